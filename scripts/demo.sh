@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds, creates a demo installation (once; an existing
+# one is used as it is) and starts the program on it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+./scripts/build.sh
+
+demo="${KURANDIS_DEMO_DIR:-$HOME/.local/share/kurandis-demo}"
+# The demo keeps its own paths file, so a real installation's paths stay untouched.
+export XDG_CONFIG_HOME="$demo/config"
+if [ ! -f "$demo/gabinet/ordanis.ini" ]; then
+  mkdir -p "$XDG_CONFIG_HOME"
+  build/bin/kurandis-install "$demo/gabinet"
+  echo "Pierwsze hasło administratora (użytkownik Admin): $(sed -n 's/^initialAdminPassword=//p' "$demo/gabinet/instalacja.ini")"
+fi
+echo "Instalacja demonstracyjna: $demo/gabinet (wydruki PDF: $demo/gabinet/wydruki)"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/bin/kurandis
+else
+  echo "Brak ekranu: program startuje pod Xvfb (xvfb-run)."
+  exec xvfb-run -a build/bin/kurandis
+fi

@@ -1,0 +1,69 @@
+#include "app/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+QWidget *owner() { return QApplication::activeWindow(); }
+}
+
+void WidgetDialogs::message(const QString &text, const QString &title)
+{
+    QMessageBox::information(owner(), title, text, QMessageBox::Ok);
+}
+
+bool WidgetDialogs::confirm(const QString &text, const QString &title)
+{
+    return QMessageBox::question(owner(), title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+        == QMessageBox::Ok;
+}
+
+QString WidgetDialogs::input(const QString &prompt, const QString &title, const QString &preset)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(owner(), title, prompt, QLineEdit::Normal, preset, &ok);
+    return ok ? answer : QString();
+}
+
+QString WidgetDialogs::openFileName(const QString &title, const QString &filter, const QString &directory)
+{
+    return QFileDialog::getOpenFileName(owner(), title, directory, qtFilter(filter));
+}
+
+QString WidgetDialogs::saveFileName(const QString &title, const QString &filter, const QString &directory)
+{
+    return QFileDialog::getSaveFileName(owner(), title, directory, qtFilter(filter));
+}
+
+std::optional<QFont> WidgetDialogs::chooseFont(const QFont &initial)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, owner());
+    if (!ok)
+        return std::nullopt;
+    return font;
+}
+
+void WidgetDialogs::beep()
+{
+    QApplication::beep();
+}
+
+QString WidgetDialogs::qtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts.at(i);
+        const QString pattern = QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (!description.contains(QLatin1Char('(')))
+            description += QStringLiteral(" (%1)").arg(pattern);
+        entries << description;
+    }
+    if (entries.isEmpty())
+        return filter;
+    return entries.join(QStringLiteral(";;"));
+}

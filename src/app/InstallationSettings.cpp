@@ -1,0 +1,58 @@
+#include "app/InstallationSettings.h"
+
+#include "app/FileSystem.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace {
+const QString engineKey = QStringLiteral("database/engine");
+const QString passwordKey = QStringLiteral("database/password");
+const QString adminKey = QStringLiteral("users/initialAdminPassword");
+const QString printerKey = QStringLiteral("printer/output");
+const QString pdfFolderKey = QStringLiteral("printer/pdfFolder");
+const QString pdfValue = QStringLiteral("pdf");
+const QString systemValue = QStringLiteral("system");
+} // namespace
+
+QString InstallationSettings::fileName(const QString &appDir)
+{
+    return appDir + QStringLiteral("instalacja.ini");
+}
+
+bool InstallationSettings::read(const QString &path)
+{
+    if (!FileExists(path))
+        return false;
+    QSettings file(path, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError || !file.contains(passwordKey))
+        return false;
+    databaseEngine = file.value(engineKey, QStringLiteral("sqlite")).toString();
+    databasePassword = file.value(passwordKey).toString();
+    initialAdminPassword = file.value(adminKey).toString();
+    printerOutput = file.value(printerKey).toString() == pdfValue ? PrinterOutput::PdfFolder
+                                                                   : PrinterOutput::SystemPrinter;
+    pdfFolder = file.value(pdfFolderKey).toString();
+    return true;
+}
+
+bool InstallationSettings::write(const QString &path) const
+{
+    QSettings file(path, QSettings::IniFormat);
+    file.setValue(engineKey, databaseEngine);
+    file.setValue(passwordKey, databasePassword);
+    file.setValue(adminKey, initialAdminPassword);
+    file.setValue(printerKey, printerOutput == PrinterOutput::PdfFolder ? pdfValue : systemValue);
+    file.setValue(pdfFolderKey, pdfFolder);
+    file.sync();
+    return file.status() == QSettings::NoError;
+}
+
+QString InstallationSettings::pdfFolderPath(const QString &appDir) const
+{
+    if (pdfFolder.isEmpty())
+        return appDir + QStringLiteral("wydruki");
+    if (QDir::isAbsolutePath(pdfFolder))
+        return pdfFolder;
+    return appDir + pdfFolder;
+}

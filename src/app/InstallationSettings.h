@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Settings of one installation that the practice never edits in the program:
+// the database engine and password, the first administrator password and the
+// printer. They live in "instalacja.ini" beside "ordanis.ini", whose format is
+// fixed and holds only the practice's own values.
+struct InstallationSettings
+{
+    enum class PrinterOutput { SystemPrinter, PdfFolder };
+
+    QString databaseEngine = QStringLiteral("sqlite");
+    QString databasePassword;
+    QString initialAdminPassword;
+    PrinterOutput printerOutput = PrinterOutput::SystemPrinter;
+    QString pdfFolder; // absolute, or relative to the application directory
+
+    static QString fileName(const QString &appDir);
+    // False when the file is missing or lacks the database password.
+    bool read(const QString &path);
+    bool write(const QString &path) const;
+    // The PDF folder as an absolute path.
+    QString pdfFolderPath(const QString &appDir) const;
+};

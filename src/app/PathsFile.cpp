@@ -1,0 +1,35 @@
+#include "app/PathsFile.h"
+
+#include "app/CommaInput.h"
+#include "app/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace PathsFile {
+
+QString location()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\lekovia.ini");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/lekovia.ini");
+#endif
+}
+
+std::optional<Paths> read(const QString &path)
+{
+    const std::optional<QStringList> lines = TextFile::readLines(path);
+    if (!lines || lines->size() < 2)
+        return std::nullopt;
+    return Paths{CommaInput::firstField(lines->at(0)), CommaInput::firstField(lines->at(1))};
+}
+
+bool write(const QString &path, const Paths &paths)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return TextFile::writeLines(path, {paths.appDir, paths.dataDir});
+}
+
+} // namespace PathsFile

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "app/InstallationSettings.h"
+#include "app/Settings.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class Clock;
+class Database;
+class Dialogs;
+class HelpWindow;
+class QWidget;
+class Siec;
+class Startup;
+
+// The values every window shares for the whole run, and the services through
+// which windows reach the person, the clock and each other. Each window gets a
+// reference to the one Program; tests build their own on a test installation.
+class Program : public QObject
+{
+    Q_OBJECT
+
+public:
+    Program(Dialogs &dialogs, Clock &clock, QObject *parent = nullptr);
+    ~Program() override;
+
+    Dialogs &dialogs() const { return m_dialogs; }
+    Clock &clock() const { return m_clock; }
+
+    // Where the paths file is read and written.
+    QString PathsFileName;
+    // Directories, each ending in the platform's separator.
+    QString AppDir;
+    QString DataDir;
+    QString HelpFile;
+    Settings settings;
+    InstallationSettings installation;
+
+    QString CurrentUser;
+    QString CurrentLevel;
+
+    int CurrentVisitId = 0;
+    int VisitListPosition = 0;
+    QList<int> VisitListIds;
+
+    QString DictionaryTarget;
+    int DictionaryBillLine = 0;
+    int DictionaryTextPosition = 0;
+
+    bool ReminderFound = false;
+    bool StartupRestartPending = false;
+
+    // AppDir + a relative name such as "wizyty/12.txt".
+    QString appFile(const QString &relativeName) const { return AppDir + relativeName; }
+    QString dataFile(const QString &fileName) const { return DataDir + fileName; }
+
+    // Opens DataDir + fileName with the installation's database password;
+    // nullptr when the file is missing or does not open.
+    std::unique_ptr<Database> openDatabase(const QString &fileName) const;
+
+    // Rewrites the settings file with every value held in memory.
+    bool WriteSettingsFile() const;
+
+    // Help window at the contents page, or at its keyword index with an empty keyword.
+    void showHelpContents(QWidget *owner);
+    void showHelpIndex(QWidget *owner);
+
+    // Runs start-up from its first step (the launch, and a restart from "Sieć").
+    void runStartup();
+    Startup &startup();
+    // The paths window; `restartPending` makes closing it run start-up again.
+    Siec &pathsWindow();
+    void showPathsWindow(bool restartPending);
+
+    // Start-up hands over here after the splash click.
+    void showLogin();
+    // Ends the program (the real main loop quits; a test sees endRequested).
+    void endProgram();
+    bool endWasRequested() const { return m_endRequested; }
+
+signals:
+    void endRequested();
+
+private:
+    Dialogs &m_dialogs;
+    Clock &m_clock;
+    bool m_endRequested = false;
+    std::unique_ptr<Startup> m_startup;
+    std::unique_ptr<Siec> m_pathsWindow;
+    std::unique_ptr<HelpWindow> m_helpWindow;
+};

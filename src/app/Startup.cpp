@@ -1,0 +1,85 @@
+#include "app/Startup.h"
+
+#include "app/Clock.h"
+#include "app/Dialogs.h"
+#include "app/FileSystem.h"
+#include "app/PathsFile.h"
+#include "app/Program.h"
+#include "app/Settings.h"
+#include "app/Start.h"
+#include "app/WindowPlacement.h"
+
+#include <QApplication>
+#include <QTimer>
+
+Startup::Startup(Program &program) : m_program(program) {}
+
+Startup::~Startup() = default;
+
+Startup::Outcome Startup::run()
+{
+    SetBusyPointer();
+    m_program.StartupRestartPending = false;
+
+    const std::optional<PathsFile::Paths> paths = PathsFile::read(m_program.PathsFileName);
+    if (!paths)
+        return failToPathsWindow();
+    m_program.AppDir = paths->appDir;
+    m_program.DataDir = paths->dataDir;
+    m_program.HelpFile = m_program.AppDir + QStringLiteral("lekovia.hlp");
+
+    const QString settingsFile = SettingsFile::fileName(m_program.AppDir);
+    // Without its own settings the installation is damaged: paths cannot mend that.
+    if (!FileExists(settingsFile)
+        || !m_program.installation.read(InstallationSettings::fileName(m_program.AppDir))) {
+        SetNormalPointer();
+        m_program.dialogs().message(QStringLiteral("Naruszona integralność programu"));
+        m_program.endProgram();
+        return Outcome::ProgramEnded;
+    }
+    m_program.settings.clear();
+    if (SettingsFile::read(settingsFile, m_program.settings) != SettingsFile::ReadResult::Ok)
+        return failToPathsWindow();
+
+    auto splash = std::make_unique<Start>();
+    if (!splash->loadPicture(m_program.appFile(QStringLiteral("intro.bmp"))))
+        return failToPathsWindow();
+    m_splash = std::move(splash);
+    connect(m_splash.get(), &Start::clicked, this, &Startup::splashClicked);
+    centreOnScreen(m_splash.get());
+    m_splash->show();
+    SetNormalPointer();
+    return Outcome::SplashShown;
+}
+
+Startup::Outcome Startup::failToPathsWindow()
+{
+    SetNormalPointer();
+    m_program.showPathsWindow(true);
+    if (m_splash) {
+        m_splash->close();
+        m_splash.reset();
+    }
+    return Outcome::PathsWindow;
+}
+
+void Startup::splashClicked()
+{
+    m_splash->close();
+    // Deleted later: this runs inside the splash window's own click handler.
+    m_splash.release()->deleteLater();
+    m_program.showLogin();
+}
+
+int runProgram(QApplication &application)
+{
+    QApplication::setApplicationName(QStringLiteral("Kurandis"));
+    application.setQuitOnLastWindowClosed(false);
+    WidgetDialogs dialogs;
+    SystemClock clock;
+    Program program(dialogs, clock);
+    QObject::connect(&program, &Program::endRequested, &application, [] { QApplication::exit(0); },
+                     Qt::QueuedConnection);
+    QTimer::singleShot(0, &program, &Program::runStartup);
+    return application.exec();
+}

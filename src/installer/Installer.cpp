@@ -1,0 +1,254 @@
+#include "installer/Installer.h"
+
+#include "app/FileSystem.h"
+#include "app/InstallationSettings.h"
+#include "app/PathsFile.h"
+#include "app/Settings.h"
+#include "app/TextFile.h"
+#include "installer/Pictures.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <sodium.h>
+
+namespace {
+
+// Folders the program writes into, under the application directory.
+const QStringList programFolders = {
+    QStringLiteral("wizyty"),   QStringLiteral("wizyty/baddod"), QStringLiteral("skierowania"),
+    QStringLiteral("monity"),   QStringLiteral("memo"),          QStringLiteral("szablony"),
+    QStringLiteral("szablony/baddod"),
+};
+
+// Plain files copied as they are from the installation data.
+const QStringList templateFolders = {QStringLiteral("szablony"), QStringLiteral("monity")};
+
+QString randomPassword()
+{
+    unsigned char bytes[18];
+    randombytes_buf(bytes, sizeof bytes);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes).toBase64(
+        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+bool fail(QString &error, const QString &text)
+{
+    error = text;
+    return false;
+}
+
+} // namespace
+
+Installer::Installer(QString dataFolder, QString pathsFile)
+    : m_dataFolder(std::move(dataFolder)), m_pathsFile(std::move(pathsFile))
+{
+}
+
+QString Installer::defaultDataFolder()
+{
+    // Beside the installed programs first, then the source tree it was built from.
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kurandis/installation");
+    if (QFileInfo::exists(beside + QStringLiteral("/ustawienia.txt")))
+        return QDir::cleanPath(beside);
+    return QStringLiteral(KURANDIS_INSTALLATION_DATA);
+}
+
+QString Installer::appDirOf(const QString &directory)
+{
+    return withTrailingSeparator(QDir(directory).absolutePath());
+}
+
+QString Installer::dataDirOf(const QString &directory)
+{
+    return withTrailingSeparator(QDir(directory).absoluteFilePath(QStringLiteral("dane")));
+}
+
+Installer::Result Installer::install(const QString &directory) const
+{
+    Result result;
+    if (directory.trimmed().isEmpty()) {
+        result.error = QStringLiteral("Nie podano katalogu instalacji.");
+        return result;
+    }
+    result.appDir = appDirOf(directory);
+    result.dataDir = dataDirOf(directory);
+
+    if (QFileInfo::exists(SettingsFile::fileName(result.appDir))
+        || QFileInfo::exists(InstallationSettings::fileName(result.appDir))
+        || !QDir(result.dataDir).entryList({QStringLiteral("*.mdb")}, QDir::Files).isEmpty()) {
+        result.error = QStringLiteral("Katalog %1 zawiera już instalację; nic nie zostało zmienione.").arg(directory);
+        return result;
+    }
+    if (!QFileInfo::exists(m_dataFolder + QStringLiteral("/ustawienia.txt"))) {
+        result.error = QStringLiteral("Brak danych instalacji w %1.").arg(m_dataFolder);
+        return result;
+    }
+    if (sodium_init() < 0) {
+        result.error = QStringLiteral("Nie można zainicjować biblioteki kryptograficznej.");
+        return result;
+    }
+
+    QDir root;
+    for (const QString &folder : programFolders) {
+        if (!root.mkpath(result.appDir + folder)) {
+            result.error = QStringLiteral("Nie można utworzyć katalogu %1.").arg(result.appDir + folder);
+            return result;
+        }
+    }
+    if (!root.mkpath(result.dataDir)) {
+        result.error = QStringLiteral("Nie można utworzyć katalogu %1.").arg(result.dataDir);
+        return result;
+    }
+
+    QString &error = result.error;
+    if (!writeSettings(result.appDir, error) || !writeInstallationSettings(result.appDir, error)
+        || !writePictures(result.appDir, error) || !copyTemplates(result.appDir, error)
+        || !createDatabases(result.appDir, result.dataDir, error))
+        return result;
+
+    if (!PathsFile::write(m_pathsFile, {result.appDir, result.dataDir})) {
+        result.error = QStringLiteral("Nie można zapisać pliku ścieżek %1.").arg(m_pathsFile);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+bool Installer::writeSettings(const QString &appDir, QString &error) const
+{
+    QFile defaults(m_dataFolder + QStringLiteral("/ustawienia.txt"));
+    if (!defaults.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("Brak pliku %1.").arg(defaults.fileName()));
+    Settings settings;
+    for (const QString &line : QString::fromUtf8(defaults.readAll()).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            settings.setValue(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+    }
+    if (!SettingsFile::write(SettingsFile::fileName(appDir), settings))
+        return fail(error, QStringLiteral("Nie można zapisać pliku ustawień."));
+
+    const std::optional<QString> help = [this]() -> std::optional<QString> {
+        QFile file(m_dataFolder + QStringLiteral("/lekovia.hlp"));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return QString::fromUtf8(file.readAll());
+    }();
+    if (!help || !TextFile::writeText(appDir + QStringLiteral("lekovia.hlp"), *help))
+        return fail(error, QStringLiteral("Nie można zapisać pliku pomocy."));
+    return true;
+}
+
+bool Installer::writeInstallationSettings(const QString &appDir, QString &error) const
+{
+    InstallationSettings installation;
+    QSettings defaults(m_dataFolder + QStringLiteral("/instalacja.ini"), QSettings::IniFormat);
+    installation.initialAdminPassword = defaults.value(QStringLiteral("users/initialAdminPassword")).toString();
+    if (installation.initialAdminPassword.isEmpty())
+        return fail(error, QStringLiteral("Brak hasła początkowego administratora w danych instalacji."));
+    installation.printerOutput = defaults.value(QStringLiteral("printer/output")).toString() == QLatin1String("pdf")
+        ? InstallationSettings::PrinterOutput::PdfFolder
+        : InstallationSettings::PrinterOutput::SystemPrinter;
+    installation.pdfFolder = defaults.value(QStringLiteral("printer/pdfFolder")).toString();
+    // Each installation gets a database password of its own.
+    installation.databasePassword = randomPassword();
+    if (!installation.write(InstallationSettings::fileName(appDir)))
+        return fail(error, QStringLiteral("Nie można zapisać ustawień instalacji."));
+    if (installation.printerOutput == InstallationSettings::PrinterOutput::PdfFolder)
+        QDir().mkpath(installation.pdfFolderPath(appDir));
+    return true;
+}
+
+bool Installer::writePictures(const QString &appDir, QString &error) const
+{
+    const QList<QPair<QString, QImage>> pictures = {
+        {QStringLiteral("intro.bmp"), Pictures::splash()},
+        {QStringLiteral("open.bmp"), Pictures::openFolder()},
+        {QStringLiteral("closed.bmp"), Pictures::closedFolder()},
+        {QStringLiteral("leaf.bmp"), Pictures::leaf()},
+    };
+    for (const auto &[name, image] : pictures)
+        if (!image.save(appDir + name, "BMP"))
+            return fail(error, QStringLiteral("Nie można zapisać obrazu %1.").arg(name));
+    return true;
+}
+
+bool Installer::copyTemplates(const QString &appDir, QString &error) const
+{
+    for (const QString &folder : templateFolders) {
+        const QDir source(m_dataFolder + QLatin1Char('/') + folder);
+        QDirIterator files(source.absolutePath(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString target = appDir + folder + QLatin1Char('/') + source.relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (!QFile::copy(file, target))
+                return fail(error, QStringLiteral("Nie można skopiować szablonu %1.").arg(file));
+        }
+    }
+    return true;
+}
+
+bool Installer::createDatabases(const QString &appDir, const QString &dataDir, QString &error) const
+{
+    InstallationSettings installation;
+    if (!installation.read(InstallationSettings::fileName(appDir)))
+        return fail(error, QStringLiteral("Nie można odczytać ustawień instalacji."));
+    for (const DatabaseDef &database : Schema::databases()) {
+        if (!Database::create(dataDir + database.fileName, installation.databasePassword, database))
+            return fail(error, QStringLiteral("Nie można utworzyć bazy danych %1.").arg(database.fileName));
+    }
+    return fillDictionaries(dataDir, installation.databasePassword, error)
+        && addAdministrator(dataDir, installation.databasePassword, installation.initialAdminPassword, error);
+}
+
+bool Installer::fillDictionaries(const QString &dataDir, const QString &password, QString &error) const
+{
+    std::unique_ptr<Database> dictionaries = Database::open(dataDir + Schema::dictionaryDatabase(), password);
+    if (!dictionaries)
+        return fail(error, QStringLiteral("Nie można otworzyć bazy słowników."));
+    const QDir lists(m_dataFolder + QStringLiteral("/slowniki"));
+    for (const QString &listFile : lists.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        const QString table = QFileInfo(listFile).completeBaseName();
+        std::unique_ptr<RecordSet> entries = dictionaries->openRecordSet(table);
+        if (!entries)
+            return fail(error, QStringLiteral("Nieznany słownik %1.").arg(table));
+        QFile file(lists.absoluteFilePath(listFile));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(error, QStringLiteral("Nie można odczytać %1.").arg(listFile));
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            const QStringList parts = line.trimmed().split(QLatin1Char('|'));
+            if (parts.first().isEmpty())
+                continue;
+            if (!entries->addNew() || !entries->setValue(QStringLiteral("Haslo"), parts.value(0))
+                || (parts.size() > 1 && !entries->setValue(QStringLiteral("Cena"), parts.value(1)))
+                || !entries->update())
+                return fail(error, QStringLiteral("Nie można zapisać słownika %1.").arg(table));
+        }
+    }
+    return true;
+}
+
+bool Installer::addAdministrator(const QString &dataDir, const QString &password, const QString &adminPassword,
+                                 QString &error) const
+{
+    std::unique_ptr<Database> users = Database::open(dataDir + Schema::userDatabase(), password);
+    std::unique_ptr<RecordSet> pass = users ? users->openRecordSet(QStringLiteral("pass")) : nullptr;
+    // The shipped record holds the first password as it is: the first run replaces it.
+    if (!pass || !pass->addNew() || !pass->setValue(QStringLiteral("user"), QStringLiteral("Admin"))
+        || !pass->setValue(QStringLiteral("pass"), adminPassword)
+        || !pass->setValue(QStringLiteral("level"), QStringLiteral("3")) || !pass->update())
+        return fail(error, QStringLiteral("Nie można zapisać użytkownika Admin."));
+    return true;
+}
