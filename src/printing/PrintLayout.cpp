@@ -1,0 +1,342 @@
+#include "printing/PrintLayout.h"
+
+#include "app/Clock.h"
+#include "app/Dialogs.h"
+#include "app/FileSystem.h"
+#include "app/Settings.h"
+#include "app/ShortDate.h"
+#include "printing/PageScale.h"
+#include "printing/PrinterSurface.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+
+namespace {
+
+constexpr int footerSize = 12;
+constexpr int bodySize = 12;
+
+// The window's own measure: its font on the screen, turned into twips.
+double windowTextWidthTwips(const QFont &windowFont, const QString &text)
+{
+    double dpi = 96.0;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && QGuiApplication::primaryScreen())
+        dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    return QFontMetricsF(windowFont).horizontalAdvance(text) * 1440.0 / dpi;
+}
+
+} // namespace
+
+PrintLayout::PrintLayout(PrinterSurface &surface, const Settings &settings, Dialogs &dialogs, const Clock &clock)
+    : m_surface(surface), m_settings(settings), m_dialogs(dialogs), m_clock(clock)
+{
+}
+
+PrintLayout::~PrintLayout()
+{
+    setBusy(false);
+}
+
+// --- positions and fonts ---------------------------------------------------
+
+double PrintLayout::width() const
+{
+    return m_surface.pageWidth();
+}
+
+double PrintLayout::height() const
+{
+    return m_surface.pageHeight();
+}
+
+void PrintLayout::setX(double twips)
+{
+    m_surface.setCurrentX(PageScale::roundHalfEven(twips));
+}
+
+void PrintLayout::setY(double twips)
+{
+    m_surface.setCurrentY(PageScale::roundHalfEven(twips));
+}
+
+bool PrintLayout::belowBreakLine() const
+{
+    // Y < 0.7 x H, in whole numbers so that a line exactly on the break line breaks.
+    return qint64(m_surface.currentY()) * 10 < qint64(m_surface.pageHeight()) * 7;
+}
+
+float PrintLayout::pageScale() const
+{
+    return PageScale::forPageHeight(m_surface.pageHeight());
+}
+
+int PrintLayout::scaledFontSize(int nominalSize) const
+{
+    return PageScale::scaledFontSize(nominalSize, pageScale());
+}
+
+QString PrintLayout::printFace() const
+{
+    return m_settings.value(QStringLiteral("DrukFon"));
+}
+
+void PrintLayout::reselectFont()
+{
+    m_surface.setFont(m_surface.font());
+}
+
+void PrintLayout::applyFont(const QString &face, int size, bool bold, bool italic, bool underline)
+{
+    reselectFont();
+    m_surface.setFontFace(face);
+    m_surface.setFontSize(scaledFontSize(size));
+    m_surface.setFontBold(bold);
+    m_surface.setFontItalic(italic);
+    m_surface.setFontUnderline(underline);
+}
+
+// --- failure ---------------------------------------------------------------
+
+bool PrintLayout::running()
+{
+    if (m_failed)
+        return false;
+    if (m_surface.hasFailed()) {
+        fail();
+        return false;
+    }
+    return true;
+}
+
+void PrintLayout::fail()
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_dialogs.message(QStringLiteral("Błąd drukarki!!!"), QStringLiteral("Wydruk"));
+    setBusy(false);
+}
+
+void PrintLayout::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        SetBusyPointer();
+    else
+        SetNormalPointer();
+}
+
+void PrintLayout::printText(const QString &text)
+{
+    if (!running())
+        return;
+    m_surface.printLine(text);
+    running();
+}
+
+// --- the operations --------------------------------------------------------
+
+void PrintLayout::SetPrintPosition(float x, float y)
+{
+    if (!running())
+        return;
+    setX(double(x) * width());
+    setY(double(y) * height());
+}
+
+void PrintLayout::PrintLine(const QString &text, const QString &face, int size, bool bold, bool italic,
+                            bool underline)
+{
+    if (!running())
+        return;
+    if (!belowBreakLine())
+        BreakPage();
+    applyFont(face, size, bold, italic, underline);
+    printText(text);
+}
+
+void PrintLayout::PrintTitle(const QString &text, const QString &face, int size, bool bold, bool italic,
+                             bool underline)
+{
+    if (!running())
+        return;
+    if (!belowBreakLine())
+        BreakPage();
+    applyFont(face, size, bold, italic, underline);
+    setX(width() / 4);
+    printText(text);
+}
+
+void PrintLayout::PrintTextBlock(const QString &text, const QString &face, int size, bool bold, bool italic,
+                                 bool underline, float x)
+{
+    if (!running())
+        return;
+    if (!belowBreakLine())
+        BreakPage();
+    applyFont(face, size, bold, italic, underline);
+
+    // Texts typed on this platform end their lines with LF alone; they are lines too.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = text.split(lineEnd);
+    for (const QString &line : lines) {
+        if (!running())
+            return;
+        if (!belowBreakLine()) {
+            BreakPage();
+            applyFont(face, size, bold, italic, underline);
+        }
+        setX(double(x) * width());
+        printText(line);
+    }
+}
+
+void PrintLayout::printSecondFooterLine()
+{
+    const QString second = m_settings.value(QStringLiteral("Stopka2"));
+    setX(width() / 2);
+    printText(second.isEmpty() ? QStringLiteral("Strona: %1").arg(m_surface.pageNumber()) : second);
+}
+
+void PrintLayout::BreakPage()
+{
+    if (!running())
+        return;
+    reselectFont();
+    setY(0.75 * height());
+    m_surface.setFontSize(scaledFontSize(footerSize));
+    setX(width() / 2);
+    printText(m_settings.value(QStringLiteral("Stopka1")));
+    printSecondFooterLine();
+    printText(QStringLiteral(" "));
+
+    if (!running())
+        return;
+    m_surface.newPage();
+    printText(QString());
+    reselectFont();
+    setX(0.1 * width());
+}
+
+void PrintLayout::PrintFooter()
+{
+    if (!running())
+        return;
+    // The closing footer keeps the size of the last line printed.
+    reselectFont();
+    setY(0.75 * height());
+    setX(width() / 2);
+    printText(m_settings.value(QStringLiteral("Stopka1")));
+    printSecondFooterLine();
+}
+
+void PrintLayout::SectionGap()
+{
+    if (!running())
+        return;
+    setY(1.2 * m_surface.currentY());
+}
+
+void PrintLayout::PrintPracticeHeader(float rightEdge, const QFont &windowFont)
+{
+    if (!running())
+        return;
+    const QString face = printFace();
+    const QString town = m_settings.value(QStringLiteral("Miasto"));
+    const auto rightAligned = [&](const QString &text) {
+        setX(double(rightEdge) * width() - windowTextWidthTwips(windowFont, text));
+        PrintLine(text, face, bodySize);
+    };
+    rightAligned(town + QLatin1Char(' ') + ShortDate::format(m_clock.today()));
+    rightAligned(ShortDate::formatTime(m_clock.now().time()));
+
+    SetPrintPosition(0.1f, 0.05f);
+    PrintLine(m_settings.value(QStringLiteral("Nazwa1")), face, 14, true);
+    const QStringList lines{
+        m_settings.value(QStringLiteral("Nazwa2")),
+        m_settings.value(QStringLiteral("Nazwa3")),
+        m_settings.value(QStringLiteral("Adres")),
+        m_settings.value(QStringLiteral("Kod")) + QLatin1Char(' ') + town,
+        QStringLiteral("NIP ") + m_settings.value(QStringLiteral("NIP")),
+    };
+    for (const QString &line : lines) {
+        if (!running())
+            return;
+        setX(0.1 * width());
+        PrintLine(line, face, bodySize);
+    }
+    SectionGap();
+}
+
+void PrintLayout::PrintLabelledValue(const QString &label, const QString &value, int valueSize, bool valueBold)
+{
+    if (!running())
+        return;
+    const QString face = printFace();
+    setX(0.1 * width());
+    // Break before remembering Y, so that a label that starts a new page has its value beside it there.
+    if (!belowBreakLine())
+        BreakPage();
+    const int lineY = m_surface.currentY();
+    PrintLine(label, face, bodySize);
+    if (!running())
+        return;
+    m_surface.setCurrentY(lineY);
+    setX(0.4 * width());
+    PrintLine(value, face, valueSize, valueBold);
+}
+
+void PrintLayout::PrintLabelledBlock(const QString &label, const QString &text)
+{
+    if (!running())
+        return;
+    const QString face = printFace();
+    setX(0.1 * width());
+    PrintLine(label, face, bodySize);
+    PrintTextBlock(text, face, bodySize, false, false, false, 0.4f);
+}
+
+void PrintLayout::BeginPrintout()
+{
+    if (!running())
+        return;
+    setBusy(true);
+    openDocument();
+}
+
+void PrintLayout::EndPrintout()
+{
+    if (!running())
+        return;
+    PrintFooter();
+    endDocument();
+    if (running())
+        setBusy(false);
+}
+
+void PrintLayout::openDocument()
+{
+    printText(QString());
+    if (running())
+        reselectFont();
+}
+
+void PrintLayout::endDocument()
+{
+    if (!running())
+        return;
+    m_surface.endDocument();
+    running();
+}
+
+void PrintLayout::printRichText(const QTextDocument &document, int topTwips, int leftTwips, int rightTwips)
+{
+    if (!running())
+        return;
+    if (!m_surface.drawRichText(document, topTwips, leftTwips, rightTwips))
+        fail();
+}

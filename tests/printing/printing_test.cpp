@@ -1,0 +1,708 @@
+#include "app/Settings.h"
+#include "printing/PageScale.h"
+#include "printing/PrintLayout.h"
+#include "printing/PrinterChoice.h"
+#include "printing/QtPrinterSurface.h"
+#include "printing/RecordingPrinter.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+using Line = RecordingPrinter::Line;
+using Step = RecordingPrinter::Step;
+
+namespace {
+
+// A4 portrait: W = 11906, H = 16838.
+constexpr int tenthOfA4Width = 1191;      // 0.1 x W
+constexpr int valueColumnOnA4 = 4762;     // 0.4 x W
+constexpr int middleOfA4 = 5953;          // W / 2
+constexpr int footerTopOnA4 = 12628;      // 0.75 x H = 12628.5, halves to even
+constexpr int lastLineInPlaceOnA4 = 11786; // 0.7 x H = 11786.6
+constexpr int line12 = 12 * 23;           // recording printer's line height at 12 pt
+
+// One printout on the recording printer, with the settings of a small practice.
+struct Printout {
+    RecordingPrinter printer;
+    Settings settings;
+    ScriptedDialogs dialogs;
+    FixedClock clock{QDate(2009, 6, 15), QTime(10, 30)};
+    PrintLayout layout{printer, settings, dialogs, clock};
+
+    Printout()
+    {
+        settings.setValue("DrukFon", "Arial");
+        settings.setValue("Stopka1", "Gabinet czynny pn-pt 8-16");
+        settings.setValue("Miasto", "Łódź");
+        settings.setValue("Nazwa1", "Gabinet Lekarski");
+        settings.setValue("Nazwa2", "lek. med. Anna Żak");
+        settings.setValue("Adres", "ul. Piotrkowska 1");
+        settings.setValue("Kod", "90-001");
+        settings.setValue("NIP", "725-000-00-00");
+    }
+    void placeAt(int y) { printer.setCurrentY(y); }
+    Line last() const { return printer.lines().last(); }
+};
+
+PrintFont font(const QString &face, int size, bool bold = false)
+{
+    return PrintFont{face, size, bold, false, false};
+}
+
+QString pdfText(const QString &pdf, int page = 0)
+{
+    QStringList args{"-enc", "UTF-8"};
+    if (page > 0)
+        args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    QProcess run;
+    run.start("pdftotext", args << pdf << "-");
+    run.waitForFinished(30000);
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+// "Page size:      459.2 x 323.15 pts" of the first page, in points.
+QSizeF pdfPageSize(const QString &pdf)
+{
+    QProcess run;
+    run.start("pdfinfo", {pdf});
+    run.waitForFinished(30000);
+    const QString info = QString::fromUtf8(run.readAllStandardOutput());
+    const QRegularExpressionMatch m =
+        QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(info);
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+} // namespace
+
+class PrintingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(!QGuiApplication::overrideCursor()); }
+
+    void fontSizesFollowThePage_data();
+    void fontSizesFollowThePage();
+    void lineOnTheBreakLineStartsANewPage_data();
+    void lineOnTheBreakLineStartsANewPage();
+    void pageBreakFooters_data();
+    void pageBreakFooters();
+    void closingFooterKeepsTheLastLinesFont();
+    void titleStandsAtAQuarterOfTheWidth();
+    void textBlockLines_data();
+    void textBlockLines();
+    void textBlockGoesOnOverABreakInItsOwnFont();
+    void textBlockStartingBelowTheBreakLine();
+    void labelledValueSharesItsLine();
+    void labelledBlockStartsBelowItsLabel();
+    void practiceHeader();
+    void practiceHeaderAlignsWithTheWindowFont();
+    void positionOutsideSixteenBitsIsSkipped();
+    void printerFailureEndsThePrintout_data();
+    void printerFailureEndsThePrintout();
+    void callerFailureEndsThePrintoutOnce();
+    void richTextIsRecordedAndItsFailureReported();
+
+    void pdfFileNamesCountOnWhenTaken();
+    void pdfFolderIsMadeOrThePrintoutFails();
+    void pdfKeepsPolishLetters();
+    void pdfPaperSizes_data();
+    void pdfPaperSizes();
+    void failedPdfPrintoutLeavesNoFile();
+    void demonstrationPrintout();
+};
+
+void PrintingTest::fontSizesFollowThePage_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<int>("nominal");
+    QTest::addColumn<int>("printed");
+
+    const QSize a4 = paperSizeTwips(PaperSize::A4, PageOrientation::Portrait);
+    const QSize letter = paperSizeTwips(PaperSize::Letter, PageOrientation::Portrait);
+    const QSize a4Landscape = paperSizeTwips(PaperSize::A4, PageOrientation::Landscape);
+    const QSize halfScale(11906, 2 * 16834); // page scale exactly 0.5
+
+    QTest::newRow("A4 portrait keeps 12") << a4 << 12 << 12;
+    QTest::newRow("A4 portrait keeps 14") << a4 << 14 << 14;
+    QTest::newRow("A4 portrait keeps 20") << a4 << 20 << 20;
+    QTest::newRow("Letter 12 -> 13") << letter << 12 << 13;
+    QTest::newRow("Letter 14 -> 15") << letter << 14 << 15;
+    QTest::newRow("A4 landscape 12 -> 17") << a4Landscape << 12 << 17;
+    QTest::newRow("half 2.5 -> 2") << halfScale << 5 << 2;
+    QTest::newRow("half 3.5 -> 4") << halfScale << 7 << 4;
+    QTest::newRow("half 1.5 -> 2") << halfScale << 3 << 2;
+}
+
+void PrintingTest::fontSizesFollowThePage()
+{
+    QFETCH(QSize, page);
+    QFETCH(int, nominal);
+    QFETCH(int, printed);
+
+    Printout p;
+    p.printer.setCustomPage(page.width(), page.height());
+    p.layout.PrintLine("Tekst", "Arial", nominal);
+
+    QCOMPARE(p.last().font.size, printed);
+    QCOMPARE(p.layout.scaledFontSize(nominal), printed);
+}
+
+void PrintingTest::lineOnTheBreakLineStartsANewPage_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("printedPage");
+    QTest::addColumn<int>("printedX");
+    QTest::addColumn<int>("printedY");
+
+    const QSize a4 = paperSizeTwips(PaperSize::A4, PageOrientation::Portrait);
+    // After a break the line comes below one empty line in the footer's size, at 0.1 x W.
+    QTest::newRow("A4 last place above the break") << a4 << lastLineInPlaceOnA4 << 1 << 3000 << lastLineInPlaceOnA4;
+    QTest::newRow("A4 first place past the break") << a4 << lastLineInPlaceOnA4 + 1 << 2 << tenthOfA4Width << line12;
+    // 0.7 x 10000 is a whole twip; 12 pt scales to 20 pt on this page.
+    QTest::newRow("exactly on 0.7 x H") << QSize(10000, 10000) << 7000 << 2 << 1000 << 20 * 23;
+    QTest::newRow("one twip above 0.7 x H") << QSize(10000, 10000) << 6999 << 1 << 3000 << 6999;
+}
+
+void PrintingTest::lineOnTheBreakLineStartsANewPage()
+{
+    QFETCH(QSize, page);
+    QFETCH(int, y);
+    QFETCH(int, printedPage);
+    QFETCH(int, printedX);
+    QFETCH(int, printedY);
+
+    Printout p;
+    p.printer.setCustomPage(page.width(), page.height());
+    p.placeAt(y);
+    p.printer.setCurrentX(3000);
+    p.layout.PrintLine("Rozpoznanie", "Arial", 12);
+
+    const Line line = p.last();
+    QCOMPARE(line.page, printedPage);
+    QCOMPARE(line.x, printedX);
+    QCOMPARE(line.y, printedY);
+    // a break prints the footer's three lines and the new page's empty line first
+    QCOMPARE(p.printer.lines().size(), printedPage == 2 ? 5 : 1);
+}
+
+void PrintingTest::pageBreakFooters_data()
+{
+    QTest::addColumn<QString>("stopka1");
+    QTest::addColumn<QString>("stopka2");
+    QTest::addColumn<QStringList>("secondLines"); // second footer line of pages 1, 2 and 3
+
+    QTest::newRow("page numbers without Stopka2")
+        << "Gabinet czynny pn-pt 8-16" << "" << QStringList{"Strona: 1", "Strona: 2", "Strona: 3"};
+    QTest::newRow("Stopka2 instead of page numbers")
+        << "Gabinet czynny pn-pt 8-16" << "Dziękujemy za wizytę" << QStringList(3, "Dziękujemy za wizytę");
+    QTest::newRow("empty Stopka1 still takes its line")
+        << "" << "" << QStringList{"Strona: 1", "Strona: 2", "Strona: 3"};
+}
+
+void PrintingTest::pageBreakFooters()
+{
+    QFETCH(QString, stopka1);
+    QFETCH(QString, stopka2);
+    QFETCH(QStringList, secondLines);
+
+    Printout p;
+    p.settings.setValue("Stopka1", stopka1);
+    p.settings.setValue("Stopka2", stopka2);
+    p.layout.BeginPrintout();
+    p.layout.BreakPage();
+    p.layout.BreakPage();
+    p.layout.EndPrintout();
+
+    for (int page = 1; page <= 3; ++page) {
+        const QList<Line> lines = p.printer.linesOnPage(page);
+        QStringList expected{"", stopka1, secondLines[page - 1]};
+        if (page < 3)
+            expected << " ";
+        QStringList texts;
+        for (const Line &line : lines)
+            texts << line.text;
+        QCOMPARE(texts, expected);
+        QCOMPARE(lines[1].x, middleOfA4);
+        QCOMPARE(lines[1].y, footerTopOnA4);
+        QCOMPARE(lines[2].x, middleOfA4);
+        QCOMPARE(lines[2].y, footerTopOnA4 + line12);
+    }
+    QCOMPARE(p.printer.pagesOfEndedDocuments(), QList<int>{3});
+    QVERIFY(p.dialogs.shown().isEmpty());
+}
+
+void PrintingTest::closingFooterKeepsTheLastLinesFont()
+{
+    Printout broken;
+    broken.layout.PrintLine("KOWALSKI", "Times New Roman", 14, true);
+    broken.layout.BreakPage();
+    QCOMPARE(broken.printer.lines()[1].font, font("Times New Roman", 12, true));
+
+    Printout closed;
+    closed.layout.PrintLine("KOWALSKI", "Times New Roman", 14, true);
+    closed.layout.PrintFooter();
+    const QList<Line> lines = closed.printer.lines();
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[1].font, font("Times New Roman", 14, true));
+    QCOMPARE(lines[2].font, font("Times New Roman", 14, true));
+    QCOMPARE(lines[2].y, footerTopOnA4 + 14 * 23);
+}
+
+void PrintingTest::titleStandsAtAQuarterOfTheWidth()
+{
+    Printout p;
+    p.printer.setCurrentX(100);
+    p.layout.PrintTitle("ROZPOZNANIE", "Arial", 20, true, false, true);
+    QCOMPARE(p.last().x, 2976); // 11906 / 4 = 2976.5, halves to even
+    QCOMPARE(p.last().font, (PrintFont{"Arial", 20, true, false, true}));
+
+    p.placeAt(12000);
+    p.layout.PrintTitle("LEKI", "Arial", 20, true);
+    QCOMPARE(p.last().page, 2);
+    QCOMPARE(p.last().x, 2976);
+}
+
+void PrintingTest::textBlockLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("two lines") << "Amoksycylina\r\n1 x 500 mg" << QStringList{"Amoksycylina", "1 x 500 mg"};
+    QTest::newRow("ending with CR LF gives an empty line")
+        << "Amoksycylina\r\n1 x 500 mg\r\n" << QStringList{"Amoksycylina", "1 x 500 mg", ""};
+    QTest::newRow("empty text gives one empty line") << "" << QStringList{""};
+    QTest::newRow("empty line inside") << "a\r\n\r\nb" << QStringList{"a", "", "b"};
+    QTest::newRow("lines from a text box end with LF") << "Żółć\ngęś" << QStringList{"Żółć", "gęś"};
+    QTest::newRow("long line is not wrapped") << QString(300, 'x') << QStringList{QString(300, 'x')};
+}
+
+void PrintingTest::textBlockLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+
+    Printout p;
+    p.placeAt(5000);
+    p.layout.PrintTextBlock(text, "Arial", 12, false, false, false, 0.2f);
+
+    QCOMPARE(p.printer.texts(), lines);
+    for (int i = 0; i < lines.size(); ++i) {
+        QCOMPARE(p.printer.lines()[i].x, 2381); // 0.2 x 11906
+        QCOMPARE(p.printer.lines()[i].y, 5000 + i * line12);
+    }
+}
+
+void PrintingTest::textBlockGoesOnOverABreakInItsOwnFont()
+{
+    Printout p;
+    p.placeAt(11200); // lines at 11200, 11522; the third would start at 11844
+    p.layout.PrintTextBlock("jeden\r\ndwa\r\ntrzy\r\ncztery", "Courier New", 14, true, false, false, 0.2f);
+
+    const QList<Line> first = p.printer.linesOnPage(1);
+    QCOMPARE(first.size(), 5);
+    QCOMPARE(first[0].text, "jeden");
+    QCOMPARE(first[1].text, "dwa");
+    QCOMPARE(first[1].y, 11522);
+    QCOMPARE(first[2].font, font("Courier New", 12, true)); // the footer keeps the block's face and bold
+
+    const QList<Line> second = p.printer.linesOnPage(2);
+    QCOMPARE(second.size(), 3);
+    QCOMPARE(second[1].text, "trzy");
+    QCOMPARE(second[2].text, "cztery");
+    for (const Line &line : second.mid(1)) {
+        QCOMPARE(line.x, 2381);
+        QCOMPARE(line.font, font("Courier New", 14, true));
+    }
+    QCOMPARE(second[1].y, line12);
+    QCOMPARE(second[2].y, line12 + 14 * 23);
+}
+
+void PrintingTest::textBlockStartingBelowTheBreakLine()
+{
+    Printout p;
+    p.placeAt(13000);
+    p.layout.PrintTextBlock("jeden\r\ndwa", "Arial", 12, false, false, false, 0.4f);
+
+    QCOMPARE(p.printer.linesOnPage(1).size(), 3); // the footer only
+    const QList<Line> second = p.printer.linesOnPage(2);
+    QCOMPARE(second.size(), 3);
+    QCOMPARE(second[1].text, "jeden");
+    QCOMPARE(second[1].x, valueColumnOnA4);
+    QCOMPARE(second[2].text, "dwa");
+    QCOMPARE(second[2].x, valueColumnOnA4);
+}
+
+void PrintingTest::labelledValueSharesItsLine()
+{
+    Printout p;
+    p.placeAt(5000);
+    p.layout.PrintLabelledValue("Nazwisko: ", "Kowalski", 14, true);
+    QList<Line> lines = p.printer.lines();
+    QCOMPARE(lines[0].x, tenthOfA4Width);
+    QCOMPARE(lines[0].y, 5000);
+    QCOMPARE(lines[0].font, font("Arial", 12));
+    QCOMPARE(lines[1].x, valueColumnOnA4);
+    QCOMPARE(lines[1].y, 5000);
+    QCOMPARE(lines[1].font, font("Arial", 14, true));
+    QCOMPARE(p.printer.currentY(), 5000 + 14 * 23);
+
+    // A label whose line starts a new page has its value beside it there.
+    p.placeAt(lastLineInPlaceOnA4 + 1);
+    p.layout.PrintLabelledValue("Imię: ", "Jan", 12, false);
+    const QList<Line> second = p.printer.linesOnPage(2);
+    QCOMPARE(second.size(), 3);
+    QCOMPARE(second[1].text, "Imię: ");
+    QCOMPARE(second[2].text, "Jan");
+    QCOMPARE(second[2].y, second[1].y);
+    QCOMPARE(second[2].x, valueColumnOnA4);
+}
+
+void PrintingTest::labelledBlockStartsBelowItsLabel()
+{
+    Printout p;
+    p.placeAt(5000);
+    p.layout.PrintLabelledBlock("Uczulenia: ", "penicylina\r\npyłki traw");
+    const QList<Line> lines = p.printer.lines();
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0].x, tenthOfA4Width);
+    QCOMPARE(lines[0].y, 5000);
+    QCOMPARE(lines[1].text, "penicylina");
+    QCOMPARE(lines[1].x, valueColumnOnA4);
+    QCOMPARE(lines[1].y, 5000 + line12);
+    QCOMPARE(lines[2].x, valueColumnOnA4);
+    QCOMPARE(lines[2].y, 5000 + 2 * line12);
+}
+
+void PrintingTest::practiceHeader()
+{
+    Printout p;
+    p.layout.BeginPrintout();
+    p.layout.PrintPracticeHeader(0.9f, QApplication::font());
+
+    struct Expected {
+        QString text;
+        int x; // -1: right-aligned, checked elsewhere
+        int y;
+        PrintFont font;
+    };
+    const int top = 10 * 23; // below the empty line that opens the document in the default 10 pt
+    const QList<Expected> expected{
+        {"Łódź 15.06.09", -1, top, font("Arial", 12)},
+        {"10:30", -1, top + line12, font("Arial", 12)},
+        {"Gabinet Lekarski", tenthOfA4Width, 842, font("Arial", 14, true)},
+        {"lek. med. Anna Żak", tenthOfA4Width, 842 + 322, font("Arial", 12)},
+        {"", tenthOfA4Width, 842 + 322 + line12, font("Arial", 12)},
+        {"ul. Piotrkowska 1", tenthOfA4Width, 842 + 322 + 2 * line12, font("Arial", 12)},
+        {"90-001 Łódź", tenthOfA4Width, 842 + 322 + 3 * line12, font("Arial", 12)},
+        {"NIP 725-000-00-00", tenthOfA4Width, 842 + 322 + 4 * line12, font("Arial", 12)},
+    };
+    const QList<Line> lines = p.printer.lines().mid(1);
+    QCOMPARE(lines.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(lines[i].text, expected[i].text);
+        if (expected[i].x >= 0)
+            QCOMPARE(lines[i].x, expected[i].x);
+        QCOMPARE(lines[i].y, expected[i].y);
+        QCOMPARE(lines[i].font, expected[i].font);
+    }
+    QCOMPARE(p.printer.currentY(), 3053); // section gap: 1.2 x 2544 = 3052.8
+}
+
+void PrintingTest::practiceHeaderAlignsWithTheWindowFont()
+{
+    const auto dateLineX = [](float rightEdge, const QFont &windowFont) {
+        Printout p;
+        p.layout.PrintPracticeHeader(rightEdge, windowFont);
+        return p.printer.lines()[0].x;
+    };
+    QFont small("Liberation Sans");
+    small.setPointSize(8);
+    QFont large = small;
+    large.setPointSize(16);
+
+    // 0.8 and 0.9 of the width lie 1190.6 twips apart, whatever the text's width.
+    QVERIFY(qAbs(dateLineX(0.9f, small) - dateLineX(0.8f, small) - 1191) <= 1);
+    // The width is the window font's, not the printer's: a larger window font moves the line left.
+    QVERIFY(dateLineX(0.9f, large) < dateLineX(0.9f, small) - 500);
+}
+
+void PrintingTest::positionOutsideSixteenBitsIsSkipped()
+{
+    Printout p;
+    p.placeAt(4000);
+    p.layout.SetPrintPosition(0.5f, 3.0f); // Y = 50514 does not fit
+    QCOMPARE(p.printer.currentX(), middleOfA4);
+    QCOMPARE(p.printer.currentY(), 4000);
+
+    p.layout.PrintLine("dalej", "Arial", 12);
+    QCOMPARE(p.last().y, 4000);
+    QVERIFY(!p.layout.failed());
+    QVERIFY(p.dialogs.shown().isEmpty());
+}
+
+void PrintingTest::printerFailureEndsThePrintout_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("occurrence");
+    QTest::addColumn<int>("linesPrinted");
+
+    // The printout below prints 17 lines: 1 opening, 8 header, 1 title, 3 footer,
+    // 1 on the new page, 1 line, 2 closing footer.
+    QTest::newRow("printer cannot be opened") << int(Step::Open) << 1 << 0;
+    QTest::newRow("third line fails") << int(Step::PrintLine) << 3 << 2;
+    QTest::newRow("new page fails") << int(Step::NewPage) << 1 << 13;
+    QTest::newRow("document cannot be ended") << int(Step::EndDocument) << 1 << 17;
+}
+
+void PrintingTest::printerFailureEndsThePrintout()
+{
+    QFETCH(int, step);
+    QFETCH(int, occurrence);
+    QFETCH(int, linesPrinted);
+
+    Printout p;
+    p.printer.failAt(Step(step), occurrence);
+    p.layout.BeginPrintout();
+    p.layout.PrintPracticeHeader(0.9f, QApplication::font());
+    p.layout.PrintTitle("ROZPOZNANIE", "Arial", 20, true, false, true);
+    p.layout.SectionGap();
+    p.layout.BreakPage();
+    p.layout.PrintLine("Angina", "Arial", 12);
+    p.layout.EndPrintout();
+    p.layout.PrintLine("po końcu", "Arial", 12);
+
+    QVERIFY(p.layout.failed());
+    QCOMPARE(p.printer.lines().size(), linesPrinted);
+    QCOMPARE(p.printer.endedDocuments(), 0);
+    QCOMPARE(p.dialogs.shown().size(), 1);
+    QCOMPARE(p.dialogs.shown()[0].kind, ScriptedDialogs::Kind::Message);
+    QCOMPARE(p.dialogs.shown()[0].text, "Błąd drukarki!!!");
+    QCOMPARE(p.dialogs.shown()[0].title, "Wydruk");
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void PrintingTest::callerFailureEndsThePrintoutOnce()
+{
+    Printout p;
+    p.layout.BeginPrintout();
+    QVERIFY(QGuiApplication::overrideCursor()); // busy while it prints
+    p.layout.PrintLine("Kowalski", "Arial", 12);
+    p.layout.fail();
+    p.layout.fail();
+    p.layout.PrintLine("Jan", "Arial", 12);
+    p.layout.EndPrintout();
+
+    QCOMPARE(p.printer.texts(), (QStringList{"", "Kowalski"}));
+    QCOMPARE(p.dialogs.messages(), QStringList{"Błąd drukarki!!!"});
+    QCOMPARE(p.printer.endedDocuments(), 0);
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void PrintingTest::richTextIsRecordedAndItsFailureReported()
+{
+    QTextDocument letter;
+    letter.setHtml("<p><b>Szanowny Panie,</b></p><p>zapraszamy na wizytę.</p>");
+
+    Printout p;
+    p.layout.BeginPrintout();
+    p.layout.BreakPage();
+    p.layout.printRichText(letter, 3000, 1191, 10716);
+    QCOMPARE(p.printer.richTexts().size(), 1);
+    const RecordingPrinter::RichText drawn = p.printer.richTexts()[0];
+    QCOMPARE(drawn.page, 2);
+    QCOMPARE(drawn.top, 3000);
+    QCOMPARE(drawn.left, 1191);
+    QCOMPARE(drawn.right, 10716);
+    QCOMPARE(drawn.text, "Szanowny Panie,\nzapraszamy na wizytę.");
+    QVERIFY(!p.layout.failed());
+
+    Printout failing;
+    failing.printer.failAt(Step::RichText);
+    failing.layout.BeginPrintout();
+    failing.layout.printRichText(letter, 3000, 1191, 10716);
+    failing.layout.EndPrintout();
+    QVERIFY(failing.layout.failed());
+    QCOMPARE(failing.dialogs.messages(), QStringList{"Błąd drukarki!!!"});
+    QCOMPARE(failing.printer.lines().size(), 1);
+}
+
+void PrintingTest::pdfFileNamesCountOnWhenTaken()
+{
+    QTemporaryDir dir;
+    const QDateTime when(QDate(2026, 12, 20), QTime(10, 15, 2));
+    const QString first = pdfPrintoutFileName(dir.path(), when);
+    QCOMPARE(first, dir.filePath("wydruk-2026-12-20-101502.pdf"));
+
+    QFile(first).open(QIODevice::WriteOnly);
+    const QString second = pdfPrintoutFileName(dir.path(), when);
+    QCOMPARE(second, dir.filePath("wydruk-2026-12-20-101502-2.pdf"));
+    QFile(second).open(QIODevice::WriteOnly);
+    QCOMPARE(pdfPrintoutFileName(dir.path(), when), dir.filePath("wydruk-2026-12-20-101502-3.pdf"));
+}
+
+void PrintingTest::pdfFolderIsMadeOrThePrintoutFails()
+{
+    QTemporaryDir dir;
+    FixedClock clock(QDate(2009, 6, 15), QTime(10, 30, 5));
+    Settings settings;
+    settings.setValue("DrukFon", "Liberation Sans");
+
+    {
+        ScriptedDialogs dialogs;
+        const auto printer = openPrinter({PrinterChoice::PdfFolder, dir.filePath("wydruki/2009")}, clock);
+        PrintLayout layout(*printer, settings, dialogs, clock);
+        layout.BeginPrintout();
+        layout.PrintLine("Wizyta", "Liberation Sans", 12);
+        layout.EndPrintout();
+        QVERIFY(!layout.failed());
+        QVERIFY(QFile::exists(dir.filePath("wydruki/2009/wydruk-2009-06-15-103005.pdf")));
+    }
+    {
+        // A folder under a plain file can never be made.
+        QFile blocker(dir.filePath("plik"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ScriptedDialogs dialogs;
+        const auto printer = openPrinter({PrinterChoice::PdfFolder, dir.filePath("plik/wydruki")}, clock);
+        PrintLayout layout(*printer, settings, dialogs, clock);
+        layout.BeginPrintout();
+        layout.PrintLine("Wizyta", "Liberation Sans", 12);
+        layout.EndPrintout();
+        QVERIFY(layout.failed());
+        QCOMPARE(dialogs.messages(), QStringList{"Błąd drukarki!!!"});
+    }
+}
+
+void PrintingTest::pdfKeepsPolishLetters()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    QTemporaryDir dir;
+    Printout p; // for its settings and clock
+    const auto printer = openPrinter({PrinterChoice::PdfFolder, dir.path()}, p.clock);
+    p.settings.setValue("DrukFon", "Liberation Sans");
+    PrintLayout layout(*printer, p.settings, p.dialogs, p.clock);
+
+    layout.BeginPrintout();
+    layout.PrintPracticeHeader(0.9f, QApplication::font());
+    layout.PrintTitle("ZAŻÓŁĆ GĘŚLĄ JAŹŃ", "Liberation Sans", 20, true, false, true);
+    layout.SectionGap();
+    layout.PrintLabelledValue("Nazwisko: ", "Wróblewska-Ćwik", 14, true);
+    layout.EndPrintout();
+    QVERIFY(!layout.failed());
+
+    const QString text = pdfText(static_cast<QtPrinterSurface &>(*printer).outputFileName());
+    for (const char *expected : {"Łódź 15.06.09", "10:30", "Gabinet Lekarski", "lek. med. Anna Żak",
+                                 "90-001 Łódź", "NIP 725-000-00-00", "ZAŻÓŁĆ GĘŚLĄ JAŹŃ", "Nazwisko:",
+                                 "Wróblewska-Ćwik", "Gabinet czynny pn-pt 8-16", "Strona: 1"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+}
+
+void PrintingTest::pdfPaperSizes_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+
+    QTest::newRow("A4 portrait") << int(PaperSize::A4) << int(PageOrientation::Portrait);
+    QTest::newRow("A4 landscape") << int(PaperSize::A4) << int(PageOrientation::Landscape);
+    QTest::newRow("Letter") << int(PaperSize::Letter) << int(PageOrientation::Portrait);
+    QTest::newRow("C6 envelope landscape") << int(PaperSize::EnvelopeC6) << int(PageOrientation::Landscape);
+}
+
+void PrintingTest::pdfPaperSizes()
+{
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        QSKIP("pdfinfo is not installed");
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("strona.pdf");
+    const auto surface = QtPrinterSurface::pdfFiles([file] { return file; });
+    QVERIFY(surface->setPaperSize(PaperSize(paper)));
+    QVERIFY(surface->setOrientation(PageOrientation(orientation)));
+    QVERIFY(surface->printLine("Koperta"));
+    QVERIFY(surface->endDocument());
+
+    const QSize twips = paperSizeTwips(PaperSize(paper), PageOrientation(orientation));
+    QCOMPARE(QSize(surface->pageWidth(), surface->pageHeight()), twips);
+    const QSizeF points = pdfPageSize(file);
+    QVERIFY2(qAbs(points.width() - twips.width() / 20.0) < 1.0, qPrintable(QString::number(points.width())));
+    QVERIFY2(qAbs(points.height() - twips.height() / 20.0) < 1.0, qPrintable(QString::number(points.height())));
+}
+
+void PrintingTest::failedPdfPrintoutLeavesNoFile()
+{
+    QTemporaryDir dir;
+    Printout p;
+    {
+        const auto printer = openPrinter({PrinterChoice::PdfFolder, dir.path()}, p.clock);
+        PrintLayout layout(*printer, p.settings, p.dialogs, p.clock);
+        layout.BeginPrintout();
+        layout.PrintLine("Kowalski", "Liberation Sans", 12);
+        layout.fail(); // a value the printout could not read
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void PrintingTest::demonstrationPrintout()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    const QString file = QDir(KURANDIS_BIN_DIR "/../tests").absoluteFilePath("demo-printout.pdf");
+    QFile::remove(file);
+
+    Printout p;
+    p.settings.setValue("DrukFon", "Liberation Serif");
+    p.settings.setValue("Nazwa3", "Poradnia Chorób Wewnętrznych");
+    const auto surface = QtPrinterSurface::pdfFiles([file] { return file; });
+    PrintLayout layout(*surface, p.settings, p.dialogs, p.clock);
+
+    layout.BeginPrintout();
+    layout.PrintPracticeHeader(0.9f, QApplication::font());
+    layout.PrintTitle("WYWIAD", "Liberation Serif", 20, true, false, true);
+    layout.SectionGap();
+    layout.PrintLabelledValue("Nazwisko: ", "Łukasiewicz", 14, true);
+    layout.PrintLabelledValue("Imię: ", "Józef", 14, true);
+    layout.SectionGap();
+    QStringList drugs;
+    for (int i = 1; i <= 40; ++i)
+        drugs << QString("%1. Paracetamol 500 mg, 3 x dziennie po posiłku").arg(i);
+    layout.PrintLabelledBlock("Leki: ", drugs.join("\r\n"));
+
+    QTextDocument letter;
+    QString html = "<h3>Zalecenia</h3><p>Pacjent <b>Józef Łukasiewicz</b> zgłosił się z <i>bólem gardła</i>.</p>";
+    for (int i = 1; i <= 30; ++i)
+        html += QString("<p>Akapit %1: odpoczynek, dużo płynów, kontrola za tydzień.</p>").arg(i);
+    letter.setHtml(html);
+    const int left = surface->pageWidth() / 10;
+    layout.printRichText(letter, PageScale::roundHalfEven(1.2 * surface->currentY()), left, 9 * left);
+    layout.EndPrintout();
+    QVERIFY(!layout.failed());
+    qInfo("demonstration printout: %s", qPrintable(file));
+
+    const QString firstPage = pdfText(file, 1);
+    QVERIFY(firstPage.contains("Łukasiewicz"));
+    QVERIFY(firstPage.contains("Strona: 1"));
+    const QString secondPage = pdfText(file, 2);
+    QVERIFY(secondPage.contains("40. Paracetamol")); // the block spilt over the break
+    QVERIFY(secondPage.contains("Zalecenia"));       // the rich text begins below it
+    // the rich text goes on over a page of its own; the closing footer counts it
+    const QString thirdPage = pdfText(file, 3);
+    QVERIFY(thirdPage.contains("Akapit 30:"));
+    QVERIFY(thirdPage.contains("Strona: 3"));
+}
+
+QTEST_MAIN(PrintingTest)
+#include "printing_test.moc"
