@@ -14,7 +14,7 @@ namespace {
 const int anchorRole = Qt::UserRole + 1;
 }
 
-HelpWindow::HelpWindow(QWidget *parent)
+HelpWindow::HelpWindow(Program &, QWidget *parent)
     : QWidget(parent, Qt::Window), m_tabs(new QTabWidget(this)), m_page(new QTextBrowser),
       m_keyword(new QLineEdit), m_keywords(new QListWidget)
 {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Program;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
@@ -14,7 +15,7 @@ class HelpWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit HelpWindow(QWidget *parent = nullptr);
+    explicit HelpWindow(Program &program, QWidget *parent = nullptr);
 
     void showContents(const QString &helpFile, QWidget *owner);
     // The keyword search with an empty keyword.

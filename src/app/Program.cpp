@@ -11,7 +11,28 @@ Program::Program(Dialogs &dialogs, Clock &clock, QObject *parent)
 {
 }
 
-Program::~Program() = default;
+Program::~Program()
+{
+    for (const QPointer<QObject> &window : std::as_const(m_windows))
+        delete window.data();
+}
+
+void Program::windowMade(QObject *window)
+{
+    if (auto *paths = qobject_cast<Siec *>(window))
+        connect(paths, &Siec::restartRequested, this, &Program::runStartup);
+}
+
+void Program::loadMainWindows()
+{
+}
+
+void Program::completeLogin(const QString &user, const QString &level)
+{
+    CurrentUser = user;
+    CurrentLevel = level;
+    emit loggedIn();
+}
 
 std::unique_ptr<Database> Program::openDatabase(const QString &fileName) const
 {
@@ -25,16 +46,12 @@ bool Program::WriteSettingsFile() const
 
 void Program::showHelpContents(QWidget *owner)
 {
-    if (!m_helpWindow)
-        m_helpWindow = std::make_unique<HelpWindow>();
-    m_helpWindow->showContents(HelpFile, owner);
+    window<HelpWindow>().showContents(HelpFile, owner);
 }
 
 void Program::showHelpIndex(QWidget *owner)
 {
-    if (!m_helpWindow)
-        m_helpWindow = std::make_unique<HelpWindow>();
-    m_helpWindow->showIndex(HelpFile, owner);
+    window<HelpWindow>().showIndex(HelpFile, owner);
 }
 
 Startup &Program::startup()
@@ -51,11 +68,7 @@ void Program::runStartup()
 
 Siec &Program::pathsWindow()
 {
-    if (!m_pathsWindow) {
-        m_pathsWindow = std::make_unique<Siec>(*this);
-        connect(m_pathsWindow.get(), &Siec::restartRequested, this, &Program::runStartup);
-    }
-    return *m_pathsWindow;
+    return window<Siec>();
 }
 
 void Program::showPathsWindow(bool restartPending)

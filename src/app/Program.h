@@ -3,15 +3,16 @@
 #include "app/InstallationSettings.h"
 #include "app/Settings.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
 class Clock;
 class Database;
 class Dialogs;
-class HelpWindow;
 class QWidget;
 class Siec;
 class Startup;
@@ -71,9 +72,29 @@ public:
     // Runs start-up from its first step (the launch, and a restart from "Sieć").
     void runStartup();
     Startup &startup();
+    // Start-up's step while the splash shows: the main windows load hidden.
+    void loadMainWindows();
+
+    // Each window of the program is made once, on first use, and kept until
+    // the program ends. W is constructed as W(Program &).
+    template <class W>
+    W &window()
+    {
+        const QByteArray name = W::staticMetaObject.className();
+        if (QObject *existing = m_windows.value(name))
+            return *static_cast<W *>(existing);
+        auto *made = new W(*this);
+        m_windows.insert(name, made);
+        windowMade(made);
+        return *made;
+    }
+
     // The paths window; `restartPending` makes closing it run start-up again.
     Siec &pathsWindow();
     void showPathsWindow(bool restartPending);
+
+    // A successful login: the user's name as typed and the level of the record.
+    void completeLogin(const QString &user, const QString &level);
 
     // Start-up hands over here after the splash click.
     void showLogin();
@@ -83,12 +104,15 @@ public:
 
 signals:
     void endRequested();
+    // After completeLogin: the patient card completes, shows its menus and appears.
+    void loggedIn();
 
 private:
     Dialogs &m_dialogs;
     Clock &m_clock;
     bool m_endRequested = false;
+    void windowMade(QObject *window);
+
     std::unique_ptr<Startup> m_startup;
-    std::unique_ptr<Siec> m_pathsWindow;
-    std::unique_ptr<HelpWindow> m_helpWindow;
+    QHash<QByteArray, QPointer<QObject>> m_windows;
 };
