@@ -1,6 +1,6 @@
 #include "printing/QtPrinterSurface.h"
 
-#include "printing/RichTextBand.h"
+#include "richtext/RichTextPrinting.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -117,8 +117,11 @@ bool QtPrinterSurface::drawLine(int x, int y, const PrintFont &font, const QStri
 
 bool QtPrinterSurface::drawRichBand(const QTextDocument &document, int topTwips, int leftTwips, int rightTwips)
 {
-    return paintRichTextBand(document, m_painter, twipsToDevice(), topTwips, leftTwips, rightTwips, pageHeight(),
-                             [this] { return turnPage(); });
+    // Like every line of a printout, the text stays above the break line, clear of the footer.
+    const int foot = int(0.7 * pageHeight());
+    return printRichText(document, m_painter, twipsToDevice(), topTwips, leftTwips, rightTwips, foot,
+                         [this] { return turnPage(); })
+        == RichTextPrint::Printed;
 }
 
 bool QtPrinterSurface::startPage()
