@@ -47,7 +47,8 @@ public:
     // life), the device fails and the surface breaks.
     void failAt(Step step, int occurrence = 1) { m_failAt[step] = occurrence; }
 
-    // A page of any size, for layouts on paper the printer has no name for.
+    // A page of any size, for layouts on paper the printer has no name for;
+    // setting a paper size or orientation afterwards returns to named paper.
     void setCustomPage(int widthTwips, int heightTwips) { m_customPage = QSize(widthTwips, heightTwips); }
 
     static int lineHeightFor(int points) { return points * 23; }

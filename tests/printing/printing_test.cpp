@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -114,6 +115,7 @@ private slots:
 
     void pdfFileNamesCountOnWhenTaken();
     void pdfFolderIsMadeOrThePrintoutFails();
+    void missingSystemPrinterFailsThePrintout();
     void pdfKeepsPolishLetters();
     void pdfPaperSizes_data();
     void pdfPaperSizes();
@@ -138,6 +140,8 @@ void PrintingTest::fontSizesFollowThePage_data()
     QTest::newRow("Letter 12 -> 13") << letter << 12 << 13;
     QTest::newRow("Letter 14 -> 15") << letter << 14 << 15;
     QTest::newRow("A4 landscape 12 -> 17") << a4Landscape << 12 << 17;
+    QTest::newRow("C6 envelope landscape 30 -> 78")
+        << paperSizeTwips(PaperSize::EnvelopeC6, PageOrientation::Landscape) << 30 << 78;
     QTest::newRow("half 2.5 -> 2") << halfScale << 5 << 2;
     QTest::newRow("half 3.5 -> 4") << halfScale << 7 << 4;
     QTest::newRow("half 1.5 -> 2") << halfScale << 3 << 2;
@@ -582,6 +586,20 @@ void PrintingTest::pdfFolderIsMadeOrThePrintoutFails()
         QVERIFY(layout.failed());
         QCOMPARE(dialogs.messages(), QStringList{"Błąd drukarki!!!"});
     }
+}
+
+void PrintingTest::missingSystemPrinterFailsThePrintout()
+{
+    if (!QPrinterInfo::defaultPrinterName().isEmpty())
+        QSKIP("this machine has a default printer");
+    Printout p;
+    const auto printer = openPrinter({PrinterChoice::SystemPrinter, {}}, p.clock);
+    PrintLayout layout(*printer, p.settings, p.dialogs, p.clock);
+    layout.BeginPrintout();
+    layout.PrintLine("Wizyta", "Arial", 12);
+    layout.EndPrintout();
+    QVERIFY(layout.failed());
+    QCOMPARE(p.dialogs.messages(), QStringList{"Błąd drukarki!!!"});
 }
 
 void PrintingTest::pdfKeepsPolishLetters()
