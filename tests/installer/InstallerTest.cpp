@@ -1,0 +1,186 @@
+#include "app/InstallationSettings.h"
+#include "app/PathsFile.h"
+#include "app/Settings.h"
+#include "app/TextFile.h"
+#include "installer/Installer.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/Schema.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A fresh installation: what kurandis-install leaves on disk.
+class InstallerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    Installer::Result m_result;
+    InstallationSettings m_installation;
+
+    std::unique_ptr<RecordSet> table(const QString &file, const QString &name)
+    {
+        m_databases.push_back(Database::open(m_result.dataDir + file, m_installation.databasePassword));
+        if (!m_databases.back())
+            return nullptr;
+        return m_databases.back()->openRecordSet(name, RecordSet::Snapshot);
+    }
+    std::vector<std::unique_ptr<Database>> m_databases;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const Installer installer(Installer::defaultDataFolder(), m_dir.filePath(QStringLiteral("config/lekovia.ini")));
+        m_result = installer.install(m_dir.filePath(QStringLiteral("gabinet")));
+        QVERIFY2(m_result.ok, qPrintable(m_result.error));
+        QVERIFY(m_installation.read(InstallationSettings::fileName(m_result.appDir)));
+    }
+
+    void pathsFilePointsAtBothDirectories()
+    {
+        const auto paths = PathsFile::read(m_dir.filePath(QStringLiteral("config/lekovia.ini")));
+        QVERIFY(paths);
+        QCOMPARE(paths->appDir, m_result.appDir);
+        QCOMPARE(paths->dataDir, m_result.dataDir);
+        QVERIFY(paths->appDir.endsWith(QDir::separator()));
+        QVERIFY(paths->dataDir.endsWith(QDir::separator()));
+    }
+
+    void settingsFileHasAllKeysWithPracticeDefaults()
+    {
+        const QString file = SettingsFile::fileName(m_result.appDir);
+        QCOMPARE(TextFile::readLines(file)->size(), 78);
+        Settings settings;
+        QCOMPARE(SettingsFile::read(file, settings), SettingsFile::ReadResult::Ok);
+        QCOMPARE(settings.value(QStringLiteral("CzasMon")), QStringLiteral("3"));
+        QVERIFY(!settings.value(QStringLiteral("WojStart")).isEmpty());
+        QVERIFY(!settings.value(QStringLiteral("Stopka1")).isEmpty());
+        QCOMPARE(settings.value(QStringLiteral("PrintPacMax")).size(), 31);
+        // The print font must exist on this machine.
+        QVERIFY(QFontDatabase::hasFamily(settings.value(QStringLiteral("DrukFon"))));
+    }
+
+    void installationSettingsHoldTheSecretsNotTheSettingsFile()
+    {
+        QVERIFY(m_installation.databasePassword.size() >= 16);
+        QCOMPARE(m_installation.initialAdminPassword.size(), 1);
+        const QString settings = *TextFile::readText(SettingsFile::fileName(m_result.appDir));
+        QVERIFY(!settings.contains(m_installation.databasePassword));
+        QCOMPARE(m_installation.printerOutput, InstallationSettings::PrinterOutput::PdfFolder);
+        QVERIFY(QDir(m_installation.pdfFolderPath(m_result.appDir)).exists());
+    }
+
+    void folderspicturesHelpAndTemplatesAreThere_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char *folder : {"wizyty", "wizyty/baddod", "skierowania", "monity", "memo", "szablony", "szablony/baddod"})
+            QTest::newRow(folder) << QString::fromLatin1(folder);
+        for (const char *file : {"intro.bmp", "open.bmp", "closed.bmp", "leaf.bmp", "lekovia.hlp", "szablony/wywiad.atx",
+                                 "szablony/badanie.atx", "szablony/baddod/Morfologia krwi.atx", "szablony/baddod/Inne.atx",
+                                 "monity/badanie.rtf", "szablony/nowyrok.rtf", "szablony/wielkanoc.rtf",
+                                 "szablony/bozenar.rtf", "szablony/urodziny.rtf"})
+            QTest::newRow(file) << QString::fromLatin1(file);
+    }
+    void folderspicturesHelpAndTemplatesAreThere()
+    {
+        QFETCH(QString, path);
+        QVERIFY2(QFileInfo::exists(m_result.appDir + path), qPrintable(path));
+        if (path.endsWith(QLatin1String(".bmp")))
+            QVERIFY(!QImage(m_result.appDir + path).isNull());
+    }
+
+    void everyDatabaseHoldsEveryTableAndField()
+    {
+        for (const DatabaseDef &database : Schema::databases()) {
+            std::unique_ptr<Database> db = Database::open(m_result.dataDir + database.fileName,
+                                                          m_installation.databasePassword);
+            QVERIFY2(db, qPrintable(database.fileName));
+            for (const TableDef &tableDef : database.tables) {
+                std::unique_ptr<RecordSet> records = db->openRecordSet(tableDef.name, RecordSet::Snapshot);
+                QVERIFY2(records, qPrintable(tableDef.name));
+                QCOMPARE(records->fieldCount(), int(tableDef.fields.size()));
+                for (int i = 0; i < tableDef.fields.size(); ++i)
+                    QCOMPARE(records->fieldName(i), tableDef.fields.at(i).name);
+            }
+        }
+    }
+
+    void databaseFilesOpenWithTheSqliteTool()
+    {
+        const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (sqlite.isEmpty())
+            QSKIP("sqlite3 not installed");
+        QProcess tool;
+        tool.start(sqlite, {m_result.dataDir + QStringLiteral("lekovia.mdb"), QStringLiteral(".tables")});
+        QVERIFY(tool.waitForFinished());
+        const QString tables = QString::fromUtf8(tool.readAllStandardOutput());
+        for (const char *name : {"Pacjenci", "wizyta", "Termin", "Pracownicy"})
+            QVERIFY2(tables.contains(QLatin1String(name)), qPrintable(tables));
+    }
+
+    void dictionariesAreFilledWithPolishEntries()
+    {
+        for (const char *name : {"Wyksz", "Alergie", "Szczepienia", "Leki", "Dawki", "Choroby", "ceny"}) {
+            auto entries = table(Schema::dictionaryDatabase(), QString::fromLatin1(name));
+            QVERIFY(entries);
+            QVERIFY2(entries->recordCount() >= 5, name);
+        }
+        auto doses = table(Schema::dictionaryDatabase(), QStringLiteral("Dawki"));
+        QVERIFY(doses->findFirst(Criterion::equals(QStringLiteral("Haslo"), QStringLiteral("2x1"))));
+        auto diseases = table(Schema::dictionaryDatabase(), QStringLiteral("Choroby"));
+        QVERIFY(diseases->findFirst(Criterion::equals(QStringLiteral("Haslo"), QStringLiteral("samoistne nadciśnienie tętnicze"))));
+        QCOMPARE(diseases->text(QStringLiteral("Cena")), QStringLiteral("I10"));
+        auto prices = table(Schema::dictionaryDatabase(), QStringLiteral("ceny"));
+        QVERIFY(prices->findFirst(Criterion::beginsWith(QStringLiteral("Haslo"), QStringLiteral("Porada"))));
+        QVERIFY(!prices->text(QStringLiteral("Cena")).isEmpty());
+    }
+
+    void usersHoldOnlyTheAdministrator()
+    {
+        auto users = table(Schema::userDatabase(), QStringLiteral("pass"));
+        QVERIFY(users);
+        QCOMPARE(users->recordCount(), 1);
+        QCOMPARE(users->text(QStringLiteral("user")), QStringLiteral("Admin"));
+        QCOMPARE(users->text(QStringLiteral("pass")), m_installation.initialAdminPassword);
+        QCOMPARE(users->text(QStringLiteral("level")), QStringLiteral("3"));
+        auto patients = table(Schema::mainDatabase(), QStringLiteral("Pacjenci"));
+        QVERIFY(patients && patients->isEmpty());
+    }
+
+    void wrongDatabasePasswordIsRefused()
+    {
+        QVERIFY(!Database::open(m_result.dataDir + Schema::mainDatabase(), QStringLiteral("zle haslo")));
+    }
+
+    void anExistingInstallationIsNeverOverwritten()
+    {
+        const QString settingsFile = SettingsFile::fileName(m_result.appDir);
+        TextFile::writeLines(settingsFile, {QStringLiteral("Nazwa1"), QStringLiteral("Mój gabinet")});
+        const Installer installer(Installer::defaultDataFolder(), m_dir.filePath(QStringLiteral("config/other.ini")));
+        const Installer::Result again = installer.install(m_dir.filePath(QStringLiteral("gabinet")));
+        QVERIFY(!again.ok);
+        QVERIFY(!again.error.isEmpty());
+        QCOMPARE(TextFile::readLines(settingsFile)->value(1), QStringLiteral("Mój gabinet"));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("config/other.ini"))));
+    }
+
+    void commandLineInstallerRefusesWithoutADirectory()
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(KURANDIS_BIN_DIR "/kurandis-install"), {});
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 2);
+    }
+};
+
+QTEST_MAIN(InstallerTest)
+#include "InstallerTest.moc"
