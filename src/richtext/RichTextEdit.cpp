@@ -1,0 +1,211 @@
+#include "richtext/RichTextEdit.h"
+
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+
+RichTextEdit::RichTextEdit(QWidget *parent) : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+    // The callers open their own menu on rightButtonPressed.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!m_replacing)
+            emit changed();
+    });
+}
+
+template<typename Replace> void RichTextEdit::replaceDocument(Replace replace)
+{
+    m_replacing = true;
+    QTextDocument *doc = document();
+    doc->setUndoRedoEnabled(false);
+    replace(*doc);
+    doc->setUndoRedoEnabled(true);
+    doc->setModified(false);
+    setTextCursor(QTextCursor(doc));
+    m_replacing = false;
+}
+
+void RichTextEdit::clear()
+{
+    replaceDocument([](QTextDocument &doc) { doc.clear(); });
+}
+
+bool RichTextEdit::load(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    replaceDocument([&bytes](QTextDocument &doc) { RtfReader::read(bytes, doc); });
+    return true;
+}
+
+bool RichTextEdit::save(const QString &path)
+{
+    if (!RtfWriter::writeFile(*document(), path))
+        return false;
+    document()->setModified(false);
+    return true;
+}
+
+QString RichTextEdit::text() const
+{
+    return toPlainText();
+}
+
+void RichTextEdit::setText(const QString &text)
+{
+    replaceDocument([&text](QTextDocument &doc) { doc.setPlainText(text); });
+}
+
+QString RichTextEdit::fontName() const
+{
+    const QTextCharFormat format = textCursor().charFormat();
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.first().isEmpty())
+        return families.first();
+    return document()->defaultFont().family();
+}
+
+void RichTextEdit::setFontName(const QString &name)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({name});
+    mergeFormat(format);
+}
+
+double RichTextEdit::fontSize() const
+{
+    const QTextCharFormat format = textCursor().charFormat();
+    if (format.hasProperty(QTextFormat::FontPointSize))
+        return format.fontPointSize();
+    return document()->defaultFont().pointSizeF();
+}
+
+void RichTextEdit::setFontSize(double points)
+{
+    if (!(points > 0))
+        return;
+    QTextCharFormat format;
+    format.setFontPointSize(points);
+    mergeFormat(format);
+}
+
+bool RichTextEdit::fontBold() const
+{
+    return textCursor().charFormat().fontWeight() >= QFont::Bold;
+}
+
+void RichTextEdit::setFontBold(bool bold)
+{
+    QTextCharFormat format;
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    mergeFormat(format);
+}
+
+void RichTextEdit::mergeFormat(const QTextCharFormat &format)
+{
+    QTextCursor cursor = textCursor();
+    cursor.mergeCharFormat(format);
+    setTextCursor(cursor);
+}
+
+int RichTextEdit::selectionStart() const
+{
+    return textCursor().selectionStart();
+}
+
+void RichTextEdit::setSelectionStart(int position)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    setTextCursor(cursor);
+}
+
+int RichTextEdit::selectionLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void RichTextEdit::setSelectionLength(int length)
+{
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const int end = document()->characterCount() - 1;
+    cursor.setPosition(start);
+    cursor.setPosition(start + std::clamp(length, 0, end - start), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+QString RichTextEdit::selectedText() const
+{
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+void RichTextEdit::replaceSelection(const QString &text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+}
+
+void RichTextEdit::setFieldMark(int field)
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    cursor.mergeCharFormat(FieldMark::formatFor(field));
+}
+
+FieldMark::Span RichTextEdit::fieldAt() const
+{
+    return FieldMark::fieldAt(*document(), textCursor().position());
+}
+
+bool RichTextEdit::isModified() const
+{
+    return document()->isModified();
+}
+
+void RichTextEdit::setModified(bool modified)
+{
+    document()->setModified(modified);
+}
+
+void RichTextEdit::mousePressEvent(QMouseEvent *event)
+{
+    m_pressPosition = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        // Keep the selection: the callers' menu depends on it.
+        emit rightButtonPressed(viewport()->mapTo(this, m_pressPosition));
+        event->accept();
+        return;
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void RichTextEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || textCursor().hasSelection())
+        return;
+    // The character under the pointer, not the caret's neighbour.
+    const QPointF documentPoint = event->position()
+                                  + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QTextFormat format = document()->documentLayout()->formatAt(documentPoint);
+    const int field = FieldMark::number(format.toCharFormat());
+    if (field > 0)
+        emit fieldActivated(field);
+}
