@@ -1,0 +1,118 @@
+#include "BenchData.h"
+
+#include "store/Database.h"
+#include "store/Schema.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace BenchData {
+
+namespace {
+
+const QStringList surnames = {
+    QStringLiteral("Nowak"), QStringLiteral("Kowalski"), QStringLiteral("Wiśniewski"), QStringLiteral("Wójcik"),
+    QStringLiteral("Kowalczyk"), QStringLiteral("Kamiński"), QStringLiteral("Lewandowski"), QStringLiteral("Zieliński"),
+    QStringLiteral("Szymański"), QStringLiteral("Woźniak"), QStringLiteral("Dąbrowski"), QStringLiteral("Kozłowski"),
+    QStringLiteral("Jankowski"), QStringLiteral("Mazur"), QStringLiteral("Kwiatkowski"), QStringLiteral("Krawczyk"),
+    QStringLiteral("Piotrowski"), QStringLiteral("Grabowski"), QStringLiteral("Nowakowski"), QStringLiteral("Pawłowski"),
+};
+const QStringList firstNames = {
+    QStringLiteral("Anna"), QStringLiteral("Maria"), QStringLiteral("Katarzyna"), QStringLiteral("Małgorzata"),
+    QStringLiteral("Piotr"), QStringLiteral("Krzysztof"), QStringLiteral("Andrzej"), QStringLiteral("Tomasz"),
+    QStringLiteral("Łukasz"), QStringLiteral("Józef"),
+};
+const QStringList towns = {
+    QStringLiteral("Warszawa"), QStringLiteral("Kraków"), QStringLiteral("Łódź"), QStringLiteral("Wrocław"),
+    QStringLiteral("Poznań"), QStringLiteral("Gdańsk"), QStringLiteral("Szczecin"), QStringLiteral("Zielona Góra"),
+};
+
+const QDate firstDay(1930, 1, 1);
+
+bool fill(QSqlDatabase &db, int patients, int appointments)
+{
+    QSqlQuery query(db);
+    // Speed over safety while the file is being made; nothing reads it meanwhile.
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode = OFF")) || !query.exec(QStringLiteral("PRAGMA synchronous = OFF"))
+        || !query.exec(QStringLiteral("BEGIN")))
+        return false;
+
+    QSqlQuery patient(db);
+    if (!patient.prepare(QStringLiteral(
+            "INSERT INTO Pacjenci (NrKart, DataUtw, User, Nazwisko, Imie, Adres, Miasto, KodM, Telefon, Rur, Wiek, K, M, "
+            "Uwagi) VALUES (?, ?, 'Admin', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        return false;
+    for (int i = 1; i <= patients; ++i) {
+        const bool rare = i % RareSurnameEvery == RareSurnameEvery / 2;
+        const bool woman = i % 2 == 0;
+        QString surname = rare ? QStringLiteral("Żółkiewski") : surnames[i % surnames.size()];
+        if (woman && surname.endsWith(QLatin1Char('i'))) {
+            surname.chop(1);
+            surname += QLatin1Char('a');
+        }
+        const int year = 1930 + i % 75;
+        patient.bindValue(0, QString::number(i));
+        patient.bindValue(1, QStringLiteral("12.03.09"));
+        patient.bindValue(2, surname);
+        patient.bindValue(3, firstNames[(i / 7) % firstNames.size()]);
+        patient.bindValue(4, QStringLiteral("ul. Długa %1").arg(i % 200 + 1));
+        patient.bindValue(5, towns[(i / 3) % towns.size()]);
+        patient.bindValue(6, QStringLiteral("%1-%2").arg(10 + i % 90).arg(100 + i % 900));
+        patient.bindValue(7, QString::number(500000000 + i));
+        patient.bindValue(8, QString::number(year));
+        patient.bindValue(9, QString::number(2009 - year));
+        patient.bindValue(10, woman ? 1 : 0);
+        patient.bindValue(11, woman ? 0 : 1);
+        patient.bindValue(12, QStringLiteral("Kontrola co pół roku."));
+        if (!patient.exec())
+            return false;
+    }
+
+    QSqlQuery appointment(db);
+    if (!appointment.prepare(
+            QStringLiteral("INSERT INTO Termin (Dzien, Godzina, Nazwisko, Imie, Opis) VALUES (?, ?, ?, ?, ?)")))
+        return false;
+    for (int i = 0; i < appointments; ++i) {
+        const int slot = i % AppointmentsPerDay;
+        const QDate day = firstDay.addDays(i / AppointmentsPerDay);
+        appointment.bindValue(0, day.toString(QStringLiteral("dd.MM.yy")));
+        appointment.bindValue(1, QStringLiteral("%1:%2").arg(8 + slot / 4, 2, 10, QLatin1Char('0')).arg(slot % 4 * 15, 2, 10, QLatin1Char('0')));
+        appointment.bindValue(2, surnames[i % surnames.size()]);
+        appointment.bindValue(3, firstNames[i % firstNames.size()]);
+        appointment.bindValue(4, slot % 3 == 0 ? QStringLiteral("kontrola") : QString());
+        if (!appointment.exec())
+            return false;
+    }
+    return query.exec(QStringLiteral("COMMIT"));
+}
+
+} // namespace
+
+QString password() { return QStringLiteral("bench-password"); }
+
+QString benchmarkDay()
+{
+    // A day inside both the small and the large journal.
+    return firstDay.addDays(20).toString(QStringLiteral("dd.MM.yy"));
+}
+
+QString rareSurnamePart() { return QStringLiteral("ółkiew"); }
+
+bool makeMainDatabase(const QString &path, int patients, int appointments)
+{
+    if (!Database::create(path, password(), *Schema::database(Schema::mainDatabase())))
+        return false;
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-fill"));
+        db.setDatabaseName(path);
+        ok = db.open() && fill(db, patients, appointments);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
+    return ok;
+}
+
+} // namespace BenchData

@@ -1,0 +1,48 @@
+#include "RatioReporter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+void RatioReporter::ReportRuns(const std::vector<Run> &runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) {
+        // With --benchmark_repetitions the median stands for the operation.
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred)
+            continue;
+        if (!median && run.repetitions > 1)
+            continue;
+        const std::string name = run.run_name.function_name;
+        const auto slash = name.rfind('/');
+        if (slash == std::string::npos)
+            continue;
+        const std::string operation = name.substr(0, slash);
+        const std::string side = name.substr(slash + 1);
+        if (!m_pairs.count(operation))
+            m_order.push_back(operation);
+        const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
+            / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        if (side == "store")
+            m_pairs[operation].storeNs = ns;
+        else if (side == "sql")
+            m_pairs[operation].sqlNs = ns;
+    }
+}
+
+double RatioReporter::printSummary() const
+{
+    double worst = 0;
+    std::printf("\n%-44s %14s %14s %10s\n", "operation", "store", "plain SQL", "");
+    for (const std::string &operation : m_order) {
+        const Pair &pair = m_pairs.at(operation);
+        if (pair.storeNs < 0 || pair.sqlNs <= 0)
+            continue;
+        const double ratio = pair.storeNs / pair.sqlNs;
+        worst = std::max(worst, ratio);
+        std::printf("%-44s %11.2f us %11.2f us   ratio %.2f\n", operation.c_str(), pair.storeNs / 1000.0,
+                    pair.sqlNs / 1000.0, ratio);
+    }
+    std::fflush(stdout);
+    return worst;
+}

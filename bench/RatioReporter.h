@@ -1,0 +1,26 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+// Google Benchmark's console output, and at the end one line per operation with
+// the store's time, the plain-SQL time and their ratio. Benchmarks are named
+// "<operation>/store" and "<operation>/sql".
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override;
+    // Prints the summary; returns the largest ratio found.
+    double printSummary() const;
+
+private:
+    struct Pair
+    {
+        double storeNs = -1;
+        double sqlNs = -1;
+    };
+    std::map<std::string, Pair> m_pairs;
+    std::vector<std::string> m_order;
+};

@@ -1,0 +1,277 @@
+// The record store at the size of a busy practice: 100 000 patients and a
+// journal of 1 000 000 appointments (and one of 1 000 beside it, to show that
+// reading a day does not grow with the journal). Every operation is measured
+// through the store and as the same work in plain SQL on the same file, over
+// a second connection with the same journal and sync settings.
+
+#include "BenchData.h"
+#include "RatioReporter.h"
+
+#include "store/Criterion.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int Patients = 100000;
+constexpr int LargeJournal = 1000000;
+constexpr int SmallJournal = 1000;
+
+struct Files
+{
+    std::unique_ptr<Database> large; // the main database with 100 000 patients and 1 000 000 appointments
+    std::unique_ptr<Database> small; // 1 000 patients and 1 000 appointments
+    std::unique_ptr<RecordSet> patients; // updatable, as the patient card holds it
+    QSqlDatabase plainLarge;
+    QSqlDatabase plainSmall;
+};
+Files *files = nullptr;
+
+QSqlDatabase plainConnection(const QString &name, const QString &path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    db.open();
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    return db;
+}
+
+QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    return query;
+}
+
+int randomKey()
+{
+    return int(QRandomGenerator::global()->bounded(Patients)) + 1;
+}
+
+// --- reaching a patient by key, as the card does: move key - 1 from the first
+// record and read the record
+
+void reachByKeyStore(benchmark::State &state)
+{
+    RecordSet &set = *files->patients;
+    for (auto _ : state) {
+        const int key = randomKey();
+        set.moveFirst();
+        set.move(key - 1);
+        benchmark::DoNotOptimize(set.value(QStringLiteral("Nazwisko")));
+    }
+}
+
+void reachByKeySql(benchmark::State &state)
+{
+    QSqlQuery query = prepared(files->plainLarge, QStringLiteral("SELECT * FROM Pacjenci WHERE Id = ?"));
+    for (auto _ : state) {
+        query.bindValue(0, randomKey());
+        query.exec();
+        query.next();
+        benchmark::DoNotOptimize(query.value(4));
+        query.finish();
+    }
+}
+
+// --- find next by a part of the surname, as the card's search does; one
+// patient in 2000 matches, so each find reads about 2000 records
+
+void findNextStore(benchmark::State &state)
+{
+    RecordSet &set = *files->patients;
+    set.moveFirst();
+    const Criterion wanted = Criterion::contains(QStringLiteral("Nazwisko"), BenchData::rareSurnamePart());
+    for (auto _ : state) {
+        if (!set.findNext(wanted))
+            set.moveFirst();
+    }
+}
+
+void findNextSql(benchmark::State &state)
+{
+    QSqlQuery query = prepared(files->plainLarge, QStringLiteral("SELECT Id FROM Pacjenci WHERE Id > ? AND Nazwisko "
+                                                                 "LIKE ? ORDER BY Id LIMIT 1"));
+    const QString pattern = QLatin1Char('%') + BenchData::rareSurnamePart() + QLatin1Char('%');
+    qint64 current = 0;
+    for (auto _ : state) {
+        query.bindValue(0, current);
+        query.bindValue(1, pattern);
+        query.exec();
+        current = query.next() ? query.value(0).toLongLong() : 0;
+        query.finish();
+    }
+}
+
+// --- one keystroke saved: edit, one field, update (committed to the disk)
+
+void keystrokeStore(benchmark::State &state)
+{
+    RecordSet &set = *files->patients;
+    set.moveFirst();
+    set.move(4999);
+    QString notes = QStringLiteral("Kontrola");
+    for (auto _ : state) {
+        notes += QLatin1Char('x');
+        set.edit();
+        set.setValue(QStringLiteral("Uwagi"), notes);
+        if (!set.update())
+            state.SkipWithError("update failed");
+    }
+}
+
+void keystrokeSql(benchmark::State &state)
+{
+    QSqlQuery query = prepared(files->plainLarge, QStringLiteral("UPDATE Pacjenci SET Uwagi = ? WHERE Id = ?"));
+    QString notes = QStringLiteral("Kontrola");
+    for (auto _ : state) {
+        notes += QLatin1Char('y');
+        query.bindValue(0, notes);
+        query.bindValue(1, 5001);
+        if (!query.exec())
+            state.SkipWithError("update failed");
+    }
+}
+
+// --- a new record: AddNew, two fields, Update
+
+void addNewStore(benchmark::State &state)
+{
+    RecordSet &set = *files->patients;
+    for (auto _ : state) {
+        set.addNew();
+        set.setValue(QStringLiteral("Nazwisko"), QStringLiteral("Nowy"));
+        set.setValue(QStringLiteral("Imie"), QStringLiteral("Pacjent"));
+        if (!set.update())
+            state.SkipWithError("update failed");
+    }
+}
+
+void addNewSql(benchmark::State &state)
+{
+    QSqlQuery query = prepared(files->plainLarge, QStringLiteral("INSERT INTO Pacjenci (Nazwisko, Imie) VALUES (?, ?)"));
+    for (auto _ : state) {
+        query.bindValue(0, QStringLiteral("Nowy"));
+        query.bindValue(1, QStringLiteral("Pacjent"));
+        if (!query.exec())
+            state.SkipWithError("insert failed");
+    }
+}
+
+// --- one day of the appointment book, read whole as the book loads it
+
+void readDayStore(benchmark::State &state, Database *db)
+{
+    const Criterion day = Criterion::exactly(QStringLiteral("Dzien"), BenchData::benchmarkDay());
+    for (auto _ : state) {
+        std::unique_ptr<RecordSet> set = db->openRecordSet(QStringLiteral("Termin"), RecordSet::Snapshot, day);
+        int rows = 0;
+        for (bool more = set && set->moveFirst(); more; more = set->moveNext()) {
+            benchmark::DoNotOptimize(set->value(QStringLiteral("Godzina")));
+            benchmark::DoNotOptimize(set->value(QStringLiteral("Nazwisko")));
+            benchmark::DoNotOptimize(set->value(QStringLiteral("Imie")));
+            benchmark::DoNotOptimize(set->value(QStringLiteral("Opis")));
+            ++rows;
+        }
+        if (rows != BenchData::AppointmentsPerDay)
+            state.SkipWithError("wrong number of appointments");
+    }
+}
+
+void readDaySql(benchmark::State &state, QSqlDatabase *db)
+{
+    // The whole records, as the book reads them (it compares their Dzien too).
+    QSqlQuery query = prepared(*db, QStringLiteral("SELECT * FROM Termin WHERE Dzien = ? ORDER BY Id"));
+    for (auto _ : state) {
+        query.bindValue(0, BenchData::benchmarkDay());
+        query.exec();
+        int rows = 0;
+        while (query.next()) {
+            for (int c = 2; c <= 5; ++c)
+                benchmark::DoNotOptimize(query.value(c));
+            ++rows;
+        }
+        query.finish();
+        if (rows != BenchData::AppointmentsPerDay)
+            state.SkipWithError("wrong number of appointments");
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    const QString largePath = dir.filePath(QStringLiteral("lekovia.mdb"));
+    const QString smallPath = dir.filePath(QStringLiteral("small.mdb"));
+    std::printf("Making %d patients and %d appointments in %s ...\n", Patients, LargeJournal, qPrintable(dir.path()));
+    std::fflush(stdout);
+    if (!BenchData::makeMainDatabase(largePath, Patients, LargeJournal)
+        || !BenchData::makeMainDatabase(smallPath, 1000, SmallJournal)) {
+        std::fprintf(stderr, "the benchmark databases cannot be made\n");
+        return 1;
+    }
+
+    {
+        Files opened;
+        files = &opened;
+        opened.large = Database::open(largePath, BenchData::password());
+        opened.small = Database::open(smallPath, BenchData::password());
+        opened.patients = opened.large ? opened.large->openRecordSet(QStringLiteral("Pacjenci")) : nullptr;
+        if (!opened.large || !opened.small || !opened.patients) {
+            std::fprintf(stderr, "the benchmark databases cannot be opened\n");
+            return 1;
+        }
+        opened.plainLarge = plainConnection(QStringLiteral("plain-large"), largePath);
+        opened.plainSmall = plainConnection(QStringLiteral("plain-small"), smallPath);
+
+        benchmark::RegisterBenchmark("reach patient by key (100 000)/store", reachByKeyStore);
+        benchmark::RegisterBenchmark("reach patient by key (100 000)/sql", reachByKeySql);
+        benchmark::RegisterBenchmark("find next by part of surname/store", findNextStore);
+        benchmark::RegisterBenchmark("find next by part of surname/sql", findNextSql);
+        benchmark::RegisterBenchmark("keystroke save (edit, 1 field, update)/store", keystrokeStore);
+        benchmark::RegisterBenchmark("keystroke save (edit, 1 field, update)/sql", keystrokeSql);
+        benchmark::RegisterBenchmark("new patient (addNew, 2 fields, update)/store", addNewStore);
+        benchmark::RegisterBenchmark("new patient (addNew, 2 fields, update)/sql", addNewSql);
+        benchmark::RegisterBenchmark("read one day, journal of 1 000/store", readDayStore, opened.small.get());
+        benchmark::RegisterBenchmark("read one day, journal of 1 000/sql", readDaySql, &opened.plainSmall);
+        benchmark::RegisterBenchmark("read one day, journal of 1 000 000/store", readDayStore, opened.large.get());
+        benchmark::RegisterBenchmark("read one day, journal of 1 000 000/sql", readDaySql, &opened.plainLarge);
+
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.printSummary();
+
+        opened.patients.reset();
+        opened.plainLarge.close();
+        opened.plainSmall.close();
+        opened.plainLarge = QSqlDatabase();
+        opened.plainSmall = QSqlDatabase();
+        files = nullptr;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain-large"));
+    QSqlDatabase::removeDatabase(QStringLiteral("plain-small"));
+    benchmark::Shutdown();
+    return 0;
+}

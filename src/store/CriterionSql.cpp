@@ -1,0 +1,67 @@
+#include "store/CriterionSql.h"
+
+#include "store/FieldValues.h"
+#include "store/SqlDialect.h"
+#include "store/TableInfo.h"
+
+namespace {
+
+bool compileInto(const Criterion &criterion, const TableInfo &table, const SqlDialect &dialect,
+                 CriterionSql &out, QString *error)
+{
+    if (criterion.isJoin()) {
+        out.condition += QLatin1Char('(');
+        if (!compileInto(criterion.left(), table, dialect, out, error))
+            return false;
+        out.condition += criterion.join() == Criterion::Join::And ? QStringLiteral(") AND (") : QStringLiteral(") OR (");
+        if (!compileInto(criterion.right(), table, dialect, out, error))
+            return false;
+        out.condition += QLatin1Char(')');
+        return true;
+    }
+
+    const int index = table.indexOf(criterion.field());
+    if (index < 0) {
+        if (error)
+            *error = QStringLiteral("the table %1 has no field %2").arg(table.name, criterion.field());
+        return false;
+    }
+    FieldDef field = table.fields[index];
+    const QString column = SqlDialect::quoteIdentifier(field.name);
+
+    if (criterion.test() != Criterion::Test::Exactly) {
+        out.condition += dialect.textTest(criterion.test(), column);
+        out.values << dialect.textTestValue(criterion.test(), criterion.value().toString());
+        return true;
+    }
+
+    // An exact value is compared as the field stores it, so that 5 finds the
+    // key 5 and a QDate finds its "dd.mm.yy" text.
+    if (field.kind == FieldKind::Counter)
+        field.kind = FieldKind::Integer;
+    if (field.kind == FieldKind::Text)
+        field.size = 0;
+    const std::optional<QVariant> stored = FieldValues::toStorage(field, criterion.value(), error);
+    if (!stored)
+        return false;
+    if (stored->isNull()) {
+        out.condition += column + QStringLiteral(" IS NULL");
+    } else {
+        out.condition += column + QStringLiteral(" = ?");
+        out.values << *stored;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<CriterionSql> CriterionSql::compile(const Criterion &criterion, const TableInfo &table,
+                                                  const SqlDialect &dialect, QString *error)
+{
+    CriterionSql out;
+    if (criterion.isEmpty())
+        return out;
+    if (!compileInto(criterion, table, dialect, out, error))
+        return std::nullopt;
+    return out;
+}

@@ -1,0 +1,420 @@
+#include "store/Database.h"
+
+#include "store/FileReplace.h"
+#include "store/PasswordRecord.h"
+#include "store/SqliteDialect.h"
+#include "store/StoreConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+
+constexpr int MaxTextSize = 255;
+const QString FormatVersion = QStringLiteral("1");
+
+QString connectOptions()
+{
+    return QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteDialect::BusyTimeoutMs);
+}
+
+// An SQLite URI for the file: "rw" opens only a file that exists, "rwc" may create it.
+QString sqliteUri(const QString &path, const QString &mode)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+        + QStringLiteral("?mode=") + mode;
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+bool isReservedName(const QString &name)
+{
+    return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+        || name.startsWith(QLatin1String("kurandis_"), Qt::CaseInsensitive);
+}
+
+bool isUsableName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QChar(0));
+}
+
+bool validTable(const TableDef &table, QString *error)
+{
+    if (!isUsableName(table.name) || isReservedName(table.name)) {
+        setError(error, QStringLiteral("\"%1\" cannot name a table").arg(table.name));
+        return false;
+    }
+    if (table.fields.isEmpty()) {
+        setError(error, QStringLiteral("the table %1 has no fields").arg(table.name));
+        return false;
+    }
+    QSet<QString> names;
+    int counters = 0;
+    for (const FieldDef &field : table.fields) {
+        const QString folded = field.name.toCaseFolded();
+        if (!isUsableName(field.name) || names.contains(folded)) {
+            setError(error, QStringLiteral("the table %1 has a bad or repeated field name \"%2\"").arg(table.name, field.name));
+            return false;
+        }
+        names.insert(folded);
+        if (field.kind == FieldKind::Counter)
+            ++counters;
+        if (field.kind == FieldKind::Text && (field.size < 1 || field.size > MaxTextSize)) {
+            setError(error, QStringLiteral("the text field %1 needs a size from 1 to %2").arg(field.name).arg(MaxTextSize));
+            return false;
+        }
+    }
+    if (counters > 1 || (counters == 1 && !table.keyField.isEmpty())) {
+        setError(error, QStringLiteral("the table %1 has more than one key").arg(table.name));
+        return false;
+    }
+    if (!table.keyField.isEmpty()) {
+        const auto key = std::find_if(table.fields.cbegin(), table.fields.cend(), [&](const FieldDef &f) {
+            return f.name.compare(table.keyField, Qt::CaseInsensitive) == 0;
+        });
+        if (key == table.fields.cend() || key->kind != FieldKind::Integer) {
+            setError(error, QStringLiteral("the key of %1 must be one of its whole-number fields").arg(table.name));
+            return false;
+        }
+    }
+    for (const QString &indexed : table.indexedFields) {
+        if (!names.contains(indexed.toCaseFolded())) {
+            setError(error, QStringLiteral("the table %1 has no field %2 to index").arg(table.name, indexed));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Creates the table, its indexes and its entry in the fields table, inside the
+// caller's transaction.
+bool createTable(StoreConnection &connection, const TableDef &table, QString *error)
+{
+    const SqlDialect &dialect = connection.dialect();
+    QStringList columns;
+    for (const FieldDef &field : table.fields)
+        columns << dialect.columnDefinition(field, field.name.compare(table.keyField, Qt::CaseInsensitive) == 0);
+    if (!connection.execute(QStringLiteral("CREATE TABLE ") + SqlDialect::quoteIdentifier(table.name) + QStringLiteral(" (")
+                                + columns.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                            {}, error))
+        return false;
+    for (const QString &indexed : table.indexedFields) {
+        if (!connection.execute(QStringLiteral("CREATE INDEX ")
+                                    + SqlDialect::quoteIdentifier(QStringLiteral("%1_by_%2").arg(table.name, indexed))
+                                    + QStringLiteral(" ON ") + SqlDialect::quoteIdentifier(table.name)
+                                    + QStringLiteral(" (") + SqlDialect::quoteIdentifier(indexed) + QLatin1Char(')'),
+                                {}, error))
+            return false;
+    }
+    const QString insertField = QStringLiteral("INSERT INTO ") + StoreConnection::fieldsTable()
+        + QStringLiteral(" (table_name, position, field_name, kind, size) VALUES (?, ?, ?, ?, ?)");
+    for (int i = 0; i < table.fields.size(); ++i) {
+        const FieldDef &field = table.fields[i];
+        if (!connection.execute(insertField,
+                                {table.name, i, field.name, StoreConnection::kindName(field.kind),
+                                 field.kind == FieldKind::Text ? field.size : 0},
+                                error))
+            return false;
+    }
+    return true;
+}
+
+bool createContents(StoreConnection &connection, const QString &password, const DatabaseDef &definition,
+                    QString *error)
+{
+    const QStringList statements = {
+        QStringLiteral("CREATE TABLE ") + StoreConnection::propertiesTable()
+            + QStringLiteral(" (key TEXT PRIMARY KEY, value TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE ") + StoreConnection::fieldsTable()
+            + QStringLiteral(" (table_name TEXT NOT NULL, position INTEGER NOT NULL, field_name TEXT NOT NULL,"
+                             " kind TEXT NOT NULL, size INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (table_name, position))"),
+    };
+    for (const QString &sql : statements) {
+        if (!connection.execute(sql, {}, error))
+            return false;
+    }
+    const QString passwordRecord = PasswordRecord::make(password);
+    if (passwordRecord.isEmpty()) {
+        setError(error, QStringLiteral("no random salt for the password"));
+        return false;
+    }
+    const QString insertProperty = QStringLiteral("INSERT INTO ") + StoreConnection::propertiesTable()
+        + QStringLiteral(" (key, value) VALUES (?, ?)");
+    if (!connection.execute(insertProperty, {QStringLiteral("format"), FormatVersion}, error)
+        || !connection.execute(insertProperty, {QStringLiteral("password"), passwordRecord}, error))
+        return false;
+    for (const TableDef &table : definition.tables) {
+        if (!createTable(connection, table, error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Database::Database(std::shared_ptr<StoreConnection> connection)
+    : m_connection(std::move(connection))
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::fail(const QString &error) const
+{
+    m_error = error;
+    return false;
+}
+
+std::unique_ptr<Database> Database::open(const QString &path, const QString &password, OpenError *error,
+                                         const Options &options)
+{
+    auto report = [error](OpenError e) {
+        if (error)
+            *error = e;
+        return nullptr;
+    };
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return report(OpenError::Missing);
+
+    const JournalMode mode = options.journalMode.value_or(JournalModes::forFile(info.absoluteFilePath()));
+    auto connection = std::make_shared<StoreConnection>(std::make_unique<SqliteDialect>(mode), info.absoluteFilePath());
+    if (!connection->open(sqliteUri(path, QStringLiteral("rw")), connectOptions()))
+        return report(OpenError::NotAStoreFile);
+
+    QString ignored;
+    const auto query = connection->prepared(QStringLiteral("SELECT value FROM ") + StoreConnection::propertiesTable()
+                                                + QStringLiteral(" WHERE key = 'password'"),
+                                            &ignored);
+    if (!query)
+        return report(OpenError::NotAStoreFile);
+    QString record;
+    {
+        StatementUse use(*query);
+        if (!query->exec() || !query->next())
+            return report(OpenError::NotAStoreFile);
+        record = query->value(0).toString();
+    }
+    if (!PasswordRecord::matches(record, password))
+        return report(OpenError::WrongPassword);
+
+    QSqlDatabase db = connection->database();
+    if (!connection->dialect().prepareConnection(db))
+        return report(OpenError::NotAStoreFile);
+    if (error)
+        *error = OpenError::None;
+    return std::unique_ptr<Database>(new Database(std::move(connection)));
+}
+
+bool Database::create(const QString &path, const QString &password, const DatabaseDef &definition, QString *error)
+{
+    const QFileInfo target(path);
+    if (target.exists()) {
+        setError(error, QStringLiteral("%1 exists already").arg(path));
+        return false;
+    }
+    if (!target.absoluteDir().exists()) {
+        setError(error, QStringLiteral("there is no folder %1").arg(target.absolutePath()));
+        return false;
+    }
+    QSet<QString> tableNames;
+    for (const TableDef &table : definition.tables) {
+        if (!validTable(table, error))
+            return false;
+        if (tableNames.contains(table.name.toCaseFolded())) {
+            setError(error, QStringLiteral("the table %1 is defined twice").arg(table.name));
+            return false;
+        }
+        tableNames.insert(table.name.toCaseFolded());
+    }
+
+    // Built under a temporary name and moved into place whole.
+    const QString temporary = FileReplace::temporarySibling(target.absoluteFilePath(), QStringLiteral("new"));
+    bool made = false;
+    {
+        StoreConnection connection(std::make_unique<SqliteDialect>(JournalMode::Delete), temporary);
+        if (!connection.open(sqliteUri(temporary, QStringLiteral("rwc")), connectOptions())) {
+            setError(error, QStringLiteral("%1 cannot be written").arg(temporary));
+        } else if (connection.execute(QStringLiteral("BEGIN IMMEDIATE"), {}, error)) {
+            made = createContents(connection, password, definition, error)
+                && connection.execute(QStringLiteral("COMMIT"), {}, error);
+            if (!made) {
+                QString ignored;
+                connection.execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+            }
+        }
+    }
+    if (made && !FileReplace::syncFile(temporary)) {
+        setError(error, QStringLiteral("%1 cannot be flushed to the disk").arg(temporary));
+        made = false;
+    }
+    if (made && !FileReplace::moveToNew(temporary, target.absoluteFilePath())) {
+        setError(error, QStringLiteral("%1 cannot be made").arg(path));
+        made = false;
+    }
+    if (!made) {
+        QFile::remove(temporary);
+        QFile::remove(temporary + QStringLiteral("-journal"));
+    }
+    return made;
+}
+
+QString Database::filePath() const
+{
+    return m_connection->filePath();
+}
+
+bool Database::isOpen() const
+{
+    return m_connection->isOpen();
+}
+
+JournalMode Database::journalMode() const
+{
+    return static_cast<const SqliteDialect &>(m_connection->dialect()).journalMode();
+}
+
+void Database::close()
+{
+    m_connection->close();
+}
+
+std::unique_ptr<RecordSet> Database::openRecordSet(const QString &table, RecordSet::Mode mode, const Criterion &filter,
+                                                   const QString &orderBy)
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("the database is closed"));
+        return nullptr;
+    }
+    QString error;
+    std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
+    if (!info) {
+        fail(error);
+        return nullptr;
+    }
+    int orderField = -1;
+    if (!orderBy.isEmpty()) {
+        orderField = info->indexOf(orderBy);
+        if (orderField < 0) {
+            fail(QStringLiteral("the table %1 has no field %2").arg(info->name, orderBy));
+            return nullptr;
+        }
+    }
+    std::unique_ptr<RecordSet> set(new RecordSet(m_connection, std::move(info), mode, filter, orderField));
+    if (!set->load()) {
+        fail(set->lastError());
+        return nullptr;
+    }
+    return set;
+}
+
+QStringList Database::tableNames() const
+{
+    QStringList names;
+    if (!isOpen())
+        return names;
+    for (const QString &name : m_connection->allTableNames()) {
+        if (!m_connection->dialect().isEngineTable(name) && !StoreConnection::isBookkeepingTable(name))
+            names << name;
+    }
+    return names;
+}
+
+bool Database::hasTable(const QString &name) const
+{
+    for (const QString &existing : tableNames()) {
+        if (existing.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+int Database::tableCount() const
+{
+    if (!isOpen())
+        return -1;
+    bool ok = false;
+    const QStringList all = m_connection->allTableNames(&ok);
+    return ok ? int(all.size()) : -1;
+}
+
+bool Database::createTextTable(const QString &name, const QList<FieldDef> &fields)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    TableDef table;
+    table.name = name;
+    table.fields = fields;
+    QString error;
+    if (!validTable(table, &error))
+        return fail(error);
+    for (const FieldDef &field : fields) {
+        if (field.kind != FieldKind::Text)
+            return fail(QStringLiteral("the field %1 is not a text field").arg(field.name));
+    }
+    m_connection->settleAppend();
+    bool ok = false;
+    const QStringList existing = m_connection->allTableNames(&ok);
+    if (!ok)
+        return fail(QStringLiteral("the list of tables cannot be read"));
+    for (const QString &other : existing) {
+        if (other.compare(name, Qt::CaseInsensitive) == 0)
+            return fail(QStringLiteral("the table %1 exists already").arg(name));
+    }
+    if (!m_connection->execute(m_connection->dialect().beginWrite(), {}, &error))
+        return fail(error);
+    if (!createTable(*m_connection, table, &error) || !m_connection->execute(QStringLiteral("COMMIT"), {}, &error)) {
+        QString ignored;
+        m_connection->execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+        m_connection->forgetTables();
+        return fail(error);
+    }
+    m_connection->forgetTables();
+    return true;
+}
+
+bool Database::copyTo(const QString &targetPath)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    const QString statement = m_connection->dialect().copyStatement();
+    if (statement.isEmpty())
+        return fail(QStringLiteral("this database engine cannot copy a database to a file"));
+    const QFileInfo target(targetPath);
+    if (!target.absoluteDir().exists())
+        return fail(QStringLiteral("there is no folder %1").arg(target.absolutePath()));
+    if (target.exists()
+        && (target.isDir() || target.canonicalFilePath() == QFileInfo(filePath()).canonicalFilePath()))
+        return fail(QStringLiteral("%1 cannot be replaced by a copy").arg(targetPath));
+
+    // A copy cannot run inside a transaction: a pending append is committed first.
+    m_connection->settleAppend();
+    const QString temporary = FileReplace::temporarySibling(target.absoluteFilePath(), QStringLiteral("copy"));
+    QString error;
+    bool ok = m_connection->execute(statement, {QDir::toNativeSeparators(temporary)}, &error);
+    if (ok && !FileReplace::syncFile(temporary)) {
+        error = QStringLiteral("the copy cannot be flushed to the disk");
+        ok = false;
+    }
+    if (ok && !FileReplace::replace(temporary, target.absoluteFilePath())) {
+        error = QStringLiteral("%1 cannot be replaced").arg(targetPath);
+        ok = false;
+    }
+    if (!ok) {
+        QFile::remove(temporary);
+        return fail(error);
+    }
+    return true;
+}

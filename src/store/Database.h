@@ -1,0 +1,86 @@
+#pragma once
+
+#include "store/Criterion.h"
+#include "store/JournalMode.h"
+#include "store/RecordSet.h"
+#include "store/Schema.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class StoreConnection;
+
+// One database file of the data directory, opened with the installation's
+// database password. Record sets opened from it fail cleanly once it is closed.
+//
+// Every update is committed before it returns. The journal is chosen by where
+// the file lies (JournalModes::forFile): WAL on a local disk, the rollback
+// journal on a network share; a busy connection is waited for up to 5 s, so
+// two workstations on one data directory take turns.
+class Database
+{
+public:
+    enum class OpenError {
+        None,
+        Missing,       // no such file
+        NotAStoreFile, // not a database, damaged, or not made by this program
+        WrongPassword, // the password does not fit
+    };
+    struct Options
+    {
+        std::optional<JournalMode> journalMode; // nullopt: chosen by where the file lies
+    };
+
+    // The database at `path`; nullptr (and why, in `error`) when it is missing,
+    // is not one of the program's database files, or the password does not fit.
+    static std::unique_ptr<Database> open(const QString &path, const QString &password, OpenError *error = nullptr,
+                                          const Options &options = {});
+    // Makes a database file with every table of `definition`, kept by
+    // `password`. Refuses a path that exists; leaves nothing behind on failure.
+    static bool create(const QString &path, const QString &password, const DatabaseDef &definition,
+                       QString *error = nullptr);
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    QString filePath() const;
+    bool isOpen() const;
+    JournalMode journalMode() const;
+    void close();
+
+    // A record set over `table` (letter case ignored), positioned on its first
+    // record; `filter` keeps only the matching records, `orderBy` names a field
+    // to sort by in Polish order instead of key order. nullptr for an unknown
+    // table or field, with the reason in lastError().
+    std::unique_ptr<RecordSet> openRecordSet(const QString &table, RecordSet::Mode mode = RecordSet::Updatable,
+                                             const Criterion &filter = {}, const QString &orderBy = {});
+
+    // The program's tables, in the order they were made.
+    QStringList tableNames() const;
+    bool hasTable(const QString &name) const;
+    // Every table in the file, system tables included: the program's tables,
+    // the store's own two ("kurandis_store", "kurandis_fields") and, once a
+    // table has a counter, SQLite's "sqlite_sequence". A fresh phrase database
+    // counts 2, and each table made with createTextTable() adds 1. -1 on failure.
+    int tableCount() const;
+    // Makes a table of text fields (each taking empty text) named `name`, any
+    // text ("6" included). Refuses an existing name, letter case ignored.
+    bool createTextTable(const QString &name, const QList<FieldDef> &fields);
+
+    // Writes a consistent copy of the database to `targetPath`, replacing a
+    // file there. The copy goes to a temporary file beside the target first,
+    // so a failure leaves the target as it was.
+    bool copyTo(const QString &targetPath);
+
+    QString lastError() const { return m_error; }
+
+private:
+    explicit Database(std::shared_ptr<StoreConnection> connection);
+    bool fail(const QString &error) const;
+
+    std::shared_ptr<StoreConnection> m_connection;
+    mutable QString m_error;
+};

@@ -1,0 +1,567 @@
+#include "store/RecordSet.h"
+
+#include "store/CriterionSql.h"
+#include "store/FieldValues.h"
+#include "store/StoreConnection.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <algorithm>
+
+RecordSet::RecordSet(std::shared_ptr<StoreConnection> connection, std::shared_ptr<const TableInfo> table, Mode mode,
+                     const Criterion &filter, int orderField)
+    : m_connection(std::move(connection))
+    , m_table(std::move(table))
+    , m_mode(mode)
+    , m_filter(filter)
+    , m_orderField(orderField)
+{
+}
+
+RecordSet::~RecordSet()
+{
+    discardEdit();
+}
+
+QString RecordSet::tableName() const
+{
+    return m_table->name;
+}
+
+bool RecordSet::fail(const QString &error) const
+{
+    m_error = error;
+    return false;
+}
+
+bool RecordSet::usable() const
+{
+    if (!m_connection || !m_connection->isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    return true;
+}
+
+bool RecordSet::load()
+{
+    m_keys.clear();
+    m_snapshotRows.clear();
+    m_rowLoaded = false;
+    m_onRemoved = false;
+    m_pos = 0;
+    if (!usable())
+        return false;
+
+    const SqlDialect &dialect = m_connection->dialect();
+    QString error;
+    const std::optional<CriterionSql> filter = CriterionSql::compile(m_filter, *m_table, dialect, &error);
+    if (!filter)
+        return fail(error);
+    const QString rowKey = dialect.rowKey();
+    const QString where = filter->condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter->condition;
+    QString order = QStringLiteral(" ORDER BY ") + rowKey;
+    if (m_orderField >= 0) {
+        order = QStringLiteral(" ORDER BY ")
+            + dialect.orderByText(SqlDialect::quoteIdentifier(m_table->fields[m_orderField].name))
+            + QStringLiteral(", ") + rowKey;
+    }
+    m_keysAscending = m_orderField < 0;
+
+    if (m_mode == Snapshot) {
+        // A small snapshot (one day of appointments, a dictionary) is read whole
+        // with one statement; a larger one falls back to keys only.
+        // A key field is the row key itself (SQLite's rowid alias): no need to read it twice.
+        const int keyColumn = m_table->keyField;
+        const int first = keyColumn >= 0 ? 0 : 1;
+        const QString sql = QStringLiteral("SELECT ") + (keyColumn >= 0 ? QString() : rowKey + QStringLiteral(", "))
+            + m_table->columnList + QStringLiteral(" FROM ") + m_table->quotedName + where + order
+            + QStringLiteral(" LIMIT ") + QString::number(SnapshotRowLimit + 1);
+        const auto query = m_connection->prepared(sql, &error);
+        if (!query)
+            return fail(error);
+        StatementUse use(*query);
+        for (int i = 0; i < filter->values.size(); ++i)
+            query->bindValue(i, filter->values[i]);
+        if (!query->exec())
+            return fail(query->lastError().text());
+        const int columns = int(m_table->fields.size());
+        while (query->next()) {
+            QList<QVariant> row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                row << query->value(c + first);
+            m_keys << (keyColumn >= 0 ? row[keyColumn] : query->value(0)).toLongLong();
+            m_snapshotRows << row;
+        }
+        if (query->lastError().isValid())
+            return fail(query->lastError().text());
+        if (m_keys.size() <= SnapshotRowLimit)
+            return true;
+        m_keys.clear();
+        m_snapshotRows.clear();
+    }
+
+    const QString sql = QStringLiteral("SELECT ") + rowKey + QStringLiteral(" FROM ") + m_table->quotedName + where + order;
+    const auto query = m_connection->prepared(sql, &error);
+    if (!query)
+        return fail(error);
+    StatementUse use(*query);
+    for (int i = 0; i < filter->values.size(); ++i)
+        query->bindValue(i, filter->values[i]);
+    if (!query->exec())
+        return fail(query->lastError().text());
+    while (query->next())
+        m_keys << query->value(0).toLongLong();
+    if (query->lastError().isValid()) {
+        m_keys.clear();
+        return fail(query->lastError().text());
+    }
+    return true;
+}
+
+int RecordSet::position() const
+{
+    if (m_onRemoved || m_pos < 0 || m_pos >= m_keys.size())
+        return -1;
+    return m_pos;
+}
+
+qint64 RecordSet::currentKey() const
+{
+    if (m_editing == Editing::Adding)
+        return m_editKey;
+    const int pos = position();
+    return pos >= 0 ? m_keys[pos] : 0;
+}
+
+bool RecordSet::ensureRow() const
+{
+    const bool adding = m_editing == Editing::Adding;
+    if (!adding && position() < 0)
+        return fail(QStringLiteral("there is no current record"));
+    const qint64 key = currentKey();
+    if (m_rowLoaded && m_rowKey == key)
+        return true;
+    if (!adding && !m_snapshotRows.isEmpty()) {
+        m_row = m_snapshotRows[m_pos];
+        m_rowKey = key;
+        m_rowLoaded = true;
+        return true;
+    }
+    if (!usable())
+        return false;
+    QString error;
+    const auto query = m_connection->prepared(QStringLiteral("SELECT ") + m_table->columnList + QStringLiteral(" FROM ")
+                                                  + m_table->quotedName + QStringLiteral(" WHERE ")
+                                                  + m_connection->dialect().rowKey() + QStringLiteral(" = ?"),
+                                              &error);
+    if (!query)
+        return fail(error);
+    StatementUse use(*query);
+    query->bindValue(0, key);
+    if (!query->exec())
+        return fail(query->lastError().text());
+    if (!query->next()) {
+        m_rowLoaded = false;
+        return fail(QStringLiteral("the record no longer exists"));
+    }
+    const int columns = int(m_table->fields.size());
+    m_row.resize(columns);
+    for (int c = 0; c < columns; ++c)
+        m_row[c] = query->value(c);
+    m_rowKey = key;
+    m_rowLoaded = true;
+    return true;
+}
+
+bool RecordSet::moveTo(int target)
+{
+    discardEdit();
+    m_onRemoved = false;
+    const int count = int(m_keys.size());
+    if (target < 0) {
+        m_pos = -1;
+        return false;
+    }
+    if (target >= count) {
+        m_pos = count;
+        return false;
+    }
+    m_pos = target;
+    return true;
+}
+
+bool RecordSet::moveFirst() { return moveTo(0); }
+bool RecordSet::moveLast() { return moveTo(int(m_keys.size()) - 1); }
+
+bool RecordSet::moveNext()
+{
+    if (m_onRemoved)
+        return moveTo(m_pos);
+    return moveTo(std::min(m_pos, int(m_keys.size())) + 1);
+}
+
+bool RecordSet::movePrevious()
+{
+    return moveTo(std::max(m_pos, 0) - 1);
+}
+
+bool RecordSet::move(int records)
+{
+    if (records == 0) {
+        discardEdit();
+        return hasCurrent() || fail(QStringLiteral("there is no current record"));
+    }
+    const qint64 base = m_pos;
+    qint64 target = base + records;
+    if (m_onRemoved && records > 0)
+        target -= 1;
+    target = std::clamp<qint64>(target, -1, m_keys.size());
+    return moveTo(int(target));
+}
+
+int RecordSet::fieldCount() const { return int(m_table->fields.size()); }
+
+QString RecordSet::fieldName(int index) const
+{
+    return index >= 0 && index < m_table->fields.size() ? m_table->fields[index].name : QString();
+}
+
+FieldKind RecordSet::fieldKind(int index) const
+{
+    return index >= 0 && index < m_table->fields.size() ? m_table->fields[index].kind : FieldKind::Text;
+}
+
+bool RecordSet::hasField(const QString &field) const { return m_table->indexOf(field) >= 0; }
+
+QVariant RecordSet::value(int index) const
+{
+    if (index < 0 || index >= m_table->fields.size()) {
+        fail(QStringLiteral("there is no field number %1").arg(index));
+        return {};
+    }
+    const FieldKind kind = m_table->fields[index].kind;
+    if (m_editing != Editing::None) {
+        const auto changed = m_changes.constFind(index);
+        if (changed != m_changes.constEnd())
+            return FieldValues::fromStorage(kind, changed.value());
+    }
+    if (!ensureRow())
+        return {};
+    // at(): the row shares its data with the snapshot; no copy for a read.
+    return FieldValues::fromStorage(kind, m_row.at(index));
+}
+
+QVariant RecordSet::value(const QString &field) const
+{
+    const int index = m_table->indexOf(field);
+    if (index < 0) {
+        fail(QStringLiteral("the table %1 has no field %2").arg(m_table->name, field));
+        return {};
+    }
+    return value(index);
+}
+
+QString RecordSet::text(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
+}
+
+bool RecordSet::isNull(const QString &field) const
+{
+    const QVariant v = value(field);
+    return !v.isValid() || v.isNull();
+}
+
+bool RecordSet::edit()
+{
+    if (!usable())
+        return false;
+    if (isReadOnly())
+        return fail(QStringLiteral("the record set is read only"));
+    if (!hasCurrent())
+        return fail(QStringLiteral("there is no current record"));
+    discardEdit();
+    m_editing = Editing::Editing;
+    m_editKey = m_keys[m_pos];
+    return true;
+}
+
+bool RecordSet::addNew()
+{
+    if (!usable())
+        return false;
+    if (isReadOnly())
+        return fail(QStringLiteral("the record set is read only"));
+    discardEdit();
+    QString error;
+    if (!m_connection->beginAppend(this, &error))
+        return fail(error);
+    const auto query = m_connection->prepared(m_connection->dialect().insertEmptyRow(m_table->quotedName), &error);
+    if (!query) {
+        m_connection->rollbackAppend(this);
+        return fail(error);
+    }
+    qint64 key = 0;
+    {
+        StatementUse use(*query);
+        if (!query->exec()) {
+            error = query->lastError().text();
+            m_connection->rollbackAppend(this);
+            return fail(error);
+        }
+        key = query->lastInsertId().toLongLong();
+    }
+    const bool atEnd = m_pos >= m_keys.size();
+    if (!m_keys.isEmpty() && key <= m_keys.last())
+        m_keysAscending = false;
+    m_keys << key;
+    if (atEnd)
+        m_pos = int(m_keys.size()); // EOF stays EOF rather than landing on the new record
+    m_editing = Editing::Adding;
+    m_editKey = key;
+    m_changes.clear();
+    return true;
+}
+
+bool RecordSet::setValue(const QString &field, const QVariant &value)
+{
+    if (m_editing == Editing::None)
+        return fail(QStringLiteral("no record is being edited or appended"));
+    const int index = m_table->indexOf(field);
+    if (index < 0)
+        return fail(QStringLiteral("the table %1 has no field %2").arg(m_table->name, field));
+    QString error;
+    const std::optional<QVariant> stored = FieldValues::toStorage(m_table->fields[index], value, &error);
+    if (!stored)
+        return fail(error);
+    m_changes.insert(index, *stored);
+    return true;
+}
+
+bool RecordSet::writeChanges(qint64 key)
+{
+    if (m_changes.isEmpty())
+        return true;
+    QStringList assignments;
+    QVariantList values;
+    for (auto it = m_changes.constBegin(); it != m_changes.constEnd(); ++it) {
+        assignments << SqlDialect::quoteIdentifier(m_table->fields[it.key()].name) + QStringLiteral(" = ?");
+        values << it.value();
+    }
+    values << key;
+    const QString sql = QStringLiteral("UPDATE ") + m_table->quotedName + QStringLiteral(" SET ")
+        + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + m_connection->dialect().rowKey()
+        + QStringLiteral(" = ?");
+    QString error;
+    int affected = 0;
+    if (!m_connection->execute(sql, values, &error, &affected))
+        return fail(error);
+    if (affected != 1)
+        return fail(QStringLiteral("the record no longer exists"));
+    return true;
+}
+
+bool RecordSet::update()
+{
+    if (!usable())
+        return false;
+    if (m_editing == Editing::None)
+        return fail(QStringLiteral("update without edit or addNew"));
+    const qint64 key = m_editKey;
+    QString error;
+    if (m_editing == Editing::Editing) {
+        m_connection->settleAppend(this);
+        if (!writeChanges(key)) {
+            if (m_error == QLatin1String("the record no longer exists"))
+                discardEdit();
+            return false;
+        }
+    } else if (m_connection->appendOpen(this)) {
+        if (!writeChanges(key))
+            return false; // still appending: the caller may correct and update again, or cancel
+        if (!m_connection->commitAppend(this, &error)) {
+            discardEdit();
+            return fail(error);
+        }
+    } else if (!writeChanges(key)) {
+        return false;
+    }
+
+    if (m_rowLoaded && m_rowKey == key) {
+        for (auto it = m_changes.constBegin(); it != m_changes.constEnd(); ++it)
+            m_row[it.key()] = it.value();
+    }
+    m_editing = Editing::None;
+    m_changes.clear();
+    return true;
+}
+
+void RecordSet::cancelUpdate()
+{
+    discardEdit();
+}
+
+void RecordSet::discardEdit()
+{
+    if (m_editing == Editing::Adding && m_connection && m_connection->appendOpen(this)) {
+        m_connection->rollbackAppend(this);
+        const qsizetype at = m_keys.lastIndexOf(m_editKey);
+        if (at >= 0) {
+            m_keys.removeAt(at);
+            if (m_pos > at || m_pos > m_keys.size())
+                m_pos = std::max(0, m_pos - 1);
+        }
+        if (m_rowKey == m_editKey)
+            m_rowLoaded = false;
+    }
+    m_editing = Editing::None;
+    m_changes.clear();
+}
+
+QVariant RecordSet::counterValue() const
+{
+    if (m_editing != Editing::Adding || (m_table->counterField < 0 && m_table->keyField < 0))
+        return {};
+    return QVariant(qlonglong(m_editKey));
+}
+
+bool RecordSet::remove()
+{
+    if (!usable())
+        return false;
+    if (isReadOnly())
+        return fail(QStringLiteral("the record set is read only"));
+    if (!hasCurrent())
+        return fail(QStringLiteral("there is no current record"));
+    discardEdit();
+    m_connection->settleAppend(this);
+    const qint64 key = m_keys[m_pos];
+    QString error;
+    int affected = 0;
+    if (!m_connection->execute(QStringLiteral("DELETE FROM ") + m_table->quotedName + QStringLiteral(" WHERE ")
+                                   + m_connection->dialect().rowKey() + QStringLiteral(" = ?"),
+                               {key}, &error, &affected))
+        return fail(error);
+    m_keys.removeAt(m_pos);
+    m_onRemoved = true;
+    m_rowLoaded = false;
+    if (affected != 1)
+        return fail(QStringLiteral("the record no longer exists"));
+    return true;
+}
+
+int RecordSet::indexOfKey(qint64 key) const
+{
+    const auto it = std::lower_bound(m_keys.cbegin(), m_keys.cend(), key);
+    return int(it - m_keys.cbegin());
+}
+
+bool RecordSet::findFirst(const Criterion &criterion)
+{
+    return findFrom(0, criterion);
+}
+
+bool RecordSet::findNext(const Criterion &criterion)
+{
+    int start = m_pos + 1;
+    if (m_onRemoved)
+        start = m_pos;
+    else if (m_pos < 0)
+        start = 0;
+    return findFrom(start, criterion);
+}
+
+bool RecordSet::findFrom(int start, const Criterion &criterion)
+{
+    m_noMatch = true;
+    if (!usable())
+        return false;
+    if (criterion.isEmpty())
+        return fail(QStringLiteral("a find needs a criterion"));
+    const SqlDialect &dialect = m_connection->dialect();
+    QString error;
+    const std::optional<CriterionSql> wanted = CriterionSql::compile(criterion, *m_table, dialect, &error);
+    if (!wanted)
+        return fail(error);
+    const std::optional<CriterionSql> filter = CriterionSql::compile(m_filter, *m_table, dialect, &error);
+    if (!filter)
+        return fail(error);
+    if (start >= m_keys.size())
+        return false;
+
+    QString condition = QLatin1Char('(') + wanted->condition + QLatin1Char(')');
+    QVariantList values = wanted->values;
+    if (!filter->condition.isEmpty()) {
+        condition += QStringLiteral(" AND (") + filter->condition + QLatin1Char(')');
+        values += filter->values;
+    }
+    const QString rowKey = dialect.rowKey();
+    int found = -1;
+
+    if (m_keysAscending) {
+        // One indexed step per find: the first match at or after the key where
+        // the search starts, in key order.
+        const QString sql = QStringLiteral("SELECT ") + rowKey + QStringLiteral(" FROM ") + m_table->quotedName
+            + QStringLiteral(" WHERE ") + condition + QStringLiteral(" AND ") + rowKey + QStringLiteral(" >= ? ORDER BY ")
+            + rowKey + QStringLiteral(" LIMIT 1");
+        const auto query = m_connection->prepared(sql, &error);
+        if (!query)
+            return fail(error);
+        int from = start;
+        while (from < m_keys.size()) {
+            StatementUse use(*query);
+            for (int i = 0; i < values.size(); ++i)
+                query->bindValue(i, values[i]);
+            query->bindValue(int(values.size()), m_keys[from]);
+            if (!query->exec())
+                return fail(query->lastError().text());
+            if (!query->next())
+                break;
+            const qint64 key = query->value(0).toLongLong();
+            const int at = indexOfKey(key);
+            if (at < m_keys.size() && m_keys[at] == key) {
+                found = at;
+                break;
+            }
+            from = at; // a record this set does not hold (appended elsewhere): go on after it
+        }
+    } else {
+        const QString sql = QStringLiteral("SELECT ") + rowKey + QStringLiteral(" FROM ") + m_table->quotedName
+            + QStringLiteral(" WHERE ") + condition;
+        const auto query = m_connection->prepared(sql, &error);
+        if (!query)
+            return fail(error);
+        StatementUse use(*query);
+        for (int i = 0; i < values.size(); ++i)
+            query->bindValue(i, values[i]);
+        if (!query->exec())
+            return fail(query->lastError().text());
+        QSet<qint64> matching;
+        while (query->next())
+            matching.insert(query->value(0).toLongLong());
+        for (int i = start; i < m_keys.size(); ++i) {
+            if (matching.contains(m_keys[i])) {
+                found = i;
+                break;
+            }
+        }
+    }
+
+    if (found < 0)
+        return false;
+    moveTo(found);
+    m_noMatch = false;
+    return true;
+}
+
+bool RecordSet::requery(Mode mode)
+{
+    discardEdit();
+    m_mode = mode;
+    return load();
+}

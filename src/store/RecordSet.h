@@ -1,0 +1,146 @@
+#pragma once
+
+#include "store/Criterion.h"
+#include "store/Schema.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class StoreConnection;
+struct TableInfo;
+
+// The records of one table, or of those that match a filter, with one current
+// record, as a window binds to it. Made by Database::openRecordSet().
+//
+// Positions run from 0 to recordCount() - 1 in key order (or in the order asked
+// for). Before the first record the set is at BOF, after the last at EOF; an
+// empty set is at both. Failures return false and leave the reason in
+// lastError(); nothing throws.
+//
+// A set keeps the keys of its records, fixed when it is opened or re-read, and
+// reads the current record by key when a field is first read, so moving is
+// immediate however large the table. Records other windows append show after
+// requery(); a record removed elsewhere reads as no record.
+class RecordSet
+{
+public:
+    enum Mode {
+        Updatable, // edit, append and remove are allowed
+        Snapshot,  // read only; up to SnapshotRowLimit records are read whole at opening and stay as read
+    };
+    static constexpr int SnapshotRowLimit = 1000;
+
+    ~RecordSet();
+    RecordSet(const RecordSet &) = delete;
+    RecordSet &operator=(const RecordSet &) = delete;
+
+    Mode mode() const { return m_mode; }
+    bool isReadOnly() const { return m_mode == Snapshot; }
+    QString tableName() const;
+
+    // --- position
+    bool isEmpty() const { return m_keys.isEmpty(); }
+    int recordCount() const { return int(m_keys.size()); }
+    bool bof() const { return m_keys.isEmpty() || m_pos < 0; }
+    bool eof() const { return m_keys.isEmpty() || m_pos >= m_keys.size(); }
+    // The 0-based position of the current record; -1 at BOF, EOF or on a removed record.
+    int position() const;
+    bool hasCurrent() const { return position() >= 0; }
+
+    // Moving ends an edit or an append that was not updated, discarding it.
+    bool moveFirst();                 // false when the set is empty
+    bool moveLast();                  // false when the set is empty
+    bool moveNext();                  // false, at EOF, past the last record
+    bool movePrevious();              // false, at BOF, before the first record
+    bool move(int records);           // n records on from the current one (back when negative); false and at BOF/EOF past the ends
+
+    // --- fields, in table order; names match without regard to letter case
+    int fieldCount() const;
+    QString fieldName(int index) const;
+    FieldKind fieldKind(int index) const;
+    bool hasField(const QString &field) const;
+    // The value of the current record (or of the record being edited or
+    // appended, with its changes); see FieldValues::fromStorage for the types.
+    // Invalid QVariant for an unknown field or when there is no current record.
+    QVariant value(const QString &field) const;
+    QVariant value(int index) const;
+    // The value as text: empty for no value, "True"/"False" for yes/no.
+    QString text(const QString &field) const;
+    bool isNull(const QString &field) const;
+
+    // --- changing records (Updatable sets only)
+    bool edit();                      // begins changing the current record
+    bool addNew();                    // appends an empty record; its counter is known at once
+    // Sets a field of the record being edited or appended; false when not
+    // editing, for an unknown field, a counter, or a value the field cannot hold.
+    bool setValue(const QString &field, const QVariant &value);
+    // Saves the changes; the record is committed to the file before this returns.
+    // After an append the record that was current before addNew() stays
+    // current; moveLast() reaches the new one.
+    bool update();
+    // Drops the changes. An appended record is taken back, unless another write
+    // through the same database has already committed it: then it stays, empty,
+    // so that no key is skipped.
+    void cancelUpdate();
+    bool isEditing() const { return m_editing != Editing::None; }
+    bool isAdding() const { return m_editing == Editing::Adding; }
+    // The counter (or key) of the record being appended; invalid when not appending.
+    QVariant counterValue() const;
+    // Removes the current record; the set then stands between its neighbours:
+    // moveNext() goes to the record after it.
+    bool remove();
+
+    // --- finding; the current record stays where it was when nothing matches
+    bool findFirst(const Criterion &criterion); // from the first record
+    bool findNext(const Criterion &criterion);  // after the current record
+    bool noMatch() const { return m_noMatch; }   // the last find found nothing (or failed)
+
+    // Reads the set again in `mode`, positioned on the first record.
+    bool requery(Mode mode);
+    bool requery() { return requery(m_mode); }
+
+    QString lastError() const { return m_error; }
+
+private:
+    friend class Database;
+    RecordSet(std::shared_ptr<StoreConnection> connection, std::shared_ptr<const TableInfo> table, Mode mode,
+              const Criterion &filter, int orderField);
+    bool load();
+    bool fail(const QString &error) const;
+    bool usable() const;
+    qint64 currentKey() const;
+    bool ensureRow() const;
+    bool findFrom(int startIndex, const Criterion &criterion);
+    int indexOfKey(qint64 key) const;
+    bool writeChanges(qint64 key);
+    void discardEdit();
+    bool moveTo(int position);
+
+    enum class Editing { None, Editing, Adding };
+
+    std::shared_ptr<StoreConnection> m_connection;
+    std::shared_ptr<const TableInfo> m_table;
+    Mode m_mode;
+    Criterion m_filter;
+    int m_orderField = -1;        // -1: key order
+    bool m_keysAscending = true;  // m_keys is sorted, so a key is found by bisection
+
+    QList<qint64> m_keys;
+    QList<QList<QVariant>> m_snapshotRows; // whole records of a small snapshot, by position
+    int m_pos = -1;
+    bool m_onRemoved = false;     // the current record was removed; m_pos is the record after it
+
+    Editing m_editing = Editing::None;
+    qint64 m_editKey = 0;
+    QMap<int, QVariant> m_changes; // stored values by field index
+
+    mutable qint64 m_rowKey = 0;
+    mutable bool m_rowLoaded = false;
+    mutable QList<QVariant> m_row;
+
+    bool m_noMatch = false;
+    mutable QString m_error;
+};

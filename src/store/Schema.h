@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What a field holds, as the windows use it.
+enum class FieldKind {
+    Counter, // whole number the store assigns when a record is appended; the table's key
+    Integer, // whole number (32-bit)
+    Text,    // one line of text, at most `size` characters
+    Memo,    // text of any length, line breaks included
+    YesNo,   // true or false, never empty
+    Date,    // the short date text of a day ("dd.mm.yy")
+};
+
+struct FieldDef
+{
+    QString name;
+    FieldKind kind = FieldKind::Text;
+    int size = 0; // the most characters a Text field takes; 0 for the other kinds
+};
+
+struct TableDef
+{
+    QString name;
+    QList<FieldDef> fields;          // in table order
+    QStringList indexedFields;       // fields read by value, each with an index of its own
+    QString keyField;                // a whole-number field whose values are the record keys; empty when none
+};
+
+struct DatabaseDef
+{
+    QString fileName;
+    QList<TableDef> tables;
+};
+
+// Every database file of the data directory with every table and field the
+// program reads or writes. The installer creates the files from these.
+namespace Schema {
+
+QString mainDatabase();       // "lekovia.mdb": patients, visits, appointments, employees
+QString dictionaryDatabase(); // "f2.mdb": the lookup dictionaries
+QString userDatabase();       // "pass.mdb": users and their levels
+QStringList phraseDatabases(); // "Wywiad.mdb", "Badanie.mdb", "Dodatkowe.mdb": numbered phrase tables
+
+// All six database files, the main database first.
+const QList<DatabaseDef> &databases();
+// The file's definition, the name matched without regard to letter case; nullptr when unknown.
+const DatabaseDef *database(const QString &fileName);
+// One table of one file, both names matched without regard to letter case; nullptr when unknown.
+const TableDef *table(const QString &fileName, const QString &tableName);
+
+// The two text fields of a phrase table: "Id" (5) and "Haslo" (255).
+QList<FieldDef> phraseTableFields();
+
+} // namespace Schema

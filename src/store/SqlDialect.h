@@ -1,0 +1,56 @@
+#pragma once
+
+#include "store/Criterion.h"
+#include "store/Schema.h"
+
+#include <QString>
+#include <QVariant>
+
+class QSqlDatabase;
+
+// What differs between database engines: column types, the hidden row key, text
+// comparison, the catalogue, copying. One small class per engine; everything
+// above it (Database, RecordSet, the criteria) is written once.
+class SqlDialect
+{
+public:
+    virtual ~SqlDialect() = default;
+
+    // A table or field name as a quoted SQL identifier; any name, "6" included.
+    static QString quoteIdentifier(const QString &name);
+
+    // The Qt SQL driver name.
+    virtual QString driverName() const = 0;
+    // Installs the text comparison functions and the per-connection settings
+    // once the connection is open; false when the engine refuses.
+    virtual bool prepareConnection(QSqlDatabase &db) const = 0;
+
+    // The hidden column naming each row, stable for the row's life.
+    virtual QString rowKey() const = 0;
+    // The definition of one column in CREATE TABLE; `isKey` for a whole-number key field.
+    virtual QString columnDefinition(const FieldDef &field, bool isKey) const = 0;
+    // Appends a record with every field at its default and makes its key known.
+    virtual QString insertEmptyRow(const QString &quotedTable) const = 0;
+    // Starts a transaction that holds the right to write until it ends.
+    virtual QString beginWrite() const = 0;
+
+    // SQL for one text test with one placeholder, and the value bound to it.
+    virtual QString textTest(Criterion::Test test, const QString &quotedColumn) const = 0;
+    virtual QVariant textTestValue(Criterion::Test test, const QString &text) const = 0;
+    // An ORDER BY term that sorts text as Polish is sorted.
+    virtual QString orderByText(const QString &quotedColumn) const = 0;
+
+    // A query listing every table of the database in one column "name", the
+    // engine's own ones included.
+    virtual QString tableNamesQuery() const = 0;
+    // A query with one placeholder (the table name) listing its columns in
+    // table order: "name", the declared type "type", and "pk", the column's
+    // place in the primary key (0 when not part of it).
+    virtual QString columnsQuery() const = 0;
+    // A table the engine keeps for itself.
+    virtual bool isEngineTable(const QString &name) const = 0;
+
+    // A statement with one placeholder (the target file) writing a consistent
+    // copy of the open database; empty when the engine has no such thing.
+    virtual QString copyStatement() const = 0;
+};

@@ -1,0 +1,104 @@
+#include "store/SqliteDialect.h"
+
+#include "store/SqliteFunctions.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace {
+
+sqlite3 *handleOf(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+bool run(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    return query.exec(sql);
+}
+
+} // namespace
+
+bool SqliteDialect::prepareConnection(QSqlDatabase &db) const
+{
+    if (!SqliteFunctions::install(handleOf(db)))
+        return false;
+    if (!run(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs)))
+        return false;
+    // Changing the mode needs the file to itself; when another connection has
+    // it open the mode it already has is kept, which that connection chose by
+    // the same rule.
+    run(db, QStringLiteral("PRAGMA journal_mode = ") + JournalModes::pragmaValue(m_journalMode));
+    // FULL in both modes: an update that has returned is on the disk, power cut
+    // included. (NORMAL under WAL survives a killed process but may lose the
+    // last commits when the power goes; one fsync per saved keystroke is
+    // nothing at typing speed.)
+    return run(db, QStringLiteral("PRAGMA synchronous = FULL"));
+}
+
+QString SqliteDialect::columnDefinition(const FieldDef &field, bool isKey) const
+{
+    const QString name = quoteIdentifier(field.name);
+    switch (field.kind) {
+    case FieldKind::Counter:
+        // AUTOINCREMENT: keys start at 1, grow by 1 and are never given out
+        // again, even after the last record is gone.
+        return name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldKind::Integer:
+        return name + (isKey ? QStringLiteral(" INTEGER PRIMARY KEY") : QStringLiteral(" INTEGER"));
+    case FieldKind::YesNo:
+        return name + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+    case FieldKind::Text:
+    case FieldKind::Memo:
+    case FieldKind::Date:
+        return name + QStringLiteral(" TEXT");
+    }
+    return name;
+}
+
+QString SqliteDialect::insertEmptyRow(const QString &quotedTable) const
+{
+    return QStringLiteral("INSERT INTO ") + quotedTable + QStringLiteral(" DEFAULT VALUES");
+}
+
+QString SqliteDialect::textTest(Criterion::Test test, const QString &quotedColumn) const
+{
+    const char *function = SqliteFunctions::containsName;
+    if (test == Criterion::Test::BeginsWith)
+        function = SqliteFunctions::beginsName;
+    else if (test == Criterion::Test::Equals)
+        function = SqliteFunctions::equalsName;
+    return QLatin1String(function) + QLatin1Char('(') + quotedColumn + QStringLiteral(", ?)");
+}
+
+QVariant SqliteDialect::textTestValue(Criterion::Test, const QString &text) const
+{
+    // The functions take the text as it is: no wildcard in it means anything.
+    return text;
+}
+
+QString SqliteDialect::orderByText(const QString &quotedColumn) const
+{
+    return quotedColumn + QStringLiteral(" COLLATE ") + QLatin1String(SqliteFunctions::polishCollation);
+}
+
+QString SqliteDialect::tableNamesQuery() const
+{
+    return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
+}
+
+QString SqliteDialect::columnsQuery() const
+{
+    return QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid");
+}
+
+bool SqliteDialect::isEngineTable(const QString &name) const
+{
+    return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}

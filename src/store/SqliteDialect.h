@@ -1,0 +1,33 @@
+#pragma once
+
+#include "store/JournalMode.h"
+#include "store/SqlDialect.h"
+
+// SQLite through Qt's QSQLITE driver: one file per database.
+class SqliteDialect : public SqlDialect
+{
+public:
+    explicit SqliteDialect(JournalMode journalMode) : m_journalMode(journalMode) {}
+
+    JournalMode journalMode() const { return m_journalMode; }
+
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    bool prepareConnection(QSqlDatabase &db) const override;
+    QString rowKey() const override { return QStringLiteral("rowid"); }
+    QString columnDefinition(const FieldDef &field, bool isKey) const override;
+    QString insertEmptyRow(const QString &quotedTable) const override;
+    QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString textTest(Criterion::Test test, const QString &quotedColumn) const override;
+    QVariant textTestValue(Criterion::Test test, const QString &text) const override;
+    QString orderByText(const QString &quotedColumn) const override;
+    QString tableNamesQuery() const override;
+    QString columnsQuery() const override;
+    bool isEngineTable(const QString &name) const override;
+    QString copyStatement() const override { return QStringLiteral("VACUUM INTO ?"); }
+
+    // How long a connection waits for another one's write to end.
+    static constexpr int BusyTimeoutMs = 5000;
+
+private:
+    JournalMode m_journalMode;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "store/SqlDialect.h"
+#include "store/TableInfo.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+// The connection behind one open Database, shared with its record sets so that
+// a record set outliving its Database fails cleanly instead of crashing.
+// Internal to the store: windows use Database and RecordSet.
+class StoreConnection
+{
+public:
+    // The store's own tables, in every database file it makes.
+    static QString propertiesTable() { return QStringLiteral("kurandis_store"); }
+    static QString fieldsTable() { return QStringLiteral("kurandis_fields"); }
+    static bool isBookkeepingTable(const QString &name);
+    // A field kind as the fields table spells it, and back.
+    static QString kindName(FieldKind kind);
+    static std::optional<FieldKind> kindFromName(const QString &name);
+
+    StoreConnection(std::unique_ptr<SqlDialect> dialect, const QString &filePath);
+    ~StoreConnection();
+    StoreConnection(const StoreConnection &) = delete;
+    StoreConnection &operator=(const StoreConnection &) = delete;
+
+    // Opens `databaseName` (a file or an SQLite URI) with the driver's options.
+    bool open(const QString &databaseName, const QString &connectOptions);
+    void close();
+    bool isOpen() const { return m_open; }
+
+    const SqlDialect &dialect() const { return *m_dialect; }
+    QSqlDatabase database() const { return m_db; }
+    QString filePath() const { return m_filePath; }
+
+    // A prepared statement for `sql`, kept for reuse; nullptr (and `error`) when
+    // it does not prepare. Callers read it through a StatementUse.
+    std::shared_ptr<QSqlQuery> prepared(const QString &sql, QString *error);
+    // Runs one statement with bound values; false and `error` when it fails.
+    bool execute(const QString &sql, const QVariantList &values, QString *error, int *rowsAffected = nullptr);
+
+    // Every table name in the file, the engine's and the store's own included,
+    // in the order they were made; empty with `ok` false when it cannot be read.
+    QStringList allTableNames(bool *ok = nullptr);
+    // The table named `name` (letter case ignored), read once and then kept;
+    // nullptr when there is none.
+    std::shared_ptr<const TableInfo> table(const QString &name, QString *error);
+    void forgetTables() { m_tables.clear(); }
+
+    // The write of a record being appended: its empty record is inserted inside
+    // a transaction that the owner's update() commits, so that the counter is
+    // real at once and the record costs one commit. Any other write on this
+    // connection commits it first, so no other update is held back.
+    bool beginAppend(const void *owner, QString *error);
+    bool appendOpen(const void *owner) const { return m_appendOwner == owner && owner; }
+    bool commitAppend(const void *owner, QString *error);
+    void rollbackAppend(const void *owner);
+    // Commits a pending append of another owner before a write of `writer`.
+    void settleAppend(const void *writer = nullptr);
+
+private:
+    std::unique_ptr<SqlDialect> m_dialect;
+    QString m_filePath;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    bool m_open = false;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    QHash<QString, std::shared_ptr<const TableInfo>> m_tables; // by case-folded name
+    const void *m_appendOwner = nullptr;
+};
+
+// Resets a prepared statement when the caller is done with it. A SELECT left
+// unfinished keeps its read transaction open, which holds back writers on a
+// rollback journal and the WAL checkpoint.
+class StatementUse
+{
+public:
+    explicit StatementUse(QSqlQuery &query) : m_query(query) {}
+    ~StatementUse() { m_query.finish(); }
+    StatementUse(const StatementUse &) = delete;
+    StatementUse &operator=(const StatementUse &) = delete;
+
+private:
+    QSqlQuery &m_query;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "store/Schema.h"
+
+#include <QHash>
+#include <QString>
+
+// One table as the store found it in the file: its fields in table order with
+// their kinds, and the SQL pieces every record set of it uses.
+struct TableInfo
+{
+    QString name;        // as the file spells it
+    QString quotedName;
+    QList<FieldDef> fields;
+    QString columnList;  // every field, quoted, in table order
+    int counterField = -1; // the field whose value the store assigns, -1 when none
+    int keyField = -1;     // the field holding the record keys (counter or whole-number key), -1 when none
+
+    // The position of a field in table order, the name matched without regard
+    // to letter case; -1 when there is no such field.
+    int indexOf(const QString &field) const;
+
+    void buildLookup();
+
+private:
+    QHash<QString, int> m_exact;
+    QHash<QString, int> m_folded;
+};
