@@ -55,6 +55,31 @@ struct FontEntry
     bool named = false;
 };
 
+// Control characters and the document's own markers (paragraph, frame,
+// object) would change the document's structure: they are dropped. A lone
+// half of a surrogate pair cannot be shown or written back.
+QString sanitized(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        const char16_t code = ch.unicode();
+        if ((code < 0x20 && code != u'\t') || code == 0x2029 || code == 0xfdd0 || code == 0xfdd1
+            || code == 0xfffc || code == 0xfffe || code == 0xffff)
+            continue;
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            result += ch;
+            result += text.at(++i);
+        } else if (ch.isSurrogate()) {
+            result += QChar(QChar::ReplacementCharacter);
+        } else {
+            result += ch;
+        }
+    }
+    return result;
+}
+
 class Parser
 {
 public:
@@ -488,8 +513,9 @@ private:
             m_run += text;
             break;
         case Destination::FontTable:
+            // A font's name is one line of text.
             if (m_fontEntry && !m_fonts[*m_fontEntry].named)
-                m_fonts[*m_fontEntry].name += text;
+                m_fonts[*m_fontEntry].name += sanitized(text).remove(u'\t').remove(QChar(0x2028));
             break;
         case Destination::FieldInstruction:
             if (state().fieldSlot >= 0 && m_fields[size_t(state().fieldSlot)].size() < 4096)
@@ -525,8 +551,8 @@ private:
         QTextCharFormat format;
         const int font = chars.font >= 0 ? chars.font : m_defaultFont;
         auto found = m_fonts.find(font);
-        if (found != m_fonts.end() && !found->second.name.isEmpty())
-            format.setFontFamilies({found->second.name});
+        if (found != m_fonts.end() && !found->second.name.trimmed().isEmpty())
+            format.setFontFamilies({found->second.name.trimmed()});
         format.setFontPointSize(chars.halfPoints / 2.0);
         format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
         format.setFontItalic(chars.italic);
@@ -547,31 +573,6 @@ private:
         if (index <= 0 || index >= int(m_colours.size()))
             return std::nullopt;
         return m_colours[size_t(index)];
-    }
-
-    // Control characters and the document's own markers (paragraph, frame,
-    // object) would change the document's structure: they are dropped. A lone
-    // half of a surrogate pair cannot be shown or written back.
-    static QString sanitized(const QString &text)
-    {
-        QString result;
-        result.reserve(text.size());
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar ch = text.at(i);
-            const char16_t code = ch.unicode();
-            if ((code < 0x20 && code != u'\t') || code == 0x2029 || code == 0xfdd0 || code == 0xfdd1
-                || code == 0xfffc || code == 0xfffe || code == 0xffff)
-                continue;
-            if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-                result += ch;
-                result += text.at(++i);
-            } else if (ch.isSurrogate()) {
-                result += QChar(QChar::ReplacementCharacter);
-            } else {
-                result += ch;
-            }
-        }
-        return result;
     }
 
     void flushRun()
@@ -659,7 +660,10 @@ void readPlainText(const QByteArray &bytes, QTextDocument &document)
     QStringDecoder decoder("windows-1250", QStringConverter::Flag::Stateless);
     QString text = decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    document.setPlainText(text);
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines)
+        line = sanitized(line);
+    document.setPlainText(lines.join(u'\n'));
 }
 
 } // namespace

@@ -58,7 +58,7 @@ public:
         for (int i = 0; i < int(m_fonts.size()); ++i) {
             m_out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset238 ";
             QByteArray name;
-            appendEscaped(name, m_fonts[i]);
+            appendEscaped(name, m_fonts[i].trimmed());
             m_out += name.replace(";", "\\'3b");
             m_out += ";}";
         }
