@@ -56,7 +56,6 @@ int printRichText(const QTextDocument &document, QPainter &painter, double twips
     copy->documentLayout()->setPaintDevice(&measure);
     copy->setDocumentMargin(0);
     copy->setTextWidth(bandWidth);
-    copy->setPageSize(QSizeF(bandWidth, -1));
 
     const std::vector<Line> lines = linesOf(*copy);
     const auto toLayout = [&](int twips) { return twips * twipsToDevice / scale; };

@@ -84,7 +84,7 @@ class Parser
 {
 public:
     Parser(const QByteArray &bytes, QTextDocument &document)
-        : m_in(bytes), m_document(document), m_cursor(&document)
+        : m_in(bytes), m_cursor(&document)
     {
     }
 
@@ -115,6 +115,7 @@ private:
     {
         flushBytes();
         m_unicodeSkipLeft = 0;
+        m_ignorableNext = false;
         if (m_stack.size() >= size_t(MaxDepth) || m_overflow > 0) {
             ++m_overflow;
             return;
@@ -129,6 +130,7 @@ private:
     {
         flushBytes();
         m_unicodeSkipLeft = 0;
+        m_ignorableNext = false;
         if (m_overflow > 0) {
             --m_overflow;
             return;
@@ -148,6 +150,7 @@ private:
 
     void literal(uchar c)
     {
+        m_ignorableNext = false;
         if (m_unicodeSkipLeft > 0) {
             --m_unicodeSkipLeft;
             return;
@@ -625,7 +628,6 @@ private:
     }
 
     const QByteArray &m_in;
-    QTextDocument &m_document;
     QTextCursor m_cursor;
     qsizetype m_pos = 0;
     bool m_finished = false;

@@ -277,6 +277,7 @@ void RichTextTest::damagedInputGivesWhatCanBeRead_data()
     QTest::addRow("deep nesting, open") << QByteArray("{\\rtf1 a") + QByteArray(100000, '{') << QStringLiteral("a");
     QTest::addRow("tab in a font name") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Ari\tal;}}\\f0 x}") << QStringLiteral("x");
     QTest::addRow("control characters in plain text") << QByteArray("a\0b\x02" "c\r\nd", 8) << QStringLiteral("abc\nd");
+    QTest::addRow("\\* before a group") << QByteArray("{\\rtf1 {\\*}{\\b x}}") << QStringLiteral("x");
     QTest::addRow("field without instruction") << QByteArray("{\\rtf1{\\field{\\fldrslt x}}}") << QStringLiteral("x");
     QTest::addRow("instruction outside a field") << QByteArray("{\\rtf1{\\fldinst y}x}") << QStringLiteral("x");
 }
