@@ -78,7 +78,8 @@ private slots:
 
     void pathsFileReadsTheFirstFieldOfTwoLines()
     {
-        const QString path = writeBytes(QStringLiteral("lekovia.ini"), "  /srv/gabinet/,x\r\n\"/srv/bazy, wspólne/\"\r\n");
+        const QString path = writeBytes(QStringLiteral("lekovia.ini"),
+                                        TextFile::encode(QStringLiteral("  /srv/gabinet/,x\r\n\"/srv/bazy, wspólne/\"\r\n")));
         const auto paths = PathsFile::read(path);
         QVERIFY(paths);
         QCOMPARE(paths->appDir, QStringLiteral("/srv/gabinet/"));
