@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/Haslo.h"
 #include "app/HelpWindow.h"
 #include "app/PathsFile.h"
 #include "app/Siec.h"
@@ -81,8 +82,7 @@ void Program::showPathsWindow(bool restartPending)
 
 void Program::showLogin()
 {
-    // The login window is not part of the program yet: the click ends the run.
-    endProgram();
+    window<Haslo>().open();
 }
 
 void Program::endProgram()

@@ -35,6 +35,7 @@ struct CharState
     int foreground = 0; // colour table index; 0 is the automatic colour
     int background = 0;
     int field = 0;
+    bool hidden = false;
 
     bool operator==(const CharState &) const = default;
 };
@@ -367,6 +368,8 @@ private:
             chars.bold = on;
         } else if (word == "i") {
             chars.italic = on;
+        } else if (word == "v") {
+            chars.hidden = on;
         } else if (word == "strike" || word == "striked") {
             chars.strike = on;
         } else if (word == "ul" || word == "ulw" || word == "uldb" || word == "ulth") {
@@ -509,6 +512,8 @@ private:
     {
         switch (state().destination) {
         case Destination::Text:
+            if (state().chars.hidden)
+                break;
             if (!(state().chars == m_runState)) {
                 flushRun();
                 m_runState = state().chars;

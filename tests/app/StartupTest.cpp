@@ -1,4 +1,6 @@
+#include "app/Admin.h"
 #include "app/DirectoryPicker.h"
+#include "app/Haslo.h"
 #include "app/HelpWindow.h"
 #include "app/PathsFile.h"
 #include "app/Program.h"
@@ -50,7 +52,13 @@ private slots:
         QSignalSpy ended(&program, &Program::endRequested);
         QTest::mouseClick(splash, Qt::LeftButton);
         QVERIFY(!splash->isVisible());
-        QCOMPARE(ended.count(), 1); // until the login exists, the click ends the run
+        // A fresh installation: the first run asks for the administrator's password.
+        QVERIFY(program.window<Admin>().isVisible());
+        QCOMPARE(program.window<Admin>().mode(), Admin::Mode::FirstRun);
+        QVERIFY(!program.window<Haslo>().isVisible());
+        QCOMPARE(installation.dialogs.messages(),
+                 QStringList{QStringLiteral("Pierwsze uruchomienie programu\rWprowadź hasło administratora")});
+        QCOMPARE(ended.count(), 0);
     }
 
     void missingPathsFileOpensThePathsWindowWithRestartPending()

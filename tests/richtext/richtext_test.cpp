@@ -56,8 +56,8 @@ private slots:
     void readsWordProcessorFiles();
     void keepsWordProcessorFormatting_data();
     void keepsWordProcessorFormatting();
-    void readsOtherCodePages_data();
-    void readsOtherCodePages();
+    void readsRtfText_data();
+    void readsRtfText();
     void readsNonRtfAsCodePage1250();
     void damagedInputGivesWhatCanBeRead_data();
     void damagedInputGivesWhatCanBeRead();
@@ -206,7 +206,7 @@ void RichTextTest::keepsWordProcessorFormatting()
     QTEST(int(found.block().blockFormat().alignment() & Qt::AlignHorizontal_Mask), "alignment");
 }
 
-void RichTextTest::readsOtherCodePages_data()
+void RichTextTest::readsRtfText_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("text");
@@ -221,12 +221,13 @@ void RichTextTest::readsOtherCodePages_data()
     QTest::addRow("\\uc2 skips two fallback bytes") << QByteArray("{\\rtf1\\uc2\\u322\\'b3\\'b3x}") << QStringLiteral("łx");
     QTest::addRow("\\uc0 skips nothing") << QByteArray("{\\rtf1\\uc0\\u322 x}") << QStringLiteral("łx");
     QTest::addRow("fallback count ends with the group") << QByteArray("{\\rtf1{\\u322}x}") << QStringLiteral("łx");
+    QTest::addRow("hidden text") << QByteArray("{\\rtf1 a{\\v ukryty}b\\v c\\v0 d}") << QStringLiteral("abd");
     QTest::addRow("special characters")
         << QByteArray("{\\rtf1 a\\~b\\emdash c\\ldblquote d\\rdblquote\\tab e\\line f}")
         << QStringLiteral("a b—c“d”\te\nf");
 }
 
-void RichTextTest::readsOtherCodePages()
+void RichTextTest::readsRtfText()
 {
     QFETCH(QByteArray, rtf);
     QTextDocument document;

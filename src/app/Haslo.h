@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class Program;
+class QLineEdit;
+class UserTable;
+
+// The login window: user name and password, "OK", "Anuluj", help and the menu
+// "Ścieżki". On a fresh installation it hands over to the first run of Admin.
+class Haslo : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Haslo(Program &program, QWidget *parent = nullptr);
+    ~Haslo() override;
+
+    // Opens the user table and offers the login, or the first run, or the
+    // paths window when the user table cannot be opened.
+    void open();
+
+    QLineEdit *userBox() const { return m_user; }
+    QLineEdit *passwordBox() const { return m_password; }
+
+protected:
+    // Closing from the window system counts as "Anuluj".
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void logIn();
+    void cancel();
+    void showPaths();
+    void leave();
+
+    Program &m_program;
+    QLineEdit *m_user;
+    QLineEdit *m_password;
+    std::unique_ptr<UserTable> m_users;
+};
