@@ -2,6 +2,8 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <optional>
+#include <vector>
 
 namespace FieldMark {
 
@@ -26,62 +28,86 @@ QTextCharFormat formatFor(int field)
 
 namespace {
 
-// Field number of the character at `position`; paragraph separators and
-// positions outside the text have none.
-int numberAt(const QTextDocument &document, int position)
+std::vector<QTextFragment> fragmentsOf(const QTextBlock &block)
 {
-    if (position < 0 || position >= document.characterCount() - 1)
-        return 0;
-    const QTextBlock block = document.findBlock(position);
-    if (!block.isValid() || position >= block.position() + block.length() - 1)
-        return 0;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (position >= fragment.position() && position < fragment.position() + fragment.length())
-            return number(fragment.charFormat());
-    }
-    return 0;
+    std::vector<QTextFragment> fragments;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().isValid())
+            fragments.push_back(it.fragment());
+    return fragments;
 }
 
-bool isParagraphEnd(const QTextDocument &document, int position)
+struct Place
 {
-    return document.characterAt(position) == QChar::ParagraphSeparator;
+    QTextBlock block;
+    std::vector<QTextFragment> fragments;
+    size_t index = 0;
+};
+
+// The fragment holding the character at `position`; paragraph ends have none.
+std::optional<Place> placeOf(const QTextDocument &document, int position)
+{
+    if (position < 0)
+        return std::nullopt;
+    const QTextBlock block = document.findBlock(position);
+    if (!block.isValid())
+        return std::nullopt;
+    Place place{block, fragmentsOf(block), 0};
+    for (; place.index < place.fragments.size(); ++place.index) {
+        const QTextFragment &fragment = place.fragments[place.index];
+        if (position >= fragment.position() && position < fragment.position() + fragment.length())
+            return place;
+    }
+    return std::nullopt;
+}
+
+int numberOf(const QTextFragment &fragment)
+{
+    return number(fragment.charFormat());
 }
 
 } // namespace
 
 Span fieldAt(const QTextDocument &document, int position)
 {
-    int anchor = position;
-    int field = numberAt(document, anchor);
-    if (field <= 0) {
-        anchor = position - 1;
-        field = numberAt(document, anchor);
-    }
-    if (field <= 0)
+    std::optional<Place> anchor = placeOf(document, position);
+    if (!anchor || numberOf(anchor->fragments[anchor->index]) <= 0)
+        anchor = placeOf(document, position - 1);
+    if (!anchor || numberOf(anchor->fragments[anchor->index]) <= 0)
         return {0, position, 0};
+    const int field = numberOf(anchor->fragments[anchor->index]);
 
-    // Walk outwards one character at a time, stepping over a paragraph end
-    // when the field goes on behind it.
-    int start = anchor;
+    // Outwards fragment by fragment, going on into the paragraph before or
+    // after when the field carries on there.
+    Place place = *anchor;
     while (true) {
-        if (numberAt(document, start - 1) == field)
-            --start;
-        else if (start >= 2 && isParagraphEnd(document, start - 1) && numberAt(document, start - 2) == field)
-            start -= 2;
-        else
+        while (place.index > 0 && numberOf(place.fragments[place.index - 1]) == field)
+            --place.index;
+        if (place.index > 0)
             break;
+        const QTextBlock previous = place.block.previous();
+        std::vector<QTextFragment> fragments = previous.isValid() ? fragmentsOf(previous) : std::vector<QTextFragment>{};
+        if (fragments.empty() || numberOf(fragments.back()) != field)
+            break;
+        place = {previous, std::move(fragments), 0};
+        place.index = place.fragments.size() - 1;
     }
-    int end = anchor + 1;
+    const int start = place.fragments[place.index].position();
+
+    place = *anchor;
     while (true) {
-        if (numberAt(document, end) == field)
-            ++end;
-        else if (isParagraphEnd(document, end) && numberAt(document, end + 1) == field)
-            end += 2;
-        else
+        while (place.index + 1 < place.fragments.size() && numberOf(place.fragments[place.index + 1]) == field)
+            ++place.index;
+        if (place.index + 1 < place.fragments.size())
             break;
+        const QTextBlock next = place.block.next();
+        std::vector<QTextFragment> fragments = next.isValid() ? fragmentsOf(next) : std::vector<QTextFragment>{};
+        if (fragments.empty() || numberOf(fragments.front()) != field)
+            break;
+        place = {next, std::move(fragments), 0};
     }
-    return {field, start, end - start};
+    const QTextFragment &last = place.fragments[place.index];
+    return {field, start, last.position() + last.length() - start};
 }
 
 } // namespace FieldMark
