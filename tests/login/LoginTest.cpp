@@ -133,6 +133,10 @@ private slots:
         QVERIFY(user->isReadOnly());
         QVERIFY(!check(&admin, QStringLiteral("Check1"))->isChecked());
         QVERIFY(check(&admin, QStringLiteral("Check3"))->isChecked());
+        QLineEdit *password = box(&admin, QStringLiteral("Text2"));
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(box(&admin, QStringLiteral("Text3"))->echoMode(), QLineEdit::Password);
+        QTRY_VERIFY(password->hasFocus());
 
         fillAdmin(admin, {}, QStringLiteral("Nowe hasło"), QStringLiteral("Nowe hasło"));
         click(&admin, QStringLiteral("OK"));
@@ -228,6 +232,7 @@ private slots:
         program.showLogin();
         Haslo &login = program.window<Haslo>();
         QVERIFY(login.isVisible());
+        QCOMPARE(login.passwordBox()->echoMode(), QLineEdit::Password);
 
         logIn(login, user, password, byEnter);
         if (!accepted) {
@@ -235,6 +240,7 @@ private slots:
             QVERIFY(login.isVisible());
             QVERIFY(login.userBox()->text().isEmpty());
             QVERIFY(login.passwordBox()->text().isEmpty());
+            QTRY_VERIFY(login.userBox()->hasFocus());
             QCOMPARE(loggedIn.count(), 0);
             QVERIFY(program.CurrentUser.isEmpty());
             return;
