@@ -1,6 +1,7 @@
 #include "app/Admin.h"
 #include "app/BazaHas.h"
 #include "app/Haslo.h"
+#include "app/HelpWindow.h"
 #include "app/PasswordHash.h"
 #include "app/Program.h"
 #include "app/Siec.h"
@@ -325,7 +326,7 @@ private slots:
         QVERIFY(!program.window<Admin>().isVisible());
     }
 
-    void pathsMenuKeepsTheLoginAndCancelEnds()
+    void pathsMenuAndHelpKeepTheLoginAndCancelEnds()
     {
         TestInstallation installation;
         QVERIFY(installation.isValid());
@@ -342,6 +343,10 @@ private slots:
         QVERIFY(program.StartupRestartPending);
         QVERIFY(login.isVisible());
         QVERIFY(!program.endWasRequested());
+
+        click(&login, QStringLiteral("Pomoc"));
+        QVERIFY(program.window<HelpWindow>().isVisible());
+        QVERIFY(login.isVisible());
 
         click(&login, QStringLiteral("Anuluj"));
         QVERIFY(program.endWasRequested());
@@ -544,7 +549,8 @@ private slots:
         QTest::newRow("Admin kept by Zmień") << "Adm" << "Zmień" << "Szef" << all;
         // "JAN" is shown, but the first name equal when upper-cased is "Jan".
         QTest::newRow("case twins, Usuń") << "JAN" << "Usuń" << "" << QStringList{"Admin", "Ewa", "JAN"};
-        QTest::newRow("case twins, Zmień") << "JAN" << "Zmień" << "Janek" << QStringList{"Admin", "Janek", "Ewa", "JAN"};
+        QTest::newRow("case twins, Zmień") << "JAN" << "Zmień" << "Janek"
+                                           << QStringList{"Admin", "Janek", "Ewa", "JAN"};
     }
     void userListRemovesAndRenames()
     {
