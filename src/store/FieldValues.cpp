@@ -32,6 +32,11 @@ bool isNumber(const QVariant &v)
     }
 }
 
+QString nonNull(const QString &text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
 // Text as the field kinds write it; a yes/no reads "True" or "False" as the
 // card files do.
 QString asText(const QVariant &value)
@@ -44,7 +49,7 @@ QString asText(const QVariant &value)
     case QMetaType::QDateTime:
         return shortDate(value.toDateTime().date());
     default:
-        return value.toString();
+        return nonNull(value.toString());
     }
 }
 
@@ -102,7 +107,10 @@ std::optional<QVariant> toStorage(const FieldDef &field, const QVariant &value, 
         setError(error, QStringLiteral("field %1 is a counter the store assigns").arg(field.name));
         return std::nullopt;
     }
-    if (!value.isValid() || value.isNull())
+    // A QString is text even when it is a null QString: an emptied box writes
+    // empty text, not "no value" (and a null QString would be bound as NULL).
+    const bool text = value.typeId() == QMetaType::QString;
+    if (!value.isValid() || (value.isNull() && !text))
         return field.kind == FieldKind::YesNo ? QVariant(0) : QVariant();
 
     switch (field.kind) {

@@ -43,13 +43,13 @@ bool RecordSet::usable() const
 
 bool RecordSet::load()
 {
+    if (!usable())
+        return false;
     m_keys.clear();
     m_snapshotRows.clear();
     m_rowLoaded = false;
     m_onRemoved = false;
     m_pos = 0;
-    if (!usable())
-        return false;
 
     const SqlDialect &dialect = m_connection->dialect();
     QString error;
@@ -175,7 +175,6 @@ bool RecordSet::ensureRow() const
 
 bool RecordSet::moveTo(int target)
 {
-    discardEdit();
     m_onRemoved = false;
     const int count = int(m_keys.size());
     if (target < 0) {
@@ -190,11 +189,23 @@ bool RecordSet::moveTo(int target)
     return true;
 }
 
-bool RecordSet::moveFirst() { return moveTo(0); }
-bool RecordSet::moveLast() { return moveTo(int(m_keys.size()) - 1); }
+// Each move first drops an edit or append not updated: the target is counted
+// among the records that remain.
+bool RecordSet::moveFirst()
+{
+    discardEdit();
+    return moveTo(0);
+}
+
+bool RecordSet::moveLast()
+{
+    discardEdit();
+    return moveTo(int(m_keys.size()) - 1);
+}
 
 bool RecordSet::moveNext()
 {
+    discardEdit();
     if (m_onRemoved)
         return moveTo(m_pos);
     return moveTo(std::min(m_pos, int(m_keys.size())) + 1);
@@ -202,17 +213,16 @@ bool RecordSet::moveNext()
 
 bool RecordSet::movePrevious()
 {
+    discardEdit();
     return moveTo(std::max(m_pos, 0) - 1);
 }
 
 bool RecordSet::move(int records)
 {
-    if (records == 0) {
-        discardEdit();
+    discardEdit();
+    if (records == 0)
         return hasCurrent() || fail(QStringLiteral("there is no current record"));
-    }
-    const qint64 base = m_pos;
-    qint64 target = base + records;
+    qint64 target = qint64(m_pos) + records;
     if (m_onRemoved && records > 0)
         target -= 1;
     target = std::clamp<qint64>(target, -1, m_keys.size());
@@ -481,6 +491,9 @@ bool RecordSet::findFrom(int start, const Criterion &criterion)
     m_noMatch = true;
     if (!usable())
         return false;
+    // A find is a move: an edit or append not updated is dropped first. (An
+    // appended key is the last one, so `start` still counts the same records.)
+    discardEdit();
     if (criterion.isEmpty())
         return fail(QStringLiteral("a find needs a criterion"));
     const SqlDialect &dialect = m_connection->dialect();

@@ -80,7 +80,8 @@ QString SqliteDialect::textTest(Criterion::Test test, const QString &quotedColum
 QVariant SqliteDialect::textTestValue(Criterion::Test, const QString &text) const
 {
     // The functions take the text as it is: no wildcard in it means anything.
-    return text;
+    // An empty part is still a part (in every text), never "no value".
+    return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
 QString SqliteDialect::orderByText(const QString &quotedColumn) const
