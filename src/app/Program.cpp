@@ -5,6 +5,7 @@
 #include "app/PathsFile.h"
 #include "app/Siec.h"
 #include "app/Startup.h"
+#include "patients/Foto.h"
 #include "store/Database.h"
 
 Program::Program(Dialogs &dialogs, Clock &clock, QObject *parent)
@@ -26,6 +27,7 @@ void Program::windowMade(QObject *window)
 
 void Program::loadMainWindows()
 {
+    window<Foto>();
 }
 
 void Program::completeLogin(const QString &user, const QString &level)

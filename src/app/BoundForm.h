@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class Program;
+class RecordSet;
+class QWidget;
+
+// The field-by-field saving rule of the windows that edit one record at a time
+// (the patient card, the visit window, the employee register):
+//
+// 1. a key press in a bound box starts an edit of the current record, unless
+//    the level is "1" (read only) or the form is read only;
+// 2. the box's text changing after that saves the record, so every typed
+//    character is stored at once;
+// 3. a box losing the focus saves a pending edit;
+// 4. check boxes start no edit of their own: their values go with the next
+//    save, a move to another record (saveIfChanged) or closing (save).
+//
+// Every save writes the values of all bound controls into the record, so the
+// record always holds what the window shows. Controls are bound by field name
+// to the current record of a record set the window owns; load() fills them
+// from the record without counting as an edit. QLineEdit, QPlainTextEdit,
+// QCheckBox and QComboBox (editable or not) can be bound.
+class BoundForm : public QObject
+{
+    Q_OBJECT
+
+public:
+    // When a change of the control's text saves: at once (step 2), or when the
+    // window calls changeMade() after its own handling of the change.
+    enum class ChangeSaving { Immediate, ByOwner };
+
+    explicit BoundForm(Program &program, QObject *parent = nullptr);
+
+    // The record set the controls show; not owned. nullptr shows nothing.
+    void setRecordSet(RecordSet *records) { m_records = records; }
+    RecordSet *recordSet() const { return m_records; }
+
+    // Binds `control` to `field`; the field is written back on every save.
+    void bind(QWidget *control, const QString &field, ChangeSaving saving = ChangeSaving::Immediate);
+    // Binds `control` to a field that is shown and never written (a key).
+    void bindDisplay(QWidget *control, const QString &field);
+    // A control without a field that follows steps 1 and 3 (a list of the window).
+    void watch(QWidget *control);
+    // The control bound to `field` (letter case ignored); nullptr when none.
+    QWidget *control(const QString &field) const;
+
+    // Fills every bound control from the current record (empty when there is
+    // none) and forgets any pending edit or change.
+    void load();
+    bool isLoading() const { return m_loading; }
+
+    // True when a key press may start an edit: a current record, a level other
+    // than "1", and the form not read only.
+    bool mayEdit() const;
+    bool editPending() const { return m_editPending; }
+    // A check box changed since the last save or load.
+    bool hasUnsavedChanges() const { return m_changed; }
+
+    // Runs `change` (the window's own writing into bound controls) without
+    // that change saving the record; the values go with the next save.
+    void withoutSaving(const std::function<void()> &change);
+
+    // Step 1, for windows that handle a key themselves before the rule.
+    void startEdit();
+    // Step 2: saves when an edit is pending.
+    void changeMade();
+    // Writes every bound control into the current record and updates it;
+    // false when editing is not allowed or the store refuses.
+    bool save();
+    // Saves when an edit is pending or a check box changed (before a move).
+    bool saveIfChanged();
+
+    // Read only: no edit starts and nothing is saved; the controls of
+    // `lockedFields` are locked (text boxes read only, other controls disabled).
+    void setReadOnly(bool readOnly, const QStringList &lockedFields);
+    // The same, locking every bound control.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+
+signals:
+    // The record was written to the store.
+    void saved();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Binding {
+        QPointer<QWidget> control;
+        QString field;
+        bool writable = true;
+        ChangeSaving saving = ChangeSaving::Immediate;
+    };
+
+    void connectChanges(Binding &binding);
+    void textChanged(ChangeSaving saving);
+    void checkChanged();
+    static void showValue(QWidget *control, const QVariant &value);
+    static QVariant valueOf(const QWidget *control);
+    static void lock(QWidget *control, bool locked);
+
+    Program &m_program;
+    RecordSet *m_records = nullptr;
+    QList<Binding> m_bindings;
+    QList<QPointer<QWidget>> m_watched;
+    bool m_loading = false;
+    bool m_quiet = false;
+    bool m_editPending = false;
+    bool m_changed = false;
+    bool m_readOnly = false;
+};

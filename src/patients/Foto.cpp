@@ -1,0 +1,386 @@
+#include "patients/Foto.h"
+
+#include "app/AccessLevel.h"
+#include "app/BoundForm.h"
+#include "app/Dialogs.h"
+#include "app/Clock.h"
+#include "app/FileSystem.h"
+#include "app/HelpBalloon.h"
+#include "app/Program.h"
+#include "app/ShortDate.h"
+#include "app/WindowPlacement.h"
+#include "patients/BirthAge.h"
+#include "patients/SQLEdytor.h"
+#include "patients/VoivodeshipBox.h"
+#include "store/Database.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace {
+
+const QString keyField = QStringLiteral("Id");
+
+// Twips at 15 to the pixel.
+constexpr int windowWidth = 9480 / 15;
+constexpr int windowHeight = 7050 / 15;
+
+// The boxes a reader (level "1") cannot type into.
+const QStringList &readerLockedFields()
+{
+    static const QStringList fields = {
+        QStringLiteral("Nazwisko"), QStringLiteral("Adres"),   QStringLiteral("Miasto"), QStringLiteral("Zawod"),
+        QStringLiteral("choroby"),  QStringLiteral("Praca"),   QStringLiteral("Imie"),   QStringLiteral("Telefon"),
+        QStringLiteral("rozp"),     QStringLiteral("Id"),      QStringLiteral("Szczep"), QStringLiteral("Uczulony"),
+    };
+    return fields;
+}
+
+// Every bound field of the card except the key, the voivodeship and the birth year.
+const QStringList &plainFields()
+{
+    static const QStringList fields = {
+        QStringLiteral("Nazwisko"), QStringLiteral("Adres"),    QStringLiteral("Miasto"),   QStringLiteral("KodM"),
+        QStringLiteral("WojKod"),   QStringLiteral("Kasa"),     QStringLiteral("Dur"),      QStringLiteral("Mur"),
+        QStringLiteral("Wiek"),     QStringLiteral("M"),        QStringLiteral("K"),        QStringLiteral("Wyksz"),
+        QStringLiteral("Praca"),    QStringLiteral("rozp"),     QStringLiteral("choroby"),  QStringLiteral("Imie"),
+        QStringLiteral("NrKart"),   QStringLiteral("Telefon"),  QStringLiteral("TelPr"),    QStringLiteral("NIP"),
+        QStringLiteral("NrUbezp"),  QStringLiteral("Krew"),     QStringLiteral("Rh"),       QStringLiteral("Zawod"),
+        QStringLiteral("Uczulony"), QStringLiteral("Szczep"),   QStringLiteral("WywS"),     QStringLiteral("Uwagi"),
+        QStringLiteral("NowyRok"),  QStringLiteral("Wielkanoc"), QStringLiteral("BozeNar"), QStringLiteral("Urodziny"),
+        QStringLiteral("Pap1"),     QStringLiteral("Pap2"),     QStringLiteral("Pap3"),     QStringLiteral("Alk1"),
+        QStringLiteral("Alk2"),     QStringLiteral("Alk3"),     QStringLiteral("KH1"),      QStringLiteral("KH2"),
+        QStringLiteral("KH3"),      QStringLiteral("Nark1"),    QStringLiteral("Nark2"),    QStringLiteral("Operacje"),
+        QStringLiteral("Pow"),      QStringLiteral("DZg"),      QStringLiteral("MZg"),      QStringLiteral("RZg"),
+        QStringLiteral("PowodZg"),  QStringLiteral("PowodZg1"),
+    };
+    return fields;
+}
+
+} // namespace
+
+Foto::Foto(Program &program)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                               | Qt::MSWindowsFixedSizeDialogHint),
+      m_program(program), m_form(new BoundForm(program, this))
+{
+    setObjectName(QStringLiteral("Foto"));
+    setWindowTitle(QStringLiteral("Chory"));
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    buildMenus();
+    buildButtonBar();
+    buildFields();
+    buildStatusBar();
+    bindFields();
+    setFixedSize(windowWidth, windowHeight);
+
+    connect(&m_program, &Program::loggedIn, this, &Foto::loggedIn);
+
+    // Loading: every failure leaves its step out.
+    openPatients();
+    centreOnScreen(this);
+    completeFirstRecord();
+    takeRecordCount();
+    m_searchState = {};
+    showCurrentPatient();
+}
+
+Foto::~Foto() = default;
+
+void Foto::bindFields()
+{
+    for (const QString &field : plainFields())
+        m_form->bind(findChild<QWidget *>(field), field);
+    m_form->bindDisplay(findChild<QLineEdit *>(keyField), keyField);
+    m_form->bind(findChild<QLineEdit *>(QStringLiteral("Rur")), QStringLiteral("Rur"), BoundForm::ChangeSaving::ByOwner);
+    auto *woj = findChild<QComboBox *>(QStringLiteral("Woj"));
+    m_form->bind(woj, QStringLiteral("Woj"), BoundForm::ChangeSaving::ByOwner);
+    m_voivodeship = new VoivodeshipBox(woj, findChild<QLineEdit *>(QStringLiteral("WojKod")), *m_form, this);
+    m_form->watch(m_visitList);
+
+    connect(findChild<QLineEdit *>(QStringLiteral("Rur")), &QLineEdit::textChanged, this, &Foto::birthYearChanged);
+    auto *male = findChild<QCheckBox *>(QStringLiteral("M"));
+    auto *female = findChild<QCheckBox *>(QStringLiteral("K"));
+    connect(male, &QCheckBox::clicked, this, [=, this] { sexClicked(male, female); });
+    connect(female, &QCheckBox::clicked, this, [=, this] { sexClicked(female, male); });
+    findChild<QLineEdit *>(QStringLiteral("Telefon"))->installEventFilter(this);
+    connect(m_visitList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { visitClicked(m_visitList->row(item)); });
+}
+
+void Foto::openPatients()
+{
+    m_database = m_program.openDatabase(Schema::mainDatabase());
+    if (m_database)
+        m_patients = m_database->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Updatable);
+    m_form->setRecordSet(m_patients.get());
+}
+
+int Foto::currentId() const
+{
+    return m_patients && m_patients->hasCurrent() ? m_patients->value(keyField).toInt() : 0;
+}
+
+void Foto::completeFirstRecord()
+{
+    if (!m_patients || !m_patients->hasCurrent() || m_patients->isReadOnly())
+        return;
+    if (ShortDate::isValid(m_patients->text(QStringLiteral("DataUtw")), m_program.clock().today()))
+        return;
+    if (!m_patients->edit())
+        return;
+    const QString user = m_program.CurrentUser.isEmpty() ? QStringLiteral("Admin") : m_program.CurrentUser;
+    m_patients->setValue(QStringLiteral("DataUtw"), ShortDate::format(m_program.clock().today()));
+    m_patients->setValue(QStringLiteral("NrKart"), QString::number(currentId()));
+    m_patients->setValue(QStringLiteral("User"), user);
+    if (!m_patients->update())
+        m_patients->cancelUpdate();
+}
+
+void Foto::takeRecordCount()
+{
+    m_recordCount = 0;
+    if (!m_patients)
+        return;
+    if (m_patients->moveLast())
+        m_recordCount = currentId();
+    m_patients->moveFirst();
+    m_panels[4]->setText(QStringLiteral("Ilość pozycji:") + QString::number(m_recordCount));
+}
+
+void Foto::showCurrentPatient()
+{
+    m_form->load();
+    const int id = currentId();
+    if (id == m_shownId)
+        return;
+    m_shownId = id;
+    m_panels[5]->setText(QStringLiteral("Bieżąca pozycja:") + (id > 0 ? QString::number(id) : QString()));
+    SetBusyPointer();
+    readVisitList();
+    SetNormalPointer();
+}
+
+void Foto::readVisitList()
+{
+    m_visitList->clear();
+    m_visits.clear();
+    const int id = currentId();
+    if (id > 0)
+        m_visits = VisitList::read(VisitList::fileName(m_program.AppDir, id));
+    // The visit window pages by position; at least the classic hundred positions are there.
+    m_program.VisitListIds = QList<int>(qMax<qsizetype>(100, m_visits.size()), 0);
+    for (int i = 0; i < m_visits.size(); ++i) {
+        m_visitList->addItem(m_visits.at(i).lineText());
+        m_program.VisitListIds[i] = m_visits.at(i).visitId;
+    }
+}
+
+void Foto::visitClicked(int position)
+{
+    if (!m_patients || !m_patients->hasCurrent() || position < 0 || position >= m_visits.size())
+        return;
+    const QString owner = m_patients->text(QStringLiteral("User"));
+    if (owner != m_program.CurrentUser) {
+        m_program.dialogs().message(QStringLiteral("Pacjent użytkownika: ") + owner + QLatin1Char('\r')
+                                    + QStringLiteral("Brak dostępu do danych"));
+        return;
+    }
+    openVisit(position);
+}
+
+void Foto::openVisit(int position)
+{
+    m_visitList->setCurrentRow(position);
+}
+
+void Foto::move(bool (RecordSet::*step)())
+{
+    if (!m_patients || m_patients->isEmpty())
+        return;
+    m_form->saveIfChanged();
+    if (!((*m_patients).*step)()) {
+        // Past either end the navigator stays on the end record.
+        if (m_patients->eof())
+            m_patients->moveLast();
+        else
+            m_patients->moveFirst();
+    }
+    showCurrentPatient();
+}
+
+void Foto::moveFirst() { move(&RecordSet::moveFirst); }
+void Foto::movePrevious() { move(&RecordSet::movePrevious); }
+void Foto::moveNext() { move(&RecordSet::moveNext); }
+void Foto::moveLast() { move(&RecordSet::moveLast); }
+
+void Foto::addPatient()
+{
+    if (!m_patients || m_program.CurrentLevel == AccessLevel::readOnly())
+        return;
+    m_form->saveIfChanged();
+    const QString level = m_program.CurrentLevel;
+    m_program.CurrentLevel = AccessLevel::readOnly();
+    m_voivodeship->setCompletionSuspended(true);
+
+    if (m_patients->addNew() && m_patients->update() && m_patients->moveLast()) {
+        m_recordCount = currentId();
+        m_panels[4]->setText(QStringLiteral("Ilość pozycji:") + QString::number(m_recordCount));
+        if (m_patients->edit()) {
+            m_patients->setValue(QStringLiteral("User"), m_program.CurrentUser);
+            m_patients->setValue(QStringLiteral("DataUtw"), ShortDate::format(m_program.clock().today()));
+            m_patients->setValue(QStringLiteral("NrKart"), QString::number(m_recordCount));
+            if (!m_patients->update())
+                m_patients->cancelUpdate();
+        }
+        showCurrentPatient();
+    }
+
+    m_voivodeship->setCompletionSuspended(false);
+    m_program.CurrentLevel = level;
+    m_voivodeship->setText(m_program.settings.value(QStringLiteral("WojStart")));
+    // The starting voivodeship belongs to the new card at once, not only after the next keystroke.
+    m_form->save();
+}
+
+void Foto::loggedIn()
+{
+    completeFirstRecord();
+    showCurrentPatient();
+    m_adminMenuAction->setVisible(m_program.CurrentLevel == AccessLevel::administrator());
+    m_panels[2]->setText(QStringLiteral("Użytkownik: ") + m_program.CurrentUser);
+    m_panels[3]->setText(QStringLiteral("Uprawnienia: ") + AccessLevel::name(m_program.CurrentLevel));
+    applyLevel();
+    show();
+    raise();
+    activateWindow();
+}
+
+void Foto::applyLevel()
+{
+    const bool reader = m_program.CurrentLevel == AccessLevel::readOnly();
+    m_addAction->setEnabled(!reader);
+    m_addButton->setEnabled(!reader);
+    m_form->setReadOnly(reader, readerLockedFields());
+    if (!reader || !m_patients || m_patients->isReadOnly())
+        return;
+    const int id = currentId();
+    m_patients->requery(RecordSet::Snapshot);
+    if (id > 1)
+        m_patients->move(id - 1);
+    showCurrentPatient();
+}
+
+int Foto::typedPrefixLength() const
+{
+    return m_voivodeship->typedPrefixLength();
+}
+
+QLabel *Foto::statusPanel(int number) const
+{
+    return number >= 1 && number <= m_panels.size() ? m_panels.at(number - 1) : nullptr;
+}
+
+void Foto::birthYearChanged()
+{
+    if (m_form->isLoading())
+        return;
+    const QString year = findChild<QLineEdit *>(QStringLiteral("Rur"))->text();
+    if (const std::optional<QString> age = BirthAge::ageText(year, m_program.clock().today().year()))
+        findChild<QLineEdit *>(QStringLiteral("Wiek"))->setText(*age);
+    m_form->changeMade();
+}
+
+void Foto::sexClicked(QCheckBox *clicked, QCheckBox *other)
+{
+    other->setChecked(!clicked->isChecked());
+}
+
+void Foto::telephoneWarning()
+{
+    if (m_program.CurrentLevel == AccessLevel::readWrite())
+        m_program.dialogs().message(QStringLiteral("UWAGA!!! Groźba usunięcia zdjęcia z bazy danych"));
+}
+
+void Foto::prompted(const QString &field, const QString &promptWord)
+{
+    m_form->saveIfChanged();
+    PromptedSearch(m_program, *this, field, promptWord);
+}
+
+void Foto::findNext()
+{
+    if (!m_searchState.canFindNext())
+        return;
+    m_form->saveIfChanged();
+    FindNextPatient(m_program, *this, m_searchState.LastSearchField, m_searchState.LastSearchValue);
+}
+
+void Foto::openSearchWindow()
+{
+    m_form->saveIfChanged();
+    m_program.window<SQLEdytor>().showFor(this);
+}
+
+void Foto::showSearchMenu()
+{
+    m_searchMenu->popup(QCursor::pos());
+}
+
+void Foto::showAbout()
+{
+    m_program.dialogs().message(QStringLiteral("Kurandis ") + QStringLiteral(KURANDIS_VERSION) + QLatin1Char('\r')
+                                    + QStringLiteral("Kartoteka pacjentów i wizyt gabinetu lekarskiego"),
+                                QStringLiteral("O programie..."));
+}
+
+void Foto::updateClockPanels()
+{
+    const QDateTime now = m_program.clock().now();
+    m_panels[0]->setText(ShortDate::format(now.date()));
+    m_panels[1]->setText(ShortDate::formatTime(now.time()));
+}
+
+void Foto::closeEvent(QCloseEvent *event)
+{
+    m_balloon->hide();
+    if (m_form->mayEdit())
+        m_form->save();
+    QMainWindow::closeEvent(event);
+    m_program.endProgram();
+}
+
+void Foto::changeEvent(QEvent *event)
+{
+    // The reminder check that also runs here belongs to the reminders, which
+    // the program does not have yet.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_voivodeship->resetTypedPrefix();
+    QMainWindow::changeEvent(event);
+}
+
+bool Foto::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::ContextMenu) {
+        m_fileMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    if (watched->objectName() == QLatin1String("Telefon")) {
+        // A click into the box that already has the focus warns too; the first click warns by the focus.
+        const bool clickWhileFocused = event->type() == QEvent::MouseButtonPress
+                                       && static_cast<QWidget *>(watched)->hasFocus();
+        if (event->type() == QEvent::FocusIn || clickWhileFocused)
+            telephoneWarning();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

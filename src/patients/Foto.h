@@ -1,0 +1,130 @@
+#pragma once
+
+#include "patients/PatientSearch.h"
+#include "patients/VisitList.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <memory>
+
+class BoundForm;
+class Database;
+class HelpBalloon;
+class Program;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class RecordSet;
+class VoivodeshipBox;
+
+// The patient card "Chory", the program's main window: one record of
+// `Pacjenci` at a time, edited field by field, the patient's earlier visits,
+// and the menus and button bar that reach every other window. Loaded hidden at
+// start-up, shown after login, open for the whole run; closing it ends the
+// program.
+class Foto : public QMainWindow, public PatientSearchTarget
+{
+    Q_OBJECT
+
+public:
+    explicit Foto(Program &program);
+    ~Foto() override;
+
+    // The card's record set over `Pacjenci`; nullptr when the main database did not open.
+    RecordSet *patients() const { return m_patients.get(); }
+    BoundForm &form() const { return *m_form; }
+    // The `Id` of the last record when the count was last taken; 0 for an empty table.
+    int recordCount() const { return m_recordCount; }
+    int typedPrefixLength() const;
+    // Status bar panels 1 (date) to 6 (current record).
+    QLabel *statusPanel(int number) const;
+    QMenu *fileMenu() const { return m_fileMenu; }
+    QMenu *adminMenu() const { return m_adminMenu; }
+    QMenu *searchMenu() const { return m_searchMenu; }
+
+    // "Nowy pacjent" and "&Dodaj nową pozycję": appends a card and shows it.
+    void addPatient();
+    // The record navigator; each move first saves a pending edit or a changed check box.
+    void moveFirst();
+    void movePrevious();
+    void moveNext();
+    void moveLast();
+
+    // Reads the visit list of the shown patient again (the visit window calls it
+    // after it has entered a visit into the file).
+    void readVisitList();
+    const QList<VisitListEntry> &visits() const { return m_visits; }
+    // A click on a line of "Dotychczasowe wizyty:": only the card's owner may open it.
+    void visitClicked(int position);
+
+    // PatientSearchTarget
+    RecordSet *searchedPatients() override { return m_patients.get(); }
+    PatientSearchState &searchState() override { return m_searchState; }
+    void showCurrentPatient() override;
+    QWidget *cardWindow() override { return this; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Built in FotoFields.cpp and FotoMenus.cpp.
+    void buildFields();
+    QWidget *buildBottomPane();
+    void buildMenus();
+    void buildButtonBar();
+    void buildStatusBar();
+    void bindFields();
+
+    void openPatients();
+    void completeFirstRecord();
+    void takeRecordCount();
+    void loggedIn();
+    void applyLevel();
+    void move(bool (RecordSet::*step)());
+    int currentId() const;
+    void birthYearChanged();
+    void sexClicked(QCheckBox *clicked, QCheckBox *other);
+    void telephoneWarning();
+    void prompted(const QString &field, const QString &promptWord);
+    void findNext();
+    void openSearchWindow();
+    void showSearchMenu();
+    void showAbout();
+    void updateClockPanels();
+    // Opening an existing visit belongs to the visit window, which the program
+    // does not have yet: the line is only selected until it exists.
+    void openVisit(int position);
+
+    Program &m_program;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<RecordSet> m_patients;
+    BoundForm *m_form;
+    VoivodeshipBox *m_voivodeship = nullptr;
+    HelpBalloon *m_balloon = nullptr;
+    PatientSearchState m_searchState;
+    QList<VisitListEntry> m_visits;
+    int m_recordCount = 0;
+    int m_shownId = -1;
+
+    QListWidget *m_visitList = nullptr;
+    QComboBox *m_paneSelector = nullptr;
+    QStackedWidget *m_paneAreas = nullptr;
+    QList<QLabel *> m_panels;
+    QTimer *m_clockTimer = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_searchMenu = nullptr;
+    QMenu *m_adminMenu = nullptr;
+    QAction *m_adminMenuAction = nullptr;
+    QAction *m_addAction = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_findNextButton = nullptr;
+};

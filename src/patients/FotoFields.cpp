@@ -1,0 +1,260 @@
+// The controls of the patient card: the fields of `Pacjenci`, the bottom pane
+// and the visit list.
+#include "patients/Foto.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *lineBox(QWidget *parent, const QString &field, int width = 0)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(field);
+    if (width > 0)
+        box->setFixedWidth(width);
+    return box;
+}
+
+QPlainTextEdit *textArea(QWidget *parent, const QString &field)
+{
+    auto *area = new QPlainTextEdit(parent);
+    area->setObjectName(field);
+    area->setTabChangesFocus(true);
+    return area;
+}
+
+QCheckBox *checkBox(QWidget *parent, const QString &caption, const QString &field)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(field);
+    return box;
+}
+
+QLabel *caption(QWidget *parent, const QString &text)
+{
+    return new QLabel(text, parent);
+}
+
+// The picture button beside a field with a dictionary. The dictionary windows
+// are not part of the program yet, so the button stays disabled.
+QToolButton *dictionaryButton(QWidget *parent, const QString &field)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("dictionary") + field);
+    button->setText(QStringLiteral("…"));
+    button->setFixedSize(20, 20);
+    button->setEnabled(false);
+    return button;
+}
+
+QWidget *row(QWidget *parent, const QList<QWidget *> &widgets)
+{
+    auto *holder = new QWidget(parent);
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    for (QWidget *widget : widgets) {
+        // Boxes without a fixed width share the row; captions, buttons and fixed boxes keep their size.
+        const bool box = qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget)
+                         || qobject_cast<QPlainTextEdit *>(widget) || widget->metaObject() == &QWidget::staticMetaObject;
+        const bool fixed = widget->minimumWidth() == widget->maximumWidth();
+        layout->addWidget(widget, box && !fixed ? 1 : 0);
+    }
+    return holder;
+}
+
+} // namespace
+
+void Foto::buildFields()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("cardBackground"));
+    central->installEventFilter(this);
+    setCentralWidget(central);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+    QWidget *c = central;
+
+    auto *woj = new QComboBox(c);
+    woj->setObjectName(QStringLiteral("Woj"));
+
+    int r = 0;
+    grid->addWidget(caption(c, QStringLiteral("Nazwisko:")), r, 0);
+    grid->addWidget(row(c, {lineBox(c, QStringLiteral("Nazwisko")), dictionaryButton(c, QStringLiteral("Nazwisko"))}), r, 1);
+    grid->addWidget(caption(c, QStringLiteral("Imie:")), r, 2);
+    grid->addWidget(lineBox(c, QStringLiteral("Imie")), r, 3);
+    ++r;
+    grid->addWidget(caption(c, QStringLiteral("Adres:")), r, 0);
+    grid->addWidget(lineBox(c, QStringLiteral("Adres")), r, 1);
+    grid->addWidget(caption(c, QStringLiteral("Nr:")), r, 2);
+    grid->addWidget(lineBox(c, QStringLiteral("NrKart")), r, 3);
+    ++r;
+    grid->addWidget(caption(c, QStringLiteral("Miejscowość:")), r, 0);
+    grid->addWidget(row(c, {lineBox(c, QStringLiteral("Miasto")), caption(c, QStringLiteral("Kod:")),
+                            lineBox(c, QStringLiteral("KodM"), 60)}), r, 1);
+    grid->addWidget(caption(c, QStringLiteral("Tel. dom:")), r, 2);
+    grid->addWidget(lineBox(c, QStringLiteral("Telefon")), r, 3);
+    ++r;
+    grid->addWidget(caption(c, QStringLiteral("Województwo:")), r, 0);
+    grid->addWidget(row(c, {woj, lineBox(c, QStringLiteral("WojKod"), 30)}), r, 1);
+    grid->addWidget(caption(c, QStringLiteral("Tel. praca:")), r, 2);
+    grid->addWidget(lineBox(c, QStringLiteral("TelPr")), r, 3);
+    ++r;
+    grid->addWidget(caption(c, QStringLiteral("Kasa chorych:")), r, 0);
+    grid->addWidget(lineBox(c, QStringLiteral("Kasa")), r, 1);
+    grid->addWidget(caption(c, QStringLiteral("NIP:")), r, 2);
+    grid->addWidget(lineBox(c, QStringLiteral("NIP")), r, 3);
+    ++r;
+    grid->addWidget(caption(c, QStringLiteral("Data urodzenia:")), r, 0);
+    grid->addWidget(row(c, {caption(c, QStringLiteral("D")), lineBox(c, QStringLiteral("Dur"), 26),
+                            caption(c, QStringLiteral("M")), lineBox(c, QStringLiteral("Mur"), 26),
+                            caption(c, QStringLiteral("R")), lineBox(c, QStringLiteral("Rur"), 40),
+                            caption(c, QStringLiteral("Wiek:")), lineBox(c, QStringLiteral("Wiek"), 30),
+                            checkBox(c, QStringLiteral("M"), QStringLiteral("M")),
+                            checkBox(c, QStringLiteral("K"), QStringLiteral("K"))}),
+                    r, 1);
+    grid->addWidget(caption(c, QStringLiteral("Nr ubezp.:")), r, 2);
+    grid->addWidget(lineBox(c, QStringLiteral("NrUbezp")), r, 3);
+    ++r;
+    grid->addWidget(caption(c, QStringLiteral("Wykształcenie:")), r, 0);
+    grid->addWidget(row(c, {lineBox(c, QStringLiteral("Wyksz")), dictionaryButton(c, QStringLiteral("Wyksz"))}), r, 1);
+    grid->addWidget(caption(c, QStringLiteral("Gr. krwi:")), r, 2);
+    grid->addWidget(row(c, {lineBox(c, QStringLiteral("Krew")), caption(c, QStringLiteral("Rh:")),
+                            lineBox(c, QStringLiteral("Rh"), 40)}),
+                    r, 3);
+    ++r;
+    grid->addWidget(caption(c, QStringLiteral("Miejsce pracy:")), r, 0);
+    grid->addWidget(lineBox(c, QStringLiteral("Praca")), r, 1);
+    grid->addWidget(caption(c, QStringLiteral("Zawód:")), r, 2);
+    grid->addWidget(lineBox(c, QStringLiteral("Zawod")), r, 3);
+    ++r;
+    grid->addWidget(caption(c, QStringLiteral("Rozpoznanie:")), r, 0);
+    grid->addWidget(lineBox(c, QStringLiteral("rozp")), r, 1);
+    grid->addWidget(caption(c, QStringLiteral("Uczulenia:")), r, 2, Qt::AlignTop);
+    auto *allergies = textArea(c, QStringLiteral("Uczulony"));
+    grid->addWidget(row(c, {allergies, dictionaryButton(c, QStringLiteral("Uczulony"))}), r, 3, 2, 1);
+    ++r;
+    grid->addWidget(caption(c, QStringLiteral("Przebyte choroby:")), r, 0);
+    grid->addWidget(row(c, {lineBox(c, QStringLiteral("choroby")), dictionaryButton(c, QStringLiteral("choroby"))}), r, 1);
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 2);
+
+    m_visitList = new QListWidget(c);
+    m_visitList->setObjectName(QStringLiteral("visitList"));
+    auto *visits = new QVBoxLayout;
+    visits->setSpacing(1);
+    visits->addWidget(caption(c, QStringLiteral("Dotychczasowe wizyty:")));
+    visits->addWidget(m_visitList);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(buildBottomPane(), 3);
+    bottom->addLayout(visits, 2);
+
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(3);
+    layout->addLayout(grid);
+    layout->addLayout(bottom, 1);
+}
+
+QWidget *Foto::buildBottomPane()
+{
+    auto *pane = new QWidget(centralWidget());
+    m_paneSelector = new QComboBox(pane);
+    m_paneSelector->setObjectName(QStringLiteral("paneSelector"));
+    m_paneAreas = new QStackedWidget(pane);
+    m_paneAreas->setObjectName(QStringLiteral("paneAreas"));
+
+    const auto addArea = [this](const QString &entry, QWidget *area) {
+        m_paneSelector->addItem(entry);
+        m_paneAreas->addWidget(area);
+    };
+    const auto page = [this] {
+        auto *area = new QWidget(m_paneAreas);
+        return area;
+    };
+
+    addArea(QStringLiteral("Szczepienia"), textArea(m_paneAreas, QStringLiteral("Szczep")));
+    addArea(QStringLiteral("Wywiad środowiskowy"), textArea(m_paneAreas, QStringLiteral("WywS")));
+    addArea(QStringLiteral("Uwagi"), textArea(m_paneAreas, QStringLiteral("Uwagi")));
+
+    QWidget *cards = page();
+    auto *cardsLayout = new QGridLayout(cards);
+    cardsLayout->setContentsMargins(2, 2, 2, 2);
+    // The letter editor does not exist yet: ticking only records the patient's choice.
+    cardsLayout->addWidget(checkBox(cards, QStringLiteral("Nowy Rok"), QStringLiteral("NowyRok")), 0, 0);
+    cardsLayout->addWidget(checkBox(cards, QStringLiteral("Wielkanoc"), QStringLiteral("Wielkanoc")), 0, 1);
+    cardsLayout->addWidget(checkBox(cards, QStringLiteral("Boże Narodzenie"), QStringLiteral("BozeNar")), 1, 0);
+    cardsLayout->addWidget(checkBox(cards, QStringLiteral("Urodziny"), QStringLiteral("Urodziny")), 1, 1);
+    cardsLayout->setRowStretch(2, 1);
+    addArea(QStringLiteral("Kartki okolicznościowe"), cards);
+
+    QWidget *habits = page();
+    auto *habitsLayout = new QGridLayout(habits);
+    habitsLayout->setContentsMargins(2, 0, 2, 0);
+    habitsLayout->setVerticalSpacing(0);
+    const auto habitRow = [&](int at, const QString &label, const QList<std::pair<QString, QString>> &boxes) {
+        habitsLayout->addWidget(caption(habits, label), at, 0);
+        int column = 1;
+        for (const auto &[text, field] : boxes)
+            habitsLayout->addWidget(checkBox(habits, text, field), at, column++);
+    };
+    habitRow(0, QStringLiteral("Papierosy:"),
+             {{QStringLiteral("do 3"), QStringLiteral("Pap1")}, {QStringLiteral("do 8"), QStringLiteral("Pap2")},
+              {QStringLiteral("więcej niż 10"), QStringLiteral("Pap3")}});
+    habitRow(1, QStringLiteral("Alkohol:"),
+             {{QStringLiteral("Okazjonalnie"), QStringLiteral("Alk1")}, {QStringLiteral("Często"), QStringLiteral("Alk2")},
+              {QStringLiteral("Nałóg"), QStringLiteral("Alk3")}});
+    habitRow(2, QStringLiteral("Kawa, herbata:"),
+             {{QStringLiteral("do 2"), QStringLiteral("KH1")}, {QStringLiteral("do 4"), QStringLiteral("KH2")},
+              {QStringLiteral("więcej niż 4"), QStringLiteral("KH3")}});
+    habitRow(3, QStringLiteral("Narkotyki:"),
+             {{QStringLiteral("miękkie"), QStringLiteral("Nark1")}, {QStringLiteral("twarde"), QStringLiteral("Nark2")}});
+    addArea(QStringLiteral("Nałogi"), habits);
+
+    addArea(QStringLiteral("Leczenie szpitalne"), textArea(m_paneAreas, QStringLiteral("Operacje")));
+
+    QWidget *notify = page();
+    auto *notifyLayout = new QVBoxLayout(notify);
+    notifyLayout->setContentsMargins(2, 2, 2, 2);
+    notifyLayout->addWidget(lineBox(notify, QStringLiteral("Pow")));
+    notifyLayout->addStretch();
+    addArea(QStringLiteral("Powiadomić"), notify);
+
+    QWidget *death = page();
+    auto *deathLayout = new QGridLayout(death);
+    deathLayout->setContentsMargins(2, 0, 2, 0);
+    deathLayout->setVerticalSpacing(1);
+    deathLayout->addWidget(row(death, {caption(death, QStringLiteral("Dzień:")), lineBox(death, QStringLiteral("DZg"), 30),
+                                       caption(death, QStringLiteral("Miesiąc:")), lineBox(death, QStringLiteral("MZg"), 30),
+                                       caption(death, QStringLiteral("Rok:")), lineBox(death, QStringLiteral("RZg"), 45),
+                                       new QWidget(death)}),
+                           0, 0, 1, 2);
+    deathLayout->addWidget(caption(death, QStringLiteral("Rozpoznanie wstępne:")), 1, 0, Qt::AlignTop);
+    deathLayout->addWidget(textArea(death, QStringLiteral("PowodZg")), 1, 1);
+    deathLayout->addWidget(caption(death, QStringLiteral("Rozpoznanie ostateczne:")), 2, 0, Qt::AlignTop);
+    deathLayout->addWidget(textArea(death, QStringLiteral("PowodZg1")), 2, 1);
+    addArea(QStringLiteral("Zgon"), death);
+
+    connect(m_paneSelector, &QComboBox::currentIndexChanged, m_paneAreas, &QStackedWidget::setCurrentIndex);
+    m_paneSelector->setCurrentIndex(m_paneSelector->findText(QStringLiteral("Leczenie szpitalne")));
+
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    layout->addWidget(m_paneSelector);
+    layout->addWidget(m_paneAreas, 1);
+    return pane;
+}

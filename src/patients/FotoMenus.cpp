@@ -1,0 +1,227 @@
+// The patient card's menus, button bar and status bar. Items whose windows the
+// program does not have yet are present and disabled.
+#include "patients/Foto.h"
+
+#include "app/Admin.h"
+#include "app/BazaHas.h"
+#include "app/HelpBalloon.h"
+#include "app/Program.h"
+#include "patients/PatientSearch.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QAction *item(QMenu *menu, const QString &caption, const QString &name)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+// An item whose window is built later: shown, never pretending to work.
+QAction *unavailable(QMenu *menu, const QString &caption, const QString &name)
+{
+    QAction *action = item(menu, caption, name);
+    action->setEnabled(false);
+    return action;
+}
+
+QMenu *submenu(QMenu *menu, const QString &caption, const QString &name)
+{
+    QMenu *sub = menu->addMenu(caption);
+    sub->setObjectName(name);
+    sub->menuAction()->setObjectName(name);
+    return sub;
+}
+
+QMenu *topMenu(QMenuBar *bar, const QString &caption, const QString &name)
+{
+    QMenu *menu = bar->addMenu(caption);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    return menu;
+}
+
+void printLevels(QMenu *menu, const QString &prefix)
+{
+    unavailable(menu, QStringLiteral("&Pełny"), prefix + QStringLiteral("Pelny"));
+    unavailable(menu, QStringLiteral("&Średni"), prefix + QStringLiteral("Sredni"));
+    unavailable(menu, QStringLiteral("P&odstawowy"), prefix + QStringLiteral("Podstawowy"));
+}
+
+} // namespace
+
+void Foto::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+
+    m_fileMenu = topMenu(bar, QStringLiteral("&Plik"), QStringLiteral("mnuPlik"));
+    unavailable(m_fileMenu, QStringLiteral("&Eksportuj dane pacjenta"), QStringLiteral("mnuEksportuj"));
+    unavailable(m_fileMenu, QStringLiteral("&Importuj dane pacjenta"), QStringLiteral("mnuImportuj"));
+    unavailable(m_fileMenu, QStringLiteral("D&rukuj opis"), QStringLiteral("mnuDrukujOpis"));
+    m_fileMenu->addSeparator();
+    unavailable(m_fileMenu, QStringLiteral("Kopiuj bazę danych"), QStringLiteral("mnuKopiujBaze"));
+    m_fileMenu->addSeparator();
+    unavailable(m_fileMenu, QStringLiteral("&Notatki"), QStringLiteral("mnuNotatki"));
+    m_fileMenu->addSeparator();
+    unavailable(m_fileMenu, QStringLiteral("&Pracownicy"), QStringLiteral("mnuPracownicy"));
+    m_fileMenu->addSeparator();
+    connect(item(m_fileMenu, QStringLiteral("Sieć"), QStringLiteral("mnuSiec")), &QAction::triggered, this,
+            [this] { m_program.showPathsWindow(false); });
+    m_fileMenu->addSeparator();
+    QMenu *preferences = submenu(m_fileMenu, QStringLiteral("P&referencje"), QStringLiteral("mnuPreferencje"));
+    QMenu *printing = submenu(preferences, QStringLiteral("&Kofiguracja wydruków"), QStringLiteral("mnuKonfiguracjaWydrukow"));
+    unavailable(printing, QStringLiteral("&Stopka"), QStringLiteral("mnuStopka"));
+    printLevels(submenu(printing, QStringLiteral("&Wydruk Karty Pacjenta"), QStringLiteral("mnuWydrukKarty")),
+                QStringLiteral("mnuKarta"));
+    printLevels(submenu(printing, QStringLiteral("W&ydruk Wizyty"), QStringLiteral("mnuWydrukWizyty")),
+                QStringLiteral("mnuWizyta"));
+    unavailable(preferences, QStringLiteral("&Województwo"), QStringLiteral("mnuWojewodztwo"));
+    unavailable(preferences, QStringLiteral("&Ustawienia"), QStringLiteral("mnuUstawienia"));
+    m_fileMenu->addSeparator();
+    // Ends at once: a pending edit is not saved.
+    connect(item(m_fileMenu, QStringLiteral("&Koniec"), QStringLiteral("mnuKoniec")), &QAction::triggered, this,
+            [this] { m_program.endProgram(); });
+
+    QMenu *book = topMenu(bar, QStringLiteral("&Terminarz"), QStringLiteral("mnuTerminarz"));
+    unavailable(book, QStringLiteral("&Dzien"), QStringLiteral("mnuDzien"));
+    unavailable(book, QStringLiteral("&Usuń nieaktualne terminy"), QStringLiteral("mnuUsunNieaktualneTerminy"));
+
+    m_searchMenu = topMenu(bar, QStringLiteral("&Wyszukiwanie"), QStringLiteral("mnuWyszukiwanie"));
+    for (const PromptedSearchItem &search : promptedSearchItems()) {
+        connect(item(m_searchMenu, search.menuText, search.objectName), &QAction::triggered, this,
+                [this, search] { prompted(search.field, search.promptWord); });
+    }
+    connect(item(m_searchMenu, QStringLiteral("&Zaawansowane"), QStringLiteral("mnuZaawansowane")),
+            &QAction::triggered, this, &Foto::openSearchWindow);
+
+    QMenu *data = topMenu(bar, QStringLiteral("&Baza danych"), QStringLiteral("mnuBazaDanych"));
+    m_addAction = item(data, QStringLiteral("&Dodaj nową pozycję"), QStringLiteral("mnuDodaj"));
+    connect(m_addAction, &QAction::triggered, this, &Foto::addPatient);
+
+    m_adminMenu = topMenu(bar, QStringLiteral("&Administrator"), QStringLiteral("mnuAdministrator"));
+    m_adminMenuAction = m_adminMenu->menuAction();
+    connect(item(m_adminMenu, QStringLiteral("&Zakładanie hasła"), QStringLiteral("mnuZakladanieHasla")),
+            &QAction::triggered, this, [this] { m_program.window<Admin>().openForCreation(); });
+    connect(item(m_adminMenu, QStringLiteral("&Usuwanie hasła"), QStringLiteral("mnuUsuwanieHasla")),
+            &QAction::triggered, this, [this] { m_program.window<BazaHas>().open(); });
+    m_adminMenuAction->setVisible(false);
+
+    QMenu *reminders = topMenu(bar, QStringLiteral("&Monity"), QStringLiteral("mnuMonity"));
+    unavailable(reminders, QStringLiteral("&Drukuj"), QStringLiteral("mnuDrukujMonity"));
+    unavailable(reminders, QStringLiteral("&Edytuj"), QStringLiteral("mnuEdytujMonity"));
+    unavailable(reminders, QStringLiteral("&Sprawdź monity"), QStringLiteral("mnuSprawdzMonity"));
+
+    QMenu *help = topMenu(bar, QStringLiteral("&Pomoc"), QStringLiteral("mnuPomoc"));
+    connect(item(help, QStringLiteral("P&omoc na temat"), QStringLiteral("mnuPomocNaTemat")), &QAction::triggered, this,
+            [this] { m_program.showHelpContents(this); });
+    connect(item(help, QStringLiteral("&Spis treści"), QStringLiteral("mnuSpisTresci")), &QAction::triggered, this,
+            [this] { m_program.showHelpIndex(this); });
+    help->addSeparator();
+    connect(item(help, QStringLiteral("O programie..."), QStringLiteral("mnuOProgramie")), &QAction::triggered, this,
+            &Foto::showAbout);
+}
+
+void Foto::buildButtonBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("Przyciski"));
+    bar->setObjectName(QStringLiteral("buttonBar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(20, 20));
+    m_balloon = new HelpBalloon(this);
+
+    const auto button = [&](const QString &name, QStyle::StandardPixmap picture, const QString &text) {
+        auto *tool = new QToolButton(bar);
+        tool->setObjectName(name);
+        tool->setIcon(style()->standardIcon(picture));
+        tool->setAccessibleName(text);
+        bar->addWidget(tool);
+        m_balloon->attach(tool, text);
+        connect(tool, &QToolButton::pressed, m_balloon, &HelpBalloon::hide);
+        return tool;
+    };
+
+    // Export and printing of a card are not part of the program yet.
+    button(QStringLiteral("exportButton"), QStyle::SP_DialogSaveButton, QStringLiteral("Zachowaj kartoteke pacjeta"))
+        ->setEnabled(false);
+    button(QStringLiteral("printButton"), QStyle::SP_FileDialogDetailedView, QStringLiteral("Drukuj kartoteke pacjeta"))
+        ->setEnabled(false);
+    m_addButton = button(QStringLiteral("newPatientButton"), QStyle::SP_FileIcon, QStringLiteral("Nowy pacjent"));
+    connect(m_addButton, &QToolButton::clicked, this, &Foto::addPatient);
+    // A new visit opens the visit window, which the program does not have yet.
+    button(QStringLiteral("newVisitButton"), QStyle::SP_FileDialogNewFolder, QStringLiteral("Nowa wizyta"))
+        ->setEnabled(false);
+    QToolButton *search = button(QStringLiteral("searchButton"), QStyle::SP_FileDialogContentsView,
+                                 QStringLiteral("Wyszukiwanie"));
+    connect(search, &QToolButton::clicked, this, &Foto::showSearchMenu);
+    m_findNextButton = new QToolButton(bar);
+    m_findNextButton->setObjectName(QStringLiteral("findNextButton"));
+    m_findNextButton->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    bar->addWidget(m_findNextButton);
+    m_balloon->attach(m_findNextButton, [this] { return m_searchState.findNextBalloonText(); });
+    connect(m_findNextButton, &QToolButton::pressed, m_balloon, &HelpBalloon::hide);
+    connect(m_findNextButton, &QToolButton::clicked, this, &Foto::findNext);
+
+    bar->addSeparator();
+    const auto navigator = [&](const QString &name, const QString &text, void (Foto::*step)()) {
+        auto *tool = new QToolButton(bar);
+        tool->setObjectName(name);
+        tool->setText(text);
+        bar->addWidget(tool);
+        connect(tool, &QToolButton::pressed, m_balloon, &HelpBalloon::hide);
+        connect(tool, &QToolButton::clicked, this, step);
+    };
+    navigator(QStringLiteral("firstButton"), QStringLiteral("|◀"), &Foto::moveFirst);
+    navigator(QStringLiteral("previousButton"), QStringLiteral("◀"), &Foto::movePrevious);
+    auto *id = new QLineEdit(bar);
+    id->setObjectName(QStringLiteral("Id"));
+    id->setReadOnly(true);
+    id->setFixedWidth(60);
+    id->setAlignment(Qt::AlignCenter);
+    bar->addWidget(id);
+    navigator(QStringLiteral("nextButton"), QStringLiteral("▶"), &Foto::moveNext);
+    navigator(QStringLiteral("lastButton"), QStringLiteral("▶|"), &Foto::moveLast);
+    bar->addSeparator();
+
+    QToolButton *help = button(QStringLiteral("helpButton"), QStyle::SP_DialogHelpButton, QStringLiteral("Pomoc"));
+    connect(help, &QToolButton::clicked, this, [this] { m_program.showHelpContents(this); });
+    QToolButton *end = button(QStringLiteral("endButton"), QStyle::SP_DialogCloseButton, QStringLiteral("Koniec"));
+    connect(end, &QToolButton::clicked, this, &QWidget::close);
+}
+
+void Foto::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    // Six panels share 632 pixels: a size smaller than the window's keeps every text whole.
+    QFont small = bar->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    bar->setFont(small);
+    // Twips at 15 to the pixel: panels 1 and 2 are at least 1000 and 600 wide.
+    const QList<std::pair<int, int>> panels = {{67, 0}, {40, 0}, {0, 1}, {0, 1}, {0, 0}, {0, 0}};
+    for (int i = 0; i < panels.size(); ++i) {
+        auto *panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("panel%1").arg(i + 1));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setMinimumWidth(panels[i].first);
+        bar->addPermanentWidget(panel, panels[i].second);
+        m_panels << panel;
+    }
+    m_panels[2]->setText(QStringLiteral("Użytkownik: "));
+    m_panels[3]->setText(QStringLiteral("Uprawnienia: "));
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(1000);
+    connect(m_clockTimer, &QTimer::timeout, this, &Foto::updateClockPanels);
+    m_clockTimer->start();
+    updateClockPanels();
+}

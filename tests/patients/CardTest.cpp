@@ -1,0 +1,592 @@
+#include "app/BoundForm.h"
+#include "app/Program.h"
+#include "app/TextFile.h"
+#include "patients/Foto.h"
+#include "patients/VisitList.h"
+#include "store/Criterion.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/Schema.h"
+#include "support/TestInstallation.h"
+#include "support/Typing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString password = QStringLiteral("pass");
+
+// A test installation with patients stored before the card loads, and the
+// card made by the program as start-up makes it.
+class Card
+{
+public:
+    explicit Card(const QList<QVariantMap> &records = {})
+    {
+        if (!installation.isValid())
+            return;
+        if (!records.isEmpty()) {
+            auto database = program().openDatabase(Schema::mainDatabase());
+            auto set = database->openRecordSet(QStringLiteral("Pacjenci"));
+            for (const QVariantMap &record : records) {
+                set->addNew();
+                for (auto it = record.begin(); it != record.end(); ++it)
+                    set->setValue(it.key(), it.value());
+                set->update();
+            }
+        }
+        program().loadMainWindows();
+        foto = &program().window<Foto>();
+    }
+
+    Program &program() { return installation.program(); }
+    ScriptedDialogs &dialogs() { return installation.dialogs; }
+
+    template <class W = QLineEdit>
+    W *box(const QString &name) const { return foto->findChild<W *>(name); }
+    QAction *action(const QString &name) const { return foto->findChild<QAction *>(name); }
+
+    // Shown and active, so that focus moves as it does for a user.
+    bool show()
+    {
+        foto->show();
+        QApplication::setActiveWindow(foto);
+        return QTest::qWaitForWindowActive(foto);
+    }
+
+    void login(const QString &user, const QString &level) { program().completeLogin(user, level); }
+
+    // A field of a patient as stored, read through a connection of its own.
+    QVariant stored(int id, const QString &field)
+    {
+        auto database = Database::open(installation.dataDir() + Schema::mainDatabase(),
+                                       program().installation.databasePassword);
+        if (!database)
+            return QStringLiteral("<no database>");
+        auto set = database->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Snapshot);
+        if (!set->findFirst(Criterion::exactly(QStringLiteral("Id"), id)))
+            return QStringLiteral("<no patient %1>").arg(id);
+        return set->value(field);
+    }
+    int storedCount()
+    {
+        auto database = Database::open(installation.dataDir() + Schema::mainDatabase(),
+                                       program().installation.databasePassword);
+        return database ? database->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Snapshot)->recordCount() : -1;
+    }
+
+    void writeVisitList(int id, const QStringList &lines)
+    {
+        QDir().mkpath(installation.appDir() + QStringLiteral("wizyty"));
+        QVERIFY(TextFile::writeLines(VisitList::fileName(installation.appDir(), id), lines));
+    }
+
+    TestInstallation installation;
+    Foto *foto = nullptr;
+};
+
+QVariantMap patient(const QString &surname, const QString &owner = QStringLiteral("Admin"))
+{
+    return {{QStringLiteral("Nazwisko"), surname},
+            {QStringLiteral("User"), owner},
+            {QStringLiteral("DataUtw"), QStringLiteral("01.02.09")}};
+}
+
+} // namespace
+
+class CardTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadCompletesFirstRecord();
+    void typingSavesEachCharacter();
+    void programmaticLoadSavesNothing();
+    void voivodeshipTypeAhead_data();
+    void voivodeshipTypeAhead();
+    void voivodeshipChosenFromList();
+    void completedVoivodeshipSavedOnLeaving();
+    void birthYearWritesAge_data();
+    void birthYearWritesAge();
+    void sexBoxesExcludeEachOtherAndSaveOnMove();
+    void readerSavesNothingAndCannotAdd();
+    void freshInstallationWithoutPatients();
+    void addingTwoCards();
+    void navigatorAndStatusPanels();
+    void closingSavesPendingEdit();
+    void endMenuDoesNotSave();
+    void loginShowsAdminMenuAndPanels_data();
+    void loginShowsAdminMenuAndPanels();
+    void homeTelephoneWarning_data();
+    void homeTelephoneWarning();
+    void visitListAndOwnership();
+    void visitListLongerThanHundred();
+    void searchMenuPastDiseases();
+    void bottomPaneAndMenus();
+    void screenshot();
+};
+
+void CardTest::loadCompletesFirstRecord()
+{
+    Card card({{{QStringLiteral("Nazwisko"), QStringLiteral("Nowak")}}, patient(QStringLiteral("Lis"))});
+    QVERIFY2(card.foto, qPrintable(card.installation.error()));
+    QCOMPARE(card.stored(1, QStringLiteral("DataUtw")).toString(), QStringLiteral("15.06.09"));
+    QCOMPARE(card.stored(1, QStringLiteral("NrKart")).toString(), QStringLiteral("1"));
+    QCOMPARE(card.stored(1, QStringLiteral("User")).toString(), QStringLiteral("Admin"));
+    QCOMPARE(card.box(QStringLiteral("NrKart"))->text(), QStringLiteral("1"));
+    QCOMPARE(card.foto->windowTitle(), QStringLiteral("Chory"));
+    QCOMPARE(card.foto->size(), QSize(632, 470));
+    QVERIFY(card.foto->isHidden()); // shown only after login
+    QCOMPARE(card.foto->statusPanel(5)->text(), QStringLiteral("Ilość pozycji:2"));
+    QCOMPARE(card.foto->statusPanel(6)->text(), QStringLiteral("Bieżąca pozycja:1"));
+}
+
+void CardTest::typingSavesEachCharacter()
+{
+    Card card({patient(QString())});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("2"));
+    QLineEdit *surname = card.box(QStringLiteral("Nazwisko"));
+    const QString typed = QStringLiteral("Łoś-Żak");
+    for (int i = 0; i < typed.size(); ++i) {
+        typeText(surname, typed.at(i));
+        QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")).toString(), typed.left(i + 1));
+    }
+    auto *notes = card.box<QPlainTextEdit>(QStringLiteral("Operacje"));
+    typeText(notes, QStringLiteral("wyrostek"));
+    QCOMPARE(card.stored(1, QStringLiteral("Operacje")).toString(), QStringLiteral("wyrostek"));
+    QTest::keyClick(surname, Qt::Key_Backspace);
+    QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")).toString(), QStringLiteral("Łoś-Ża"));
+    QVERIFY(card.dialogs().shown().isEmpty());
+}
+
+void CardTest::programmaticLoadSavesNothing()
+{
+    // Showing another patient fills every box; none of that may be written back.
+    Card card({patient(QStringLiteral("Nowak")), patient(QStringLiteral("Lis"))});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("2"));
+    typeText(card.box(QStringLiteral("Imie")), QStringLiteral("Jan"));
+    card.foto->moveNext();
+    QCOMPARE(card.box(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Lis"));
+    QCOMPARE(card.box(QStringLiteral("Imie"))->text(), QString());
+    QCOMPARE(card.stored(1, QStringLiteral("Imie")).toString(), QStringLiteral("Jan"));
+    QCOMPARE(card.stored(2, QStringLiteral("Imie")).toString(), QString());
+    QCOMPARE(card.stored(2, QStringLiteral("Nazwisko")).toString(), QStringLiteral("Lis"));
+    QVERIFY(!card.foto->form().editPending());
+}
+
+void CardTest::voivodeshipTypeAhead_data()
+{
+    QTest::addColumn<QStringList>("keys"); // "<bs>" is Backspace
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("storedText"); // what the record holds before the box is left
+
+    QTest::newRow("k") << QStringList{"k"} << "Kaliskie" << "aliskie" << "25" << "";
+    QTest::newRow("ko") << QStringList{"k", "o"} << "Konińskie" << "nińskie" << "31" << "";
+    QTest::newRow("kos") << QStringList{"k", "o", "s"} << "Koszalińskie" << "zalińskie" << "33" << "";
+    QTest::newRow("polish first letter") << QStringList{"ł"} << "Łomżyńskie" << "omżyńskie" << "45" << "";
+    QTest::newRow("letter beginning nothing") << QStringList{"x"} << "x" << "" << "" << "x";
+    QTest::newRow("no match after a completion") << QStringList{"k", "x"} << "Kx" << "" << "" << "Kx";
+    QTest::newRow("backspace empties both") << QStringList{"k", "<bs>"} << "" << "" << "" << "";
+}
+
+void CardTest::voivodeshipTypeAhead()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+    QFETCH(QString, code);
+    QFETCH(QString, storedText);
+
+    QVariantMap record = patient(QStringLiteral("Nowak"));
+    record.insert(QStringLiteral("Woj"), QStringLiteral("Opolskie"));
+    record.insert(QStringLiteral("WojKod"), QStringLiteral("53"));
+    Card card({record});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("2"));
+    auto *woj = card.box<QComboBox>(QStringLiteral("Woj"));
+    woj->lineEdit()->selectAll(); // the caret at the start: typing replaces the old name
+    for (const QString &key : keys) {
+        if (key == QLatin1String("<bs>"))
+            QTest::keyClick(woj, Qt::Key_Backspace);
+        else
+            typeText(woj, key);
+    }
+    QCOMPARE(woj->currentText(), text);
+    QCOMPARE(woj->lineEdit()->selectedText(), selected);
+    QCOMPARE(card.box(QStringLiteral("WojKod"))->text(), code);
+    QCOMPARE(card.foto->typedPrefixLength(), keys.last() == QLatin1String("<bs>") ? 0 : int(keys.size()));
+    // A completion waits for the box to be left; anything else is saved as typed.
+    const bool completed = !code.isEmpty();
+    QCOMPARE(card.stored(1, QStringLiteral("Woj")).toString(), completed ? QStringLiteral("Opolskie") : storedText);
+    QCOMPARE(card.stored(1, QStringLiteral("WojKod")).toString(), completed ? QStringLiteral("53") : code);
+}
+
+void CardTest::voivodeshipChosenFromList()
+{
+    Card card({patient(QStringLiteral("Nowak"))});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("2"));
+    auto *woj = card.box<QComboBox>(QStringLiteral("Woj"));
+    woj->setCurrentIndex(4);
+    emit woj->activated(4); // what a click on the fifth line of the drop-down list does
+    QCOMPARE(card.box(QStringLiteral("WojKod"))->text(), QStringLiteral("09"));
+    QCOMPARE(card.stored(1, QStringLiteral("Woj")).toString(), QStringLiteral("Bydgoskie"));
+    QCOMPARE(card.stored(1, QStringLiteral("WojKod")).toString(), QStringLiteral("09"));
+}
+
+void CardTest::completedVoivodeshipSavedOnLeaving()
+{
+    Card card({patient(QStringLiteral("Nowak"))});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("2"));
+    QVERIFY(card.show());
+    auto *woj = card.box<QComboBox>(QStringLiteral("Woj"));
+    woj->setFocus();
+    typeText(woj, QStringLiteral("kr"));
+    QCOMPARE(card.stored(1, QStringLiteral("Woj")).toString(), QString());
+    card.box(QStringLiteral("Kasa"))->setFocus();
+    QCOMPARE(card.stored(1, QStringLiteral("Woj")).toString(), QStringLiteral("Krakowskie"));
+    QCOMPARE(card.stored(1, QStringLiteral("WojKod")).toString(), QStringLiteral("35"));
+}
+
+void CardTest::birthYearWritesAge_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("age");
+
+    QTest::newRow("1900 in 2009") << "1900" << "109";
+    QTest::newRow("1899 in 2009 leaves the age") << "1899" << "40";
+    QTest::newRow("two-digit year leaves the age") << "85" << "40";
+    QTest::newRow("a later year empties the age") << "2010" << "";
+}
+
+void CardTest::birthYearWritesAge()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, age);
+    QVariantMap record = patient(QStringLiteral("Nowak"));
+    record.insert(QStringLiteral("Wiek"), QStringLiteral("40"));
+    Card card({record});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("2"));
+    typeText(card.box(QStringLiteral("Rur")), year);
+    QCOMPARE(card.box(QStringLiteral("Wiek"))->text(), age);
+    QCOMPARE(card.stored(1, QStringLiteral("Rur")).toString(), year);
+    QCOMPARE(card.stored(1, QStringLiteral("Wiek")).toString(), age);
+}
+
+void CardTest::sexBoxesExcludeEachOtherAndSaveOnMove()
+{
+    Card card({patient(QStringLiteral("Nowak")), patient(QStringLiteral("Lis"))});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("2"));
+    auto *male = card.box<QCheckBox>(QStringLiteral("M"));
+    auto *female = card.box<QCheckBox>(QStringLiteral("K"));
+    QTest::mouseClick(female, Qt::LeftButton);
+    QVERIFY(female->isChecked() && !male->isChecked());
+    QTest::mouseClick(male, Qt::LeftButton);
+    QVERIFY(male->isChecked() && !female->isChecked());
+    QTest::mouseClick(male, Qt::LeftButton); // unticking the set one sets the other
+    QVERIFY(!male->isChecked() && female->isChecked());
+    QCOMPARE(card.stored(1, QStringLiteral("K")).toBool(), false); // no edit of their own
+    card.foto->moveNext();
+    QCOMPARE(card.stored(1, QStringLiteral("K")).toBool(), true);
+    QCOMPARE(card.stored(1, QStringLiteral("M")).toBool(), false);
+    QVERIFY(!female->isChecked()); // the second patient has neither
+}
+
+void CardTest::readerSavesNothingAndCannotAdd()
+{
+    Card card({patient(QStringLiteral("Nowak")), patient(QStringLiteral("Lis"))});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Czytelnik"), QStringLiteral("1"));
+    QVERIFY(card.foto->patients()->isReadOnly());
+    QVERIFY(card.box(QStringLiteral("Nazwisko"))->isReadOnly());
+    QVERIFY(card.box<QPlainTextEdit>(QStringLiteral("Uczulony"))->isReadOnly());
+    QVERIFY(!card.action(QStringLiteral("mnuDodaj"))->isEnabled());
+    QVERIFY(!card.foto->findChild<QToolButton *>(QStringLiteral("newPatientButton"))->isEnabled());
+
+    typeText(card.box(QStringLiteral("Nazwisko")), QStringLiteral("X"));
+    typeText(card.box(QStringLiteral("Kasa")), QStringLiteral("Kasa Śląska")); // not locked, yet not saved
+    QTest::mouseClick(card.box<QCheckBox>(QStringLiteral("K")), Qt::LeftButton);
+    card.foto->addPatient();
+    card.foto->moveNext();
+    QCOMPARE(card.box(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Lis")); // paging still works
+    card.foto->close();
+
+    QCOMPARE(card.storedCount(), 2);
+    QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")).toString(), QStringLiteral("Nowak"));
+    QCOMPARE(card.stored(1, QStringLiteral("Kasa")).toString(), QString());
+    QCOMPARE(card.stored(1, QStringLiteral("K")).toBool(), false);
+    QCOMPARE(card.foto->statusPanel(4)->text(), QStringLiteral("Uprawnienia: Odczyt"));
+}
+
+void CardTest::freshInstallationWithoutPatients()
+{
+    Card card;
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("3"));
+    QVERIFY(card.foto->isVisible());
+    QCOMPARE(card.foto->statusPanel(5)->text(), QStringLiteral("Ilość pozycji:0"));
+    typeText(card.box(QStringLiteral("Nazwisko")), QStringLiteral("Nowak"));
+    QTest::mouseClick(card.box<QCheckBox>(QStringLiteral("K")), Qt::LeftButton);
+    card.foto->moveNext();
+    card.foto->moveLast();
+    QTest::mouseClick(card.foto->findChild<QToolButton *>(QStringLiteral("firstButton")), Qt::LeftButton);
+    QCOMPARE(card.storedCount(), 0);
+    QVERIFY(card.dialogs().shown().isEmpty());
+    QVERIFY(card.foto->visits().isEmpty());
+
+    card.foto->addPatient();
+    QCOMPARE(card.storedCount(), 1);
+    typeText(card.box(QStringLiteral("Nazwisko")), QStringLiteral("Lis"));
+    QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")).toString(), QStringLiteral("Lis"));
+}
+
+void CardTest::addingTwoCards()
+{
+    Card card;
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Ewa"), QStringLiteral("2"));
+    QTest::mouseClick(card.foto->findChild<QToolButton *>(QStringLiteral("newPatientButton")), Qt::LeftButton);
+    card.action(QStringLiteral("mnuDodaj"))->trigger();
+
+    QCOMPARE(card.storedCount(), 2);
+    QCOMPARE(card.foto->statusPanel(5)->text(), QStringLiteral("Ilość pozycji:2"));
+    QCOMPARE(card.foto->statusPanel(6)->text(), QStringLiteral("Bieżąca pozycja:2"));
+    QCOMPARE(card.box(QStringLiteral("Id"))->text(), QStringLiteral("2"));
+    for (int id : {1, 2}) {
+        QCOMPARE(card.stored(id, QStringLiteral("Id")).toInt(), id);
+        QCOMPARE(card.stored(id, QStringLiteral("NrKart")).toString(), QString::number(id));
+        QCOMPARE(card.stored(id, QStringLiteral("DataUtw")).toString(), QStringLiteral("15.06.09"));
+        QCOMPARE(card.stored(id, QStringLiteral("User")).toString(), QStringLiteral("Ewa"));
+        // The installation starts with a voivodeship that is not on the list: no code.
+        QCOMPARE(card.stored(id, QStringLiteral("Woj")).toString(), QStringLiteral("mazowieckie"));
+        QCOMPARE(card.stored(id, QStringLiteral("WojKod")).toString(), QString());
+    }
+    QCOMPARE(card.program().CurrentLevel, QStringLiteral("2"));
+
+    card.program().settings.setValue(QStringLiteral("WojStart"), QStringLiteral("Opolskie"));
+    card.foto->addPatient();
+    QCOMPARE(card.stored(3, QStringLiteral("Woj")).toString(), QStringLiteral("Opolskie"));
+    QCOMPARE(card.stored(3, QStringLiteral("WojKod")).toString(), QStringLiteral("53"));
+}
+
+void CardTest::navigatorAndStatusPanels()
+{
+    Card card({patient(QStringLiteral("Nowak")), patient(QStringLiteral("Lis")), patient(QStringLiteral("Wilk"))});
+    QVERIFY(card.foto);
+    const auto click = [&](const char *name) {
+        QTest::mouseClick(card.foto->findChild<QToolButton *>(QLatin1String(name)), Qt::LeftButton);
+        return card.box(QStringLiteral("Nazwisko"))->text() + QLatin1Char(' ') + card.foto->statusPanel(6)->text();
+    };
+    QCOMPARE(click("nextButton"), QStringLiteral("Lis Bieżąca pozycja:2"));
+    QCOMPARE(click("lastButton"), QStringLiteral("Wilk Bieżąca pozycja:3"));
+    QCOMPARE(click("nextButton"), QStringLiteral("Wilk Bieżąca pozycja:3"));
+    QCOMPARE(click("firstButton"), QStringLiteral("Nowak Bieżąca pozycja:1"));
+    QCOMPARE(click("previousButton"), QStringLiteral("Nowak Bieżąca pozycja:1"));
+    QCOMPARE(card.foto->statusPanel(1)->text(), QStringLiteral("15.06.09"));
+    QCOMPARE(card.foto->statusPanel(2)->text(), QStringLiteral("10:30"));
+}
+
+void CardTest::closingSavesPendingEdit()
+{
+    Card card({patient(QStringLiteral("Nowak"))});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("3"));
+    typeText(card.box<QComboBox>(QStringLiteral("Woj")), QStringLiteral("op")); // completed: waits
+    QTest::mouseClick(card.box<QCheckBox>(QStringLiteral("Urodziny")), Qt::LeftButton);
+    QTest::mouseClick(card.foto->findChild<QToolButton *>(QStringLiteral("endButton")), Qt::LeftButton);
+    QVERIFY(card.program().endWasRequested());
+    QCOMPARE(card.stored(1, QStringLiteral("Woj")).toString(), QStringLiteral("Opolskie"));
+    QCOMPARE(card.stored(1, QStringLiteral("WojKod")).toString(), QStringLiteral("53"));
+    QCOMPARE(card.stored(1, QStringLiteral("Urodziny")).toBool(), true);
+}
+
+void CardTest::endMenuDoesNotSave()
+{
+    Card card({patient(QStringLiteral("Nowak"))});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("3"));
+    typeText(card.box<QComboBox>(QStringLiteral("Woj")), QStringLiteral("op"));
+    card.action(QStringLiteral("mnuKoniec"))->trigger();
+    QVERIFY(card.program().endWasRequested());
+    QCOMPARE(card.stored(1, QStringLiteral("Woj")).toString(), QString());
+}
+
+void CardTest::loginShowsAdminMenuAndPanels_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("adminMenu");
+    QTest::addColumn<QString>("levelPanel");
+
+    QTest::newRow("administrator") << "3" << true << "Uprawnienia: Administrator";
+    QTest::newRow("read and write") << "2" << false << "Uprawnienia: Odczyt-Zapis";
+    QTest::newRow("reader") << "1" << false << "Uprawnienia: Odczyt";
+    QTest::newRow("no level") << "" << false << "Uprawnienia: ";
+}
+
+void CardTest::loginShowsAdminMenuAndPanels()
+{
+    QFETCH(QString, level);
+    QFETCH(bool, adminMenu);
+    QFETCH(QString, levelPanel);
+    Card card({patient(QStringLiteral("Nowak"))});
+    QVERIFY(card.foto);
+    QVERIFY(!card.foto->adminMenu()->menuAction()->isVisible());
+    card.login(QStringLiteral("Admin"), level);
+    QVERIFY(card.foto->isVisible());
+    QCOMPARE(card.foto->adminMenu()->menuAction()->isVisible(), adminMenu);
+    QCOMPARE(card.foto->statusPanel(3)->text(), QStringLiteral("Użytkownik: Admin"));
+    QCOMPARE(card.foto->statusPanel(4)->text(), levelPanel);
+}
+
+void CardTest::homeTelephoneWarning_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<int>("warnings");
+    QTest::newRow("read and write warns") << "2" << 1;
+    QTest::newRow("administrator") << "3" << 0;
+    QTest::newRow("reader") << "1" << 0;
+}
+
+void CardTest::homeTelephoneWarning()
+{
+    QFETCH(QString, level);
+    QFETCH(int, warnings);
+    Card card({patient(QStringLiteral("Nowak"))});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), level);
+    QVERIFY(card.show());
+    card.box(QStringLiteral("Telefon"))->setFocus();
+    QCOMPARE(card.dialogs().messages().count(QStringLiteral("UWAGA!!! Groźba usunięcia zdjęcia z bazy danych")),
+             warnings);
+    QTest::mouseClick(card.box(QStringLiteral("Telefon")), Qt::LeftButton);
+    QCOMPARE(card.dialogs().messages().size(), 2 * warnings);
+}
+
+void CardTest::visitListAndOwnership()
+{
+    Card card({patient(QStringLiteral("Nowak"), QStringLiteral("Anna")), patient(QStringLiteral("Lis"))});
+    QVERIFY(card.foto);
+    card.writeVisitList(1, {QStringLiteral("\"05.05.98\",\"Badanie\",3"), QStringLiteral("\"07.05.98\",\"Porada\",9")});
+    card.foto->readVisitList();
+    card.login(QStringLiteral("anna"), QStringLiteral("3"));
+
+    auto *list = card.foto->findChild<QListWidget *>(QStringLiteral("visitList"));
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(1)->text(), QStringLiteral("07.05.98      Porada"));
+    QCOMPARE(card.program().VisitListIds.mid(0, 3), (QList<int>{3, 9, 0}));
+
+    // Letter case counts: "anna" does not own Anna's card, administrator or not.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(card.dialogs().lastMessage(), QStringLiteral("Pacjent użytkownika: Anna\rBrak dostępu do danych"));
+    QCOMPARE(card.dialogs().messages().size(), 1);
+
+    card.program().CurrentUser = QStringLiteral("Anna");
+    card.foto->visitClicked(1);
+    QCOMPARE(card.dialogs().messages().size(), 1);
+    QCOMPARE(list->currentRow(), 1);
+
+    card.foto->moveNext(); // no visit list file
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(card.foto->statusPanel(6)->text(), QStringLiteral("Bieżąca pozycja:2"));
+    QCOMPARE(card.program().VisitListIds.value(0), 0);
+}
+
+void CardTest::visitListLongerThanHundred()
+{
+    Card card({patient(QStringLiteral("Nowak"))});
+    QVERIFY(card.foto);
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("\"01.01.09\",\"Wizyta %1\",%2").arg(i).arg(100000 + i);
+    card.writeVisitList(1, lines);
+    card.foto->readVisitList();
+    QCOMPARE(card.foto->visits().size(), 150);
+    QCOMPARE(card.program().VisitListIds.size(), 150);
+    QCOMPARE(card.program().VisitListIds.at(149), 100150);
+}
+
+void CardTest::searchMenuPastDiseases()
+{
+    QVariantMap asthma = patient(QStringLiteral("Lis"));
+    asthma.insert(QStringLiteral("choroby"), QStringLiteral("Astma oskrzelowa"));
+    Card card({patient(QStringLiteral("Nowak")), asthma});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("2"));
+    card.dialogs().answerText(QStringLiteral("astma"));
+    card.action(QStringLiteral("mnuPrzebyteChoroby"))->trigger();
+    QCOMPARE(card.dialogs().shown().first().text, QStringLiteral("Podaj Przebyte choroby"));
+    QCOMPARE(card.box(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Lis"));
+    QCOMPARE(card.foto->statusPanel(6)->text(), QStringLiteral("Bieżąca pozycja:2"));
+    // After a search the card still saves what is typed.
+    typeText(card.box(QStringLiteral("Imie")), QStringLiteral("Ola"));
+    QCOMPARE(card.stored(2, QStringLiteral("Imie")).toString(), QStringLiteral("Ola"));
+}
+
+void CardTest::bottomPaneAndMenus()
+{
+    Card card({patient(QStringLiteral("Nowak"))});
+    QVERIFY(card.foto);
+    auto *selector = card.foto->findChild<QComboBox *>(QStringLiteral("paneSelector"));
+    auto *areas = card.foto->findChild<QStackedWidget *>(QStringLiteral("paneAreas"));
+    QCOMPARE(selector->count(), 8);
+    QCOMPARE(selector->currentText(), QStringLiteral("Leczenie szpitalne"));
+    QVERIFY(areas->currentWidget()->isAncestorOf(card.box<QPlainTextEdit>(QStringLiteral("Operacje")))
+            || areas->currentWidget() == card.box<QPlainTextEdit>(QStringLiteral("Operacje")));
+    selector->setCurrentIndex(selector->findText(QStringLiteral("Zgon")));
+    QVERIFY(areas->currentWidget()->isAncestorOf(card.box(QStringLiteral("DZg"))));
+
+    card.action(QStringLiteral("mnuOProgramie"))->trigger();
+    QCOMPARE(card.dialogs().shown().last().title, QStringLiteral("O programie..."));
+    QVERIFY(card.dialogs().lastMessage().contains(QStringLiteral(KURANDIS_VERSION)));
+
+    // Windows the program does not have yet are offered, never pretended.
+    for (const char *name : {"mnuEksportuj", "mnuNotatki", "mnuDzien", "mnuDrukujMonity", "mnuUstawienia"})
+        QVERIFY2(!card.action(QLatin1String(name))->isEnabled(), name);
+    QCOMPARE(card.action(QStringLiteral("mnuKoniec"))->text(), QStringLiteral("&Koniec"));
+    QVERIFY(card.action(QStringLiteral("mnuSiec"))->isEnabled());
+}
+
+void CardTest::screenshot()
+{
+    QVariantMap record = patient(QStringLiteral("Kowalska-Żółkiewska"));
+    record.insert(QStringLiteral("Imie"), QStringLiteral("Małgorzata"));
+    record.insert(QStringLiteral("Adres"), QStringLiteral("ul. Źródlana 5"));
+    record.insert(QStringLiteral("Miasto"), QStringLiteral("Łódź"));
+    record.insert(QStringLiteral("Woj"), QStringLiteral("Łódzkie"));
+    record.insert(QStringLiteral("WojKod"), QStringLiteral("47"));
+    record.insert(QStringLiteral("Rur"), QStringLiteral("1962"));
+    record.insert(QStringLiteral("Wiek"), QStringLiteral("47"));
+    record.insert(QStringLiteral("K"), true);
+    record.insert(QStringLiteral("Operacje"), QStringLiteral("Usunięcie wyrostka robaczkowego (1980)"));
+    Card card({record});
+    QVERIFY(card.foto);
+    card.writeVisitList(1, {QStringLiteral("\"05.05.09\",\"Badanie\",1")});
+    card.foto->readVisitList();
+    card.login(QStringLiteral("Admin"), QStringLiteral("3"));
+    const QImage picture = card.foto->grab().toImage();
+    QCOMPARE(picture.size(), QSize(632, 470));
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/foto.png");
+    QVERIFY(picture.save(path));
+}
+
+QTEST_MAIN(CardTest)
+#include "CardTest.moc"
