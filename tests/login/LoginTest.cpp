@@ -157,6 +157,28 @@ private slots:
         QCOMPARE(installation.dialogs.messages().size(), 1);
     }
 
+    void initialPasswordChosenAgainEndsTheFirstRun()
+    {
+        TestInstallation installation;
+        QVERIFY(installation.isValid());
+        Program &program = installation.program();
+        const QString initial = program.installation.initialAdminPassword;
+        program.showLogin();
+        fillAdmin(program.window<Admin>(), {}, initial, initial);
+        click(&program.window<Admin>(), QStringLiteral("OK"));
+
+        // Stored as a hash, the same password no longer looks like the shipped record.
+        QVERIFY(PasswordHash::isHashed(records(installation).first().pass));
+        installation.dialogs.clear();
+        program.window<Haslo>().hide();
+        program.showLogin();
+        QVERIFY(program.window<Haslo>().isVisible());
+        QVERIFY(!program.window<Admin>().isVisible());
+        QVERIFY(installation.dialogs.shown().isEmpty());
+        logIn(program.window<Haslo>(), QStringLiteral("Admin"), initial);
+        QCOMPARE(program.CurrentLevel, QStringLiteral("3"));
+    }
+
     void firstRunRefusesBadData_data()
     {
         QTest::addColumn<QString>("password");
@@ -412,6 +434,9 @@ private slots:
         QTest::newRow("no password") << "Ewa" << "" << "" << "Złe dane" << false;
         // The built-in administrator's rules, not the creation's, for its name.
         QTest::newRow("Admin, passwords differ") << "Admin" << "abc" << "abd" << "Złe dane" << false;
+        // The store takes names of up to 255 letters; a longer one is refused whole.
+        QTest::newRow("name too long to store") << QString(300, QLatin1Char('x')) << "abc" << "abc"
+                                                << "Nie udało się zapisać użytkownika" << false;
     }
     void creationRefusesBadData()
     {
