@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "dictionaries/BazaChor.h"
 #include "dictionaries/BazaNazw.h"
+#include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
 #include "dictionaries/FieldInsertion.h"
 #include "dictionaries/RecordNavigator.h"
@@ -154,6 +155,8 @@ private slots:
     void missingTableLeavesEmptyUsableWindow();
     void nameLookupMovesCard();
     void targetRegistry();
+    void openers_data();
+    void openers();
 
 private:
     std::unique_ptr<TestInstallation> m_inst;
@@ -658,6 +661,70 @@ void DictionariesTest::targetRegistry()
     QVERIFY(!targets.isRegistered("Foto.Text13"));
     QVERIFY(!targets.insert("Foto.Text13", {"jod", {}}));
     QCOMPARE(got.size(), 2);
+}
+
+void DictionariesTest::openers_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("billLine");
+
+    QTest::newRow("card Wyksz") << "Wyksz" << "ULICA" << "f2.mdb" << "Wyksz" << "Foto.Text22" << -1;
+    QTest::newRow("card Uczulony") << "Uczulony" << "ULICA" << "f2.mdb" << "Alergie" << "Foto.Text13" << -1;
+    QTest::newRow("card Szczep") << "Szczep" << "ULICA" << "f2.mdb" << "Szczepienia" << "Foto.Text14" << -1;
+    QTest::newRow("card choroby") << "choroby" << "BazaChor" << "f2.mdb" << "Choroby" << "Foto.Text5" << -1;
+    QTest::newRow("card Nazwisko keeps the target") << "Nazwisko" << "BazaNazw" << "lekovia.mdb" << "pacjenci"
+                                                    << "before" << -1;
+    QTest::newRow("card field without one") << "Imie" << "" << "" << "" << "before" << -1;
+    QTest::newRow("visit drugs") << "drugs" << "ULICA" << "f2.mdb" << "Leki" << "Wizyta.Text3a" << -1;
+    QTest::newRow("bill line 5") << "bill 5" << "ULICA1" << "f2.mdb" << "ceny" << "Wizyta.Text3a" << 5;
+    QTest::newRow("interview field 3") << "Wywiad 3" << "ULICA" << "Wywiad.mdb" << "3" << "Wywiad" << -1;
+    QTest::newRow("examination field 12") << "BadanieF 12" << "ULICA" << "Badanie.mdb" << "12" << "BadanieF" << -1;
+    QTest::newRow("additional field 1") << "BadanieD 1" << "ULICA" << "Dodatkowe.mdb" << "1" << "BadanieD" << -1;
+    QTest::newRow("field number 0") << "Wywiad 0" << "" << "" << "" << "before" << -1;
+}
+
+void DictionariesTest::openers()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QString, window);
+    QFETCH(QString, file);
+    QFETCH(QString, table);
+    QFETCH(QString, target);
+    QFETCH(int, billLine);
+
+    FakeCard card(program());
+    program().DictionaryTarget = "before";
+    program().DictionaryBillLine = -1;
+    const QStringList words = gesture.split(' ');
+    if (gesture == "drugs")
+        DictionaryOpeners::openDrugs(program());
+    else if (words.first() == "bill")
+        DictionaryOpeners::openPriceList(program(), words.last().toInt());
+    else if (words.size() == 2)
+        QVERIFY(DictionaryOpeners::openPhrases(program(), words.first(), words.last().toInt()) == !window.isEmpty());
+    else
+        QVERIFY(DictionaryOpeners::openForCardField(program(), gesture, card) == !window.isEmpty());
+
+    QCOMPARE(program().DictionaryTarget, target);
+    QCOMPARE(program().DictionaryBillLine, billLine);
+    QList<DictionaryWindow *> shown;
+    for (DictionaryWindow *w : {static_cast<DictionaryWindow *>(&program().window<ULICA>()),
+                                static_cast<DictionaryWindow *>(&program().window<ULICA1>()),
+                                static_cast<DictionaryWindow *>(&program().window<BazaChor>()),
+                                static_cast<DictionaryWindow *>(&program().window<BazaNazw>())})
+        if (w->isVisible())
+            shown << w;
+    QCOMPARE(shown.size(), window.isEmpty() ? 0 : 1);
+    if (window.isEmpty())
+        return;
+    QCOMPARE(shown.first()->objectName(), window);
+    QCOMPARE(shown.first()->windowTitle(), QString("Dane"));
+    QCOMPARE(shown.first()->databaseFile(), file);
+    QCOMPARE(shown.first()->table(), table);
 }
 
 QTEST_MAIN(DictionariesTest)
