@@ -85,10 +85,11 @@ std::optional<QString> valueFor(FieldKind kind, const QString &name, const QStri
     case FieldKind::Integer:
         return value.trimmed();
     case FieldKind::Date: {
-        const QString day = value.trimmed();
-        if (!ShortDate::isValid(day, today))
+        // Another installation may write four-digit years; the store keeps "dd.mm.yy".
+        const std::optional<QDate> day = ShortDate::parse(value.trimmed(), today);
+        if (!day)
             return std::nullopt;
-        return day;
+        return ShortDate::format(*day);
     }
     case FieldKind::Text: {
         static const QRegularExpression wholeNumber(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));

@@ -42,7 +42,8 @@ std::optional<QList<FieldValue>> read(const QString &path);
 // `patients`. A value that is empty or "Null" is left out, and so is a value
 // its field cannot hold (a yes/no other than "True"/"False", a date that is no
 // day, a text too long for its field, the counter); the others are still
-// stored. Returns how many fields were set.
+// stored. Dates are stored in the short form "dd.mm.yy". Returns how many
+// fields were set.
 int storeValues(RecordSet &patients, const QList<FieldValue> &values, QDate today);
 
 // Appends a new patient card holding `values` (every field but the new `Id`
