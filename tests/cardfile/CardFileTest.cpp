@@ -153,6 +153,23 @@ QList<CardFile::FieldValue> fieldValues(const QStringList &pairs)
     return values;
 }
 
+// Scripted dialogs that also keep the folder each file dialog opens in.
+class FolderRecordingDialogs : public ScriptedDialogs
+{
+public:
+    QString openFileName(const QString &title, const QString &filter, const QString &directory) override
+    {
+        folders << directory;
+        return ScriptedDialogs::openFileName(title, filter, directory);
+    }
+    QString saveFileName(const QString &title, const QString &filter, const QString &directory) override
+    {
+        folders << directory;
+        return ScriptedDialogs::saveFileName(title, filter, directory);
+    }
+    QStringList folders;
+};
+
 } // namespace
 
 // Export and import of one patient's card file, and the copy of the database.
@@ -173,6 +190,7 @@ private slots:
     void filesThatAreNoCardAddNothing();
     void cancelledDialogChangesNothing_data();
     void cancelledDialogChangesNothing();
+    void fileDialogsOpenInTheirFolders();
     void copyHoldsEveryCommittedRecord();
     void copyReplacesAnExistingFile();
     void failedCopyChangesNothing_data();
@@ -406,6 +424,26 @@ void CardFileTest::cancelledDialogChangesNothing()
     QCOMPARE(practice.patientCount(), 2);
     QCOMPARE(practice.shownKey(), 1);
     QCOMPARE(QDir(practice.program().AppDir).entryList(QDir::Files), appFiles);
+}
+
+void CardFileTest::fileDialogsOpenInTheirFolders()
+{
+    Practice practice;
+    QVERIFY(practice.isValid());
+    practice.append({{QStringLiteral("Nazwisko"), QStringLiteral("Kowalski")}});
+    practice.showPatient(1);
+    FolderRecordingDialogs dialogs;
+    Program program(dialogs, practice.installation.clock);
+    program.AppDir = practice.program().AppDir;
+    program.DataDir = practice.program().DataDir;
+    program.installation = practice.program().installation;
+
+    for (int i = 0; i < 3; ++i)
+        dialogs.answerText(QString());
+    exportPatient(program, *practice.card);
+    importPatient(program, *practice.card);
+    copyDatabase(program);
+    QCOMPARE(dialogs.folders, QStringList({program.AppDir, program.AppDir, QDir::rootPath()}));
 }
 
 void CardFileTest::copyHoldsEveryCommittedRecord()
