@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <memory>
+
+class BoundForm;
+class Database;
+class Program;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTimer;
+class QToolButton;
+class RecordSet;
+
+// The employee register "Pracownicy": one record of the table `Pracownicy`
+// at a time, edited field by field as on the patient card, with a record
+// navigator and the card's status bar. Opened from the card's "&Plik" menu;
+// closing it only hides it.
+class Pracownicy : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Pracownicy(Program &program);
+    ~Pracownicy() override;
+
+    // The register's record set; nullptr when the main database did not open.
+    RecordSet *employees() const { return m_employees.get(); }
+    BoundForm &form() const { return *m_form; }
+    // The number of the last employee when it was last read; 0 for an empty table.
+    int lastNumber() const { return m_lastNumber; }
+    // Status bar panels 1 (date) to 6 (current record).
+    QLabel *statusPanel(int number) const;
+    QAction *addAction() const { return m_addAction; }
+    QList<QMenu *> menus() const { return m_menus; }
+
+    // Shows the register in front; a register that was closed is read again
+    // from its first record, as when it was first opened.
+    void open();
+
+    // "&Dodaj nową pozycję": appends an employee numbered after the largest
+    // number in the table and shows the empty record. Not at level "1".
+    void addEmployee();
+    // The record navigator; each move first saves what was changed on the record left.
+    void moveFirst();
+    void movePrevious();
+    void moveNext();
+    void moveLast();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    // Built in PracownicyLayout.cpp.
+    void buildFields();
+    void buildNavigator(QWidget *parent);
+    void buildMenus();
+    void buildStatusBar();
+    void bindFields();
+
+    void openEmployees();
+    // Reads the table again at the level of the user: first record, last number, locks.
+    void readRegister();
+    int readLastNumber() const;
+    void move(bool (RecordSet::*step)());
+    void showCurrent();
+    void birthYearChanged();
+    void showAge();
+    void payRateLeft();
+    void dismissalDateLeft();
+    void telephoneWarning();
+    void updateUserPanels();
+    void updateClockPanels();
+    void updateCountPanel();
+    void updatePositionPanel();
+    QLineEdit *box(const QString &field) const;
+
+    Program &m_program;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<RecordSet> m_employees;
+    BoundForm *m_form;
+    int m_lastNumber = 0;
+    // A click that gives the telephone box the focus is warned about once, on the focus.
+    bool m_telephoneFocusedByMouse = false;
+    bool m_telephonePressGaveFocus = false;
+
+    QList<QLabel *> m_panels;
+    QList<QMenu *> m_menus;
+    QTimer *m_clockTimer = nullptr;
+    QAction *m_addAction = nullptr;
+};
