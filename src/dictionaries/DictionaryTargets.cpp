@@ -50,8 +50,11 @@ bool DictionaryTargets::insert(const QString &name, const DictionaryEntry &entry
     const Target chosen = *target;
     if (followUp)
         *followUp = chosen.followUp;
-    if (chosen.writes == Writes::Record && m_program.CurrentLevel == QLatin1String("1"))
-        return true;
-    chosen.insert(entry);
+    if (chosen.writes == Writes::Text || m_program.CurrentLevel != QLatin1String("1"))
+        chosen.insert(entry);
+    if (chosen.followUp.target)
+        m_program.DictionaryTarget = *chosen.followUp.target;
+    if (chosen.followUp.afterwards)
+        chosen.followUp.afterwards();
     return true;
 }

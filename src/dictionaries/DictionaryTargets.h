@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Program;
 
@@ -30,12 +31,14 @@ public:
         Text,   // an examination text in its control, saved (or not) by its window
     };
 
-    // What the dictionary window does once the entry went in: close (no
-    // table), or stay open over another table of the same file with another
-    // target (the drug, then its dose).
+    // What follows once the entry went in (or was withheld at level "1"):
+    // the next DictionaryTarget, if any; the window stays open over another
+    // table of the same file, or closes when there is none; and anything the
+    // caller does at every level (the visit window coming to the front).
     struct FollowUp {
         QString table;
-        QString target;
+        std::optional<QString> target;
+        std::function<void()> afterwards;
         bool closesWindow() const { return table.isEmpty(); }
     };
 
@@ -62,10 +65,11 @@ public:
     void unregisterTarget(const QString &name);
     bool isRegistered(const QString &name) const;
 
-    // Puts `entry` in through the target `name` (letter case counts) and tells
-    // what the window does next. False, with the follow-up "close", for an
-    // unknown target. At level "1" a record target is not called; the
-    // follow-up is the same.
+    // Puts `entry` in through the target `name` (letter case counts), then
+    // sets the next DictionaryTarget and runs the target's `afterwards`;
+    // `followUp` tells the window whether to close. False, with nothing done
+    // and the follow-up "close", for an unknown target. At level "1" a record
+    // target's insert is not called; the rest is the same.
     bool insert(const QString &name, const DictionaryEntry &entry, FollowUp *followUp = nullptr);
 
 private:

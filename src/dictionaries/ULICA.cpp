@@ -43,7 +43,6 @@ void ULICA::insertEntry()
     }
     // The drug went in; the same window now offers the doses.
     list().setTable(next.table);
-    program().DictionaryTarget = next.target;
 }
 
 void ULICA::addEntry()

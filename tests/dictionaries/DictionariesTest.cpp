@@ -324,9 +324,11 @@ void DictionariesTest::drugThenDose()
     }
     append(program(), f2, "Leki", {{{"Haslo", "A"}}, {{"Haslo", "B"}}});
     FakeField visit(program(), mainDb, "wizyta");
+    int broughtToFront = 0;
     visit.registerAs(program(), DictionaryTargets::drug(), "Leki", QString(),
-                     {QStringLiteral("Dawki"), DictionaryTargets::dose()});
-    visit.registerAs(program(), DictionaryTargets::dose(), "Leki", FieldInsertion::doseSeparator());
+                     {QStringLiteral("Dawki"), DictionaryTargets::dose(), {}});
+    visit.registerAs(program(), DictionaryTargets::dose(), "Leki", FieldInsertion::doseSeparator(),
+                     {{}, QString(), [&] { ++broughtToFront; }});
     ULICA &window = program().window<ULICA>();
 
     const auto prescribe = [&](const QString &drug, const QString &dose) {
@@ -344,11 +346,19 @@ void DictionariesTest::drugThenDose()
         typeText(window.firstBox(), dose);
         click(window, "Wstaw");
         QVERIFY(!window.isVisible());
+        QCOMPARE(program().DictionaryTarget, QString());
     };
     prescribe("A", "2x1");
     QCOMPARE(visit.stored("Leki"), QString("A - 2x1"));
     prescribe("B", "1x1");
     QCOMPARE(visit.stored("Leki"), QString("A - 2x1B - 1x1"));
+    QCOMPARE(broughtToFront, 2);
+
+    // A reader goes through the same steps with nothing written.
+    program().CurrentLevel = "1";
+    prescribe("A", "1x1");
+    QCOMPARE(visit.stored("Leki"), QString("A - 2x1B - 1x1"));
+    QCOMPARE(broughtToFront, 3);
 }
 
 void DictionariesTest::priceListFillsBillLine()
@@ -649,7 +659,7 @@ void DictionariesTest::targetRegistry()
                            DictionaryTargets::Writes::Text);
 
     program().CurrentLevel = "1";
-    DictionaryTargets::FollowUp next{"x", "y"};
+    DictionaryTargets::FollowUp next{"x", "y", {}};
     QVERIFY(targets.insert("Foto.Text13", {"jod", {}}, &next));
     QVERIFY(next.closesWindow());
     QVERIFY(targets.insert("Wywiad", {"bez zmian", {}}));
