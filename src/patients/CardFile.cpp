@@ -69,12 +69,6 @@ int fieldIndex(const RecordSet &patients, const QString &name)
     return -1;
 }
 
-// Older card files hold the card number as a number, written with blanks around it.
-bool holdsNumber(FieldKind kind, const QString &name)
-{
-    return kind == FieldKind::Integer || name == QLatin1String("NrKart");
-}
-
 // The value as the field is to take it; nullopt when the field cannot hold it.
 std::optional<QString> valueFor(FieldKind kind, const QString &name, const QString &value, QDate today)
 {
@@ -92,8 +86,9 @@ std::optional<QString> valueFor(FieldKind kind, const QString &name, const QStri
         return ShortDate::format(*day);
     }
     case FieldKind::Text: {
+        // Older card files hold the card number as a number, with blanks around it.
         static const QRegularExpression wholeNumber(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
-        if (holdsNumber(kind, name) && wholeNumber.match(value).hasMatch())
+        if (name == QLatin1String("NrKart") && wholeNumber.match(value).hasMatch())
             return value.trimmed();
         return value;
     }
