@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -82,6 +83,7 @@ Foto::Foto(Program &program)
     buildFields();
     buildStatusBar();
     bindFields();
+    connectDictionaries();
     setFixedSize(windowWidth, windowHeight);
 
     connect(&m_program, &Program::loggedIn, this, &Foto::loggedIn);
@@ -116,6 +118,13 @@ void Foto::bindFields()
     findChild<QLineEdit *>(QStringLiteral("Telefon"))->installEventFilter(this);
     connect(m_visitList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { visitClicked(m_visitList->row(item)); });
+}
+
+RecordSet *Foto::searchedPatients()
+{
+    // Every search re-reads the record set: what waits to be saved goes first.
+    m_form->saveIfChanged();
+    return m_patients.get();
 }
 
 void Foto::openPatients()
@@ -374,6 +383,12 @@ bool Foto::eventFilter(QObject *watched, QEvent *event)
     if (watched == centralWidget() && event->type() == QEvent::ContextMenu) {
         m_fileMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2
+        && isDictionaryField(watched->objectName())) {
+        // F2 then goes on as any key of the field: the saving rule starts an edit.
+        openDictionary(watched->objectName());
+        return false;
     }
     if (watched->objectName() == QLatin1String("Telefon")) {
         // A click into the box that already has the focus warns too; the first click warns by the focus.

@@ -65,7 +65,7 @@ public:
     void visitClicked(int position);
 
     // PatientSearchTarget
-    RecordSet *searchedPatients() override { return m_patients.get(); }
+    RecordSet *searchedPatients() override;
     PatientSearchState &searchState() override { return m_searchState; }
     void showCurrentPatient() override;
     QWidget *cardWindow() override { return this; }
@@ -83,6 +83,11 @@ private:
     void buildButtonBar();
     void buildStatusBar();
     void bindFields();
+    // Built in FotoDictionaries.cpp.
+    void connectDictionaries();
+    static bool isDictionaryField(const QString &field);
+    void openDictionary(const QString &field);
+    void insertDictionaryEntry(const QString &field, const QString &entry, bool replaces);
 
     void openPatients();
     void completeFirstRecord();

@@ -45,8 +45,8 @@ QLabel *caption(QWidget *parent, const QString &text)
     return new QLabel(text, parent);
 }
 
-// The picture button beside a field with a dictionary. The dictionary windows
-// are not part of the program yet, so the button stays disabled.
+// The picture button beside a field with a dictionary; connectDictionaries()
+// enables it once its dictionary window is wired.
 QToolButton *dictionaryButton(QWidget *parent, const QString &field)
 {
     auto *button = new QToolButton(parent);

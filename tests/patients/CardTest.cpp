@@ -1,6 +1,9 @@
 #include "app/BoundForm.h"
 #include "app/Program.h"
 #include "app/TextFile.h"
+#include "dictionaries/BazaChor.h"
+#include "dictionaries/BazaNazw.h"
+#include "dictionaries/ULICA.h"
 #include "patients/Foto.h"
 #include "patients/VisitList.h"
 #include "store/Criterion.h"
@@ -134,6 +137,7 @@ private slots:
     void visitListAndOwnership();
     void visitListLongerThanHundred();
     void searchMenuPastDiseases();
+    void dictionariesFillFields();
     void bottomPaneAndMenus();
     void screenshot();
 };
@@ -539,6 +543,40 @@ void CardTest::searchMenuPastDiseases()
     // After a search the card still saves what is typed.
     typeText(card.box(QStringLiteral("Imie")), QStringLiteral("Ola"));
     QCOMPARE(card.stored(2, QStringLiteral("Imie")).toString(), QStringLiteral("Ola"));
+}
+
+void CardTest::dictionariesFillFields()
+{
+    QVariantMap record = patient(QStringLiteral("Nowak"));
+    record.insert(QStringLiteral("choroby"), QStringLiteral("Astma"));
+    record.insert(QStringLiteral("Wyksz"), QStringLiteral("wyższe"));
+    Card card({record});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("2"));
+
+    // F2 in the field: the general dictionary over education, whose entry replaces the field.
+    QTest::keyClick(card.box(QStringLiteral("Wyksz")), Qt::Key_F2);
+    auto &general = card.program().window<ULICA>();
+    QVERIFY(general.isVisible());
+    QCOMPARE(general.table(), QStringLiteral("Wyksz"));
+    QCOMPARE(card.program().DictionaryTarget, QStringLiteral("Foto.Text22"));
+    const QString education = general.currentEntry();
+    QVERIFY(!education.isEmpty());
+    general.insertEntry();
+    QCOMPARE(card.box(QStringLiteral("Wyksz"))->text(), education);
+    QCOMPARE(card.stored(1, QStringLiteral("Wyksz")).toString(), education);
+
+    // The picture button beside past diseases: the disease joins the list.
+    QTest::mouseClick(card.foto->findChild<QToolButton *>(QStringLiteral("dictionarychoroby")), Qt::LeftButton);
+    auto &diseases = card.program().window<BazaChor>();
+    QCOMPARE(diseases.table(), QStringLiteral("Choroby"));
+    const QString disease = diseases.currentEntry();
+    diseases.insertEntry();
+    QCOMPARE(card.stored(1, QStringLiteral("choroby")).toString(), QStringLiteral("Astma, ") + disease);
+
+    // F2 in the surname opens the patient-name lookup, which moves the card.
+    QTest::keyClick(card.box(QStringLiteral("Nazwisko")), Qt::Key_F2);
+    QCOMPARE(card.program().window<BazaNazw>().table(), QStringLiteral("pacjenci"));
 }
 
 void CardTest::bottomPaneAndMenus()
