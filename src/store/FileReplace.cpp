@@ -6,7 +6,6 @@
 #include <QRandomGenerator>
 
 #if defined(Q_OS_WIN)
-#include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
@@ -31,12 +30,19 @@ QString temporarySibling(const QString &target, const QString &tag)
 
 bool syncFile(const QString &path)
 {
+#if defined(Q_OS_WIN)
+    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const bool flushed = FlushFileBuffers(handle) != 0;
+    CloseHandle(handle);
+    return flushed;
+#else
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return false;
-#if defined(Q_OS_WIN)
-    return _commit(file.handle()) == 0;
-#else
     if (::fsync(file.handle()) != 0)
         return false;
     // The directory entry too, so that the new name survives a power cut.

@@ -150,10 +150,7 @@ bool RecordSet::ensureRow() const
     if (!usable())
         return false;
     QString error;
-    const auto query = m_connection->prepared(QStringLiteral("SELECT ") + m_table->columnList + QStringLiteral(" FROM ")
-                                                  + m_table->quotedName + QStringLiteral(" WHERE ")
-                                                  + m_connection->dialect().rowKey() + QStringLiteral(" = ?"),
-                                              &error);
+    const auto query = m_connection->prepared(m_table->selectByKey, &error);
     if (!query)
         return fail(error);
     StatementUse use(*query);

@@ -73,7 +73,10 @@ public:
 
     // --- changing records (Updatable sets only)
     bool edit();                      // begins changing the current record
-    bool addNew();                    // appends an empty record; its counter is known at once
+    // Appends an empty record; its counter is known at once. Until update() or
+    // cancelUpdate(), writers on other connections to the file wait (up to 5 s),
+    // so the record is filled and updated in the same handler.
+    bool addNew();
     // Sets a field of the record being edited or appended; false when not
     // editing, for an unknown field, a counter, or a value the field cannot hold.
     bool setValue(const QString &field, const QVariant &value);

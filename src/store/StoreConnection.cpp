@@ -235,6 +235,8 @@ std::shared_ptr<const TableInfo> StoreConnection::table(const QString &name, QSt
         return nullptr;
     }
     info->buildLookup();
+    info->selectByKey = QStringLiteral("SELECT ") + info->columnList + QStringLiteral(" FROM ") + info->quotedName
+        + QStringLiteral(" WHERE ") + m_dialect->rowKey() + QStringLiteral(" = ?");
     m_tables.insert(folded, info);
     return info;
 }
