@@ -49,15 +49,15 @@ QString ScriptedDialogs::input(const QString &prompt, const QString &title, cons
     return takeAnswer(m_shown.last()).toString();
 }
 
-QString ScriptedDialogs::openFileName(const QString &title, const QString &filter, const QString &)
+QString ScriptedDialogs::openFileName(const QString &title, const QString &filter, const QString &directory)
 {
-    m_shown << Shown{Kind::OpenFile, {}, title, filter};
+    m_shown << Shown{Kind::OpenFile, {}, title, filter, directory};
     return takeAnswer(m_shown.last()).toString();
 }
 
-QString ScriptedDialogs::saveFileName(const QString &title, const QString &filter, const QString &)
+QString ScriptedDialogs::saveFileName(const QString &title, const QString &filter, const QString &directory)
 {
-    m_shown << Shown{Kind::SaveFile, {}, title, filter};
+    m_shown << Shown{Kind::SaveFile, {}, title, filter, directory};
     return takeAnswer(m_shown.last()).toString();
 }
 
