@@ -224,11 +224,17 @@ void Pracownicy::buildStatusBar()
         panel->setObjectName(QStringLiteral("statusPanel%1").arg(number));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        // Panels 3 and 4 share the free width; the others fit their text.
-        statusBar()->addPermanentWidget(panel, number == 3 || number == 4 ? 1 : 0);
+        // Panels 3 and 4 share the free width; the others fit their text and
+        // are the last to be cut when a long name fills the bar.
+        const bool sharesWidth = number == 3 || number == 4;
+        if (sharesWidth)
+            panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        statusBar()->addPermanentWidget(panel, sharesWidth ? 1 : 0);
         m_panels << panel;
     }
     statusBar()->setSizeGripEnabled(false);
+    // The six panels fit the fixed width in the small type of a status bar.
+    statusBar()->setFont(fieldFont(8));
 }
 
 void Pracownicy::bindFields()
