@@ -164,7 +164,7 @@ void Foto::takeRecordCount()
     if (m_patients->moveLast())
         m_recordCount = currentId();
     m_patients->moveFirst();
-    m_panels[4]->setText(QStringLiteral("Ilość pozycji:") + QString::number(m_recordCount));
+    setPanelText(5, QStringLiteral("Ilość pozycji:") + QString::number(m_recordCount));
 }
 
 void Foto::showCurrentPatient()
@@ -174,7 +174,7 @@ void Foto::showCurrentPatient()
     if (id == m_shownId)
         return;
     m_shownId = id;
-    m_panels[5]->setText(QStringLiteral("Bieżąca pozycja:") + (id > 0 ? QString::number(id) : QString()));
+    setPanelText(6, QStringLiteral("Bieżąca pozycja:") + (id > 0 ? QString::number(id) : QString()));
     SetBusyPointer();
     readVisitList();
     SetNormalPointer();
@@ -244,7 +244,7 @@ void Foto::addPatient()
 
     if (m_patients->addNew() && m_patients->update() && m_patients->moveLast()) {
         m_recordCount = currentId();
-        m_panels[4]->setText(QStringLiteral("Ilość pozycji:") + QString::number(m_recordCount));
+        setPanelText(5, QStringLiteral("Ilość pozycji:") + QString::number(m_recordCount));
         if (m_patients->edit()) {
             m_patients->setValue(QStringLiteral("User"), m_program.CurrentUser);
             m_patients->setValue(QStringLiteral("DataUtw"), ShortDate::format(m_program.clock().today()));
@@ -267,8 +267,8 @@ void Foto::loggedIn()
     completeFirstRecord();
     showCurrentPatient();
     m_adminMenuAction->setVisible(m_program.CurrentLevel == AccessLevel::administrator());
-    m_panels[2]->setText(QStringLiteral("Użytkownik: ") + m_program.CurrentUser);
-    m_panels[3]->setText(QStringLiteral("Uprawnienia: ") + AccessLevel::name(m_program.CurrentLevel));
+    setPanelText(3, QStringLiteral("Użytkownik: ") + m_program.CurrentUser);
+    setPanelText(4, QStringLiteral("Uprawnienia: ") + AccessLevel::name(m_program.CurrentLevel));
     applyLevel();
     show();
     raise();
@@ -353,11 +353,20 @@ void Foto::showAbout()
                                 QStringLiteral("O programie..."));
 }
 
+void Foto::setPanelText(int number, const QString &text)
+{
+    QLabel *panel = m_panels.at(number - 1);
+    panel->setText(text);
+    // Panels 1, 5 and 6 are fitted to their content; the others share what is left.
+    if (number == 1 || number >= 5)
+        panel->setMinimumWidth(qMax(panel->minimumWidth(), panel->fontMetrics().horizontalAdvance(text) + 2 * panel->frameWidth() + 8));
+}
+
 void Foto::updateClockPanels()
 {
     const QDateTime now = m_program.clock().now();
-    m_panels[0]->setText(ShortDate::format(now.date()));
-    m_panels[1]->setText(ShortDate::formatTime(now.time()));
+    setPanelText(1, ShortDate::format(now.date()));
+    setPanelText(2, ShortDate::formatTime(now.time()));
 }
 
 void Foto::closeEvent(QCloseEvent *event)

@@ -105,6 +105,7 @@ private:
     void showSearchMenu();
     void showAbout();
     void updateClockPanels();
+    void setPanelText(int number, const QString &text);
     // Opening an existing visit belongs to the visit window, which the program
     // does not have yet: the line is only selected until it exists.
     void openVisit(int position);

@@ -217,8 +217,8 @@ void Foto::buildStatusBar()
         bar->addPermanentWidget(panel, panels[i].second);
         m_panels << panel;
     }
-    m_panels[2]->setText(QStringLiteral("Użytkownik: "));
-    m_panels[3]->setText(QStringLiteral("Uprawnienia: "));
+    setPanelText(3, QStringLiteral("Użytkownik: "));
+    setPanelText(4, QStringLiteral("Uprawnienia: "));
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);
     connect(m_clockTimer, &QTimer::timeout, this, &Foto::updateClockPanels);

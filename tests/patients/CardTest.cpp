@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -622,8 +623,14 @@ void CardTest::screenshot()
     card.login(QStringLiteral("Admin"), QStringLiteral("3"));
     const QImage picture = card.foto->grab().toImage();
     QCOMPARE(picture.size(), QSize(632, 470));
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/foto.png");
-    QVERIFY(picture.save(path));
+    const QString folder = QCoreApplication::applicationDirPath();
+    QVERIFY(picture.save(folder + QStringLiteral("/foto.png")));
+    // Under a real display server the whole screen shows the frame and the centring too.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QVERIFY(card.show());
+        QTest::qWait(300);
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/foto-screen.png")));
+    }
 }
 
 QTEST_MAIN(CardTest)
