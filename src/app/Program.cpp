@@ -6,6 +6,7 @@
 #include "app/Siec.h"
 #include "app/Startup.h"
 #include "patients/Foto.h"
+#include "printing/PrinterChoice.h"
 #include "store/Database.h"
 
 Program::Program(Dialogs &dialogs, Clock &clock, QObject *parent)
@@ -40,6 +41,16 @@ void Program::completeLogin(const QString &user, const QString &level)
 std::unique_ptr<Database> Program::openDatabase(const QString &fileName) const
 {
     return Database::open(dataFile(fileName), installation.databasePassword);
+}
+
+std::unique_ptr<PrinterSurface> Program::openPrinter() const
+{
+    PrinterChoice choice;
+    if (installation.printerOutput == InstallationSettings::PrinterOutput::PdfFolder) {
+        choice.kind = PrinterChoice::PdfFolder;
+        choice.pdfFolder = installation.pdfFolderPath(AppDir);
+    }
+    return ::openPrinter(choice, m_clock);
 }
 
 bool Program::WriteSettingsFile() const

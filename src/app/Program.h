@@ -13,6 +13,7 @@
 class Clock;
 class Database;
 class Dialogs;
+class PrinterSurface;
 class QWidget;
 class Siec;
 class Startup;
@@ -61,6 +62,11 @@ public:
     // Opens DataDir + fileName with the installation's database password;
     // nullptr when the file is missing or does not open.
     std::unique_ptr<Database> openDatabase(const QString &fileName) const;
+
+    // The printer of one printout, as the installation chooses it (the system
+    // printer or a PDF file). Never null; a printer that cannot be opened fails
+    // on its first line.
+    std::unique_ptr<PrinterSurface> openPrinter() const;
 
     // Rewrites the settings file with every value held in memory.
     bool WriteSettingsFile() const;

@@ -8,6 +8,8 @@
 #include "app/Start.h"
 #include "app/Startup.h"
 #include "app/TextFile.h"
+#include "printing/PrintLayout.h"
+#include "printing/PrinterSurface.h"
 #include "support/TestInstallation.h"
 
 #include <QDir>
@@ -206,6 +208,25 @@ private slots:
         QVERIFY(window->keywordList()->count() >= 10);
         QTest::keyClicks(window->keywordBox(), QStringLiteral("kop"));
         QCOMPARE(window->keywordList()->currentItem()->text(), QStringLiteral("Kopia bazy danych"));
+    }
+
+    void printoutsOfTheDemoInstallationBecomePdfFiles()
+    {
+        TestInstallation installation;
+        QVERIFY(installation.isValid());
+        Program &program = installation.program();
+        const QDir folder(program.installation.pdfFolderPath(program.AppDir));
+        QVERIFY(folder.entryList({QStringLiteral("*.pdf")}).isEmpty());
+        {
+            std::unique_ptr<PrinterSurface> printer = program.openPrinter();
+            PrintLayout layout(*printer, program.settings, program.dialogs(), program.clock());
+            layout.BeginPrintout();
+            layout.PrintLine(QStringLiteral("Zażółć gęślą jaźń"), QStringLiteral("DejaVu Sans"), 12);
+            layout.EndPrintout();
+            QVERIFY(!layout.failed());
+        }
+        QCOMPARE(folder.entryList({QStringLiteral("*.pdf")}).size(), 1);
+        QVERIFY(installation.dialogs.shown().isEmpty());
     }
 };
 
