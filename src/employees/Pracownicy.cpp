@@ -24,11 +24,9 @@ namespace {
 
 const QString tableName = QStringLiteral("Pracownicy");
 
-// Text boxes a read-only user may still type into; nothing typed there is
-// saved, since the record set itself is read only at that level.
-const QStringList fieldsOpenAtReadOnly = {QStringLiteral("Dur"), QStringLiteral("Mur"), QStringLiteral("Rur"),
-                                          QStringLiteral("Wiek"), QStringLiteral("DataZw")};
-
+// The birth date, the age and the dismissal date stay open to a read-only
+// user; nothing typed there is saved, since the record set itself is read
+// only at that level.
 const QStringList fieldsLockedAtReadOnly = {
     QStringLiteral("Nazwisko"), QStringLiteral("Imie"), QStringLiteral("Adres"), QStringLiteral("Miasto"),
     QStringLiteral("Telefon"), QStringLiteral("Pesel"), QStringLiteral("Zawod"), QStringLiteral("Stawka"),
