@@ -401,9 +401,13 @@ bool Foto::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched->objectName() == QLatin1String("Telefon")) {
         // A click into the box that already has the focus warns too; the first click warns by the focus.
+        // Focus coming back when the warning box or a menu closes is no new entry: warning again would loop.
         const bool clickWhileFocused = event->type() == QEvent::MouseButtonPress
                                        && static_cast<QWidget *>(watched)->hasFocus();
-        if (event->type() == QEvent::FocusIn || clickWhileFocused)
+        const bool entered = event->type() == QEvent::FocusIn
+                             && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+                             && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
+        if (entered || clickWhileFocused)
             telephoneWarning();
     }
     return QMainWindow::eventFilter(watched, event);

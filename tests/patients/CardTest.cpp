@@ -1,4 +1,5 @@
 #include "app/BoundForm.h"
+#include "app/HelpBalloon.h"
 #include "app/Program.h"
 #include "app/TextFile.h"
 #include "dictionaries/BazaChor.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +141,8 @@ private slots:
     void visitListLongerThanHundred();
     void searchMenuPastDiseases();
     void dictionariesFillFields();
+    void findNextButtonAndBalloons();
+    void rightButtonOnBackgroundShowsFileMenu();
     void bottomPaneAndMenus();
     void screenshot();
 };
@@ -578,6 +582,50 @@ void CardTest::dictionariesFillFields()
     // F2 in the surname opens the patient-name lookup, which moves the card.
     QTest::keyClick(card.box(QStringLiteral("Nazwisko")), Qt::Key_F2);
     QCOMPARE(card.program().window<BazaNazw>().table(), QStringLiteral("pacjenci"));
+}
+
+void CardTest::findNextButtonAndBalloons()
+{
+    Card card({patient(QStringLiteral("Kowalski")), patient(QStringLiteral("Lis")), patient(QStringLiteral("Nowikow"))});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("2"));
+    QVERIFY(card.show());
+    auto *findNext = card.foto->findChild<QToolButton *>(QStringLiteral("findNextButton"));
+    HelpBalloon *balloon = card.foto->findChild<HelpBalloon *>();
+    QVERIFY(balloon);
+
+    QTest::mouseClick(findNext, Qt::LeftButton); // nothing searched yet: nothing happens
+    QCOMPARE(card.box(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Kowalski"));
+    QTest::mouseMove(findNext, QPoint(4, 4));
+    QTRY_VERIFY(balloon->isShown());
+    QCOMPARE(balloon->label()->text(), QStringLiteral("Klucz nie zdefiniowany"));
+
+    card.dialogs().answerText(QStringLiteral("kow"));
+    card.action(QStringLiteral("mnuNazwiska"))->trigger();
+    QCOMPARE(card.box(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Nowikow"));
+    QTest::mouseMove(card.foto->findChild<QToolButton *>(QStringLiteral("newPatientButton")), QPoint(4, 4));
+    QTRY_COMPARE(balloon->label()->text(), QStringLiteral("Nowy pacjent"));
+    QTest::mouseMove(findNext, QPoint(5, 5));
+    QTRY_COMPARE(balloon->label()->text(), QStringLiteral("Nazwisko=kow"));
+
+    card.dialogs().answerConfirm(true); // nothing after the last one: from the start
+    QTest::mouseClick(findNext, Qt::LeftButton);
+    QVERIFY(!balloon->isShown());
+    QCOMPARE(card.box(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Kowalski"));
+    QCOMPARE(card.foto->statusPanel(6)->text(), QStringLiteral("Bieżąca pozycja:1"));
+}
+
+void CardTest::rightButtonOnBackgroundShowsFileMenu()
+{
+    Card card({patient(QStringLiteral("Nowak"))});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("2"));
+    QVERIFY(card.show());
+    QWidget *background = card.foto->centralWidget();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), background->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(background, &click);
+    QTRY_VERIFY(card.foto->fileMenu()->isVisible());
+    card.foto->fileMenu()->hide();
 }
 
 void CardTest::bottomPaneAndMenus()
