@@ -86,6 +86,7 @@ void DictionaryWindow::open(const QString &databaseFile, const QString &table)
         centreOnScreen(this);
     raise();
     activateWindow();
+    m_boxes.first()->setFocus();
     m_list->applyGeometry();
     // Activation sets the normal pointer too, but a window that is already
     // active gets no activation to do it.
