@@ -3,6 +3,7 @@
 #include "app/AccessLevel.h"
 #include "app/Program.h"
 #include "store/RecordSet.h"
+#include "store/Schema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +48,20 @@ void BoundForm::connectChanges(Binding &binding)
         if (combo->lineEdit())
             combo->lineEdit()->installEventFilter(this);
         connect(combo, &QComboBox::currentTextChanged, this, [this, saving] { textChanged(saving); });
+    }
+}
+
+void BoundForm::limitTextLengths(const TableDef &table)
+{
+    for (const FieldDef &def : table.fields) {
+        if (def.kind != FieldKind::Text || def.size <= 0)
+            continue;
+        QWidget *bound = control(def.name);
+        QLineEdit *line = qobject_cast<QLineEdit *>(bound);
+        if (auto *combo = qobject_cast<QComboBox *>(bound))
+            line = combo->lineEdit();
+        if (line)
+            line->setMaxLength(def.size);
     }
 }
 

@@ -10,6 +10,7 @@
 
 class Program;
 class RecordSet;
+struct TableDef;
 class QWidget;
 
 // The field-by-field saving rule of the windows that edit one record at a time
@@ -49,6 +50,9 @@ public:
     void bindDisplay(QWidget *control, const QString &field);
     // A control without a field that follows steps 1 and 3 (a list of the window).
     void watch(QWidget *control);
+    // Text boxes bound to Text fields of `table` take no more characters than
+    // the field holds, so that the record always takes what the box shows.
+    void limitTextLengths(const TableDef &table);
     // The control bound to `field` (letter case ignored); nullptr when none.
     QWidget *control(const QString &field) const;
 

@@ -109,6 +109,8 @@ void Foto::bindFields()
     m_form->bind(woj, QStringLiteral("Woj"), BoundForm::ChangeSaving::ByOwner);
     m_voivodeship = new VoivodeshipBox(woj, findChild<QLineEdit *>(QStringLiteral("WojKod")), *m_form, this);
     m_form->watch(m_visitList);
+    if (const TableDef *table = Schema::table(Schema::mainDatabase(), QStringLiteral("Pacjenci")))
+        m_form->limitTextLengths(*table);
 
     connect(findChild<QLineEdit *>(QStringLiteral("Rur")), &QLineEdit::textChanged, this, &Foto::birthYearChanged);
     auto *male = findChild<QCheckBox *>(QStringLiteral("M"));
