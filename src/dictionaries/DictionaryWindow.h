@@ -36,6 +36,7 @@ public:
     static constexpr int WidthTwips = 7875;
     static constexpr int HeightTwips = 6090;
 
+    // What one window shows: its list and one or two search boxes.
     struct Shape {
         DictionaryList::Shape list;
         int searchBoxes = 1;
