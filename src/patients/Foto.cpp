@@ -10,6 +10,8 @@
 #include "app/ShortDate.h"
 #include "app/WindowPlacement.h"
 #include "patients/BirthAge.h"
+#include "patients/CardFileCommands.h"
+#include "patients/DatabaseCopy.h"
 #include "patients/SQLEdytor.h"
 #include "patients/VoivodeshipBox.h"
 #include "store/Database.h"
@@ -282,6 +284,7 @@ void Foto::applyLevel()
     const bool reader = m_program.CurrentLevel == AccessLevel::readOnly();
     m_addAction->setEnabled(!reader);
     m_addButton->setEnabled(!reader);
+    m_importAction->setEnabled(!reader); // an import adds a card too
     m_form->setReadOnly(reader, readerLockedFields());
     if (!reader || !m_patients || m_patients->isReadOnly())
         return;
@@ -346,6 +349,33 @@ void Foto::openSearchWindow()
 void Foto::showSearchMenu()
 {
     m_searchMenu->popup(QCursor::pos());
+}
+
+void Foto::exportCard()
+{
+    if (!m_patients)
+        return;
+    // The file holds the stored record: what waits to be saved goes first.
+    m_form->saveIfChanged();
+    exportPatient(m_program, *m_patients);
+}
+
+void Foto::importCard()
+{
+    if (!m_patients || m_program.CurrentLevel == AccessLevel::readOnly())
+        return;
+    m_form->saveIfChanged();
+    if (!importPatient(m_program, *m_patients))
+        return;
+    m_recordCount = currentId();
+    setPanelText(5, QStringLiteral("Ilość pozycji:") + QString::number(m_recordCount));
+    showCurrentPatient();
+}
+
+void Foto::copyMainDatabase()
+{
+    m_form->saveIfChanged();
+    copyDatabase(m_program);
 }
 
 void Foto::showAbout()

@@ -104,6 +104,9 @@ private:
     void openSearchWindow();
     void showSearchMenu();
     void showAbout();
+    void exportCard();
+    void importCard();
+    void copyMainDatabase();
     void updateClockPanels();
     void setPanelText(int number, const QString &text);
     // Opening an existing visit belongs to the visit window, which the program
@@ -131,6 +134,7 @@ private:
     QMenu *m_adminMenu = nullptr;
     QAction *m_adminMenuAction = nullptr;
     QAction *m_addAction = nullptr;
+    QAction *m_importAction = nullptr;
     QToolButton *m_addButton = nullptr;
     QToolButton *m_findNextButton = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "app/BazaHas.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
+#include "employees/Pracownicy.h"
 #include "patients/PatientSearch.h"
 
 #include <QLabel>
@@ -65,15 +66,19 @@ void Foto::buildMenus()
     QMenuBar *bar = menuBar();
 
     m_fileMenu = topMenu(bar, QStringLiteral("&Plik"), QStringLiteral("mnuPlik"));
-    unavailable(m_fileMenu, QStringLiteral("&Eksportuj dane pacjenta"), QStringLiteral("mnuEksportuj"));
-    unavailable(m_fileMenu, QStringLiteral("&Importuj dane pacjenta"), QStringLiteral("mnuImportuj"));
+    connect(item(m_fileMenu, QStringLiteral("&Eksportuj dane pacjenta"), QStringLiteral("mnuEksportuj")),
+            &QAction::triggered, this, &Foto::exportCard);
+    m_importAction = item(m_fileMenu, QStringLiteral("&Importuj dane pacjenta"), QStringLiteral("mnuImportuj"));
+    connect(m_importAction, &QAction::triggered, this, &Foto::importCard);
     unavailable(m_fileMenu, QStringLiteral("D&rukuj opis"), QStringLiteral("mnuDrukujOpis"));
     m_fileMenu->addSeparator();
-    unavailable(m_fileMenu, QStringLiteral("Kopiuj bazę danych"), QStringLiteral("mnuKopiujBaze"));
+    connect(item(m_fileMenu, QStringLiteral("Kopiuj bazę danych"), QStringLiteral("mnuKopiujBaze")),
+            &QAction::triggered, this, &Foto::copyMainDatabase);
     m_fileMenu->addSeparator();
     unavailable(m_fileMenu, QStringLiteral("&Notatki"), QStringLiteral("mnuNotatki"));
     m_fileMenu->addSeparator();
-    unavailable(m_fileMenu, QStringLiteral("&Pracownicy"), QStringLiteral("mnuPracownicy"));
+    connect(item(m_fileMenu, QStringLiteral("&Pracownicy"), QStringLiteral("mnuPracownicy")), &QAction::triggered,
+            this, [this] { m_program.window<Pracownicy>().open(); });
     m_fileMenu->addSeparator();
     connect(item(m_fileMenu, QStringLiteral("Sieć"), QStringLiteral("mnuSiec")), &QAction::triggered, this,
             [this] { m_program.showPathsWindow(false); });
@@ -151,9 +156,10 @@ void Foto::buildButtonBar()
         return tool;
     };
 
-    // Export and printing of a card are not part of the program yet.
-    button(QStringLiteral("exportButton"), QStyle::SP_DialogSaveButton, QStringLiteral("Zachowaj kartoteke pacjeta"))
-        ->setEnabled(false);
+    QToolButton *exportButton =
+        button(QStringLiteral("exportButton"), QStyle::SP_DialogSaveButton, QStringLiteral("Zachowaj kartoteke pacjeta"));
+    connect(exportButton, &QToolButton::clicked, this, &Foto::exportCard);
+    // Printing a card is not part of the program yet.
     button(QStringLiteral("printButton"), QStyle::SP_FileDialogDetailedView, QStringLiteral("Drukuj kartoteke pacjeta"))
         ->setEnabled(false);
     m_addButton = button(QStringLiteral("newPatientButton"), QStyle::SP_FileIcon, QStringLiteral("Nowy pacjent"));

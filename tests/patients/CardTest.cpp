@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -142,6 +143,7 @@ private slots:
     void searchMenuPastDiseases();
     void dictionariesFillFields();
     void findNextButtonAndBalloons();
+    void exportThenImportCard();
     void rightButtonOnBackgroundShowsFileMenu();
     void bottomPaneAndMenus();
     void screenshot();
@@ -329,6 +331,8 @@ void CardTest::readerSavesNothingAndCannotAdd()
     QVERIFY(card.box(QStringLiteral("Nazwisko"))->isReadOnly());
     QVERIFY(card.box<QPlainTextEdit>(QStringLiteral("Uczulony"))->isReadOnly());
     QVERIFY(!card.action(QStringLiteral("mnuDodaj"))->isEnabled());
+    QVERIFY(!card.action(QStringLiteral("mnuImportuj"))->isEnabled());
+    QVERIFY(card.action(QStringLiteral("mnuEksportuj"))->isEnabled());
     QVERIFY(!card.foto->findChild<QToolButton *>(QStringLiteral("newPatientButton"))->isEnabled());
 
     typeText(card.box(QStringLiteral("Nazwisko")), QStringLiteral("X"));
@@ -615,6 +619,32 @@ void CardTest::findNextButtonAndBalloons()
     QCOMPARE(card.foto->statusPanel(6)->text(), QStringLiteral("Bieżąca pozycja:1"));
 }
 
+void CardTest::exportThenImportCard()
+{
+    QVariantMap record = patient(QStringLiteral("Żak"), QStringLiteral("Anna"));
+    record.insert(QStringLiteral("Imie"), QStringLiteral("Łucja"));
+    Card card({record});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("2"));
+    typeText(card.box(QStringLiteral("Kasa")), QStringLiteral("Śl"));
+    QTest::mouseClick(card.box<QCheckBox>(QStringLiteral("Wielkanoc")), Qt::LeftButton); // waits for a save
+
+    const QString file = card.installation.root() + QStringLiteral("/zak.kar");
+    card.dialogs().answerText(file);
+    QTest::mouseClick(card.foto->findChild<QToolButton *>(QStringLiteral("exportButton")), Qt::LeftButton);
+    QVERIFY(QFile::exists(file));
+
+    card.dialogs().answerText(file);
+    card.action(QStringLiteral("mnuImportuj"))->trigger();
+    QCOMPARE(card.storedCount(), 2);
+    QCOMPARE(card.foto->statusPanel(5)->text(), QStringLiteral("Ilość pozycji:2"));
+    QCOMPARE(card.foto->statusPanel(6)->text(), QStringLiteral("Bieżąca pozycja:2"));
+    QCOMPARE(card.box(QStringLiteral("Imie"))->text(), QStringLiteral("Łucja"));
+    QCOMPARE(card.stored(2, QStringLiteral("Kasa")).toString(), QStringLiteral("Śl"));
+    QCOMPARE(card.stored(2, QStringLiteral("Wielkanoc")).toBool(), true);
+    QCOMPARE(card.stored(2, QStringLiteral("User")).toString(), QStringLiteral("Anna"));
+}
+
 void CardTest::rightButtonOnBackgroundShowsFileMenu()
 {
     Card card({patient(QStringLiteral("Nowak"))});
@@ -646,7 +676,7 @@ void CardTest::bottomPaneAndMenus()
     QVERIFY(card.dialogs().lastMessage().contains(QStringLiteral(KURANDIS_VERSION)));
 
     // Windows the program does not have yet are offered, never pretended.
-    for (const char *name : {"mnuEksportuj", "mnuNotatki", "mnuDzien", "mnuDrukujMonity", "mnuUstawienia"})
+    for (const char *name : {"mnuDrukujOpis", "mnuNotatki", "mnuDzien", "mnuDrukujMonity", "mnuUstawienia"})
         QVERIFY2(!card.action(QLatin1String(name))->isEnabled(), name);
     QCOMPARE(card.action(QStringLiteral("mnuKoniec"))->text(), QStringLiteral("&Koniec"));
     QVERIFY(card.action(QStringLiteral("mnuSiec"))->isEnabled());
