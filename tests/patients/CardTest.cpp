@@ -1,10 +1,15 @@
+#include "app/Admin.h"
+#include "app/BazaHas.h"
 #include "app/BoundForm.h"
+#include "app/HelpWindow.h"
+#include "app/Siec.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
 #include "app/TextFile.h"
 #include "dictionaries/BazaChor.h"
 #include "dictionaries/BazaNazw.h"
 #include "dictionaries/ULICA.h"
+#include "employees/Pracownicy.h"
 #include "patients/Foto.h"
 #include "patients/VisitList.h"
 #include "store/Criterion.h"
@@ -29,6 +34,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 
 namespace {
@@ -146,6 +152,7 @@ private slots:
     void exportThenImportCard();
     void rightButtonOnBackgroundShowsFileMenu();
     void bottomPaneAndMenus();
+    void menusOpenTheirWindows();
     void screenshot();
 };
 
@@ -680,6 +687,30 @@ void CardTest::bottomPaneAndMenus()
         QVERIFY2(!card.action(QLatin1String(name))->isEnabled(), name);
     QCOMPARE(card.action(QStringLiteral("mnuKoniec"))->text(), QStringLiteral("&Koniec"));
     QVERIFY(card.action(QStringLiteral("mnuSiec"))->isEnabled());
+}
+
+void CardTest::menusOpenTheirWindows()
+{
+    Card card({patient(QStringLiteral("Nowak"))});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("3"));
+    Program &program = card.program();
+
+    card.action(QStringLiteral("mnuPomocNaTemat"))->trigger();
+    QVERIFY(program.window<HelpWindow>().page()->isVisible());
+    program.window<HelpWindow>().hide();
+    card.action(QStringLiteral("mnuSpisTresci"))->trigger();
+    QVERIFY(program.window<HelpWindow>().keywordBox()->isVisible());
+
+    card.action(QStringLiteral("mnuZakladanieHasla"))->trigger();
+    QCOMPARE(program.window<Admin>().mode(), Admin::Mode::Creation);
+    card.action(QStringLiteral("mnuUsuwanieHasla"))->trigger();
+    QVERIFY(program.window<BazaHas>().isVisible());
+    card.action(QStringLiteral("mnuPracownicy"))->trigger();
+    QVERIFY(program.window<Pracownicy>().isVisible());
+    card.action(QStringLiteral("mnuSiec"))->trigger();
+    QVERIFY(program.window<Siec>().isVisible());
+    QVERIFY(!program.StartupRestartPending);
 }
 
 void CardTest::screenshot()
