@@ -7,11 +7,11 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs) {
-        // With --benchmark_repetitions the median stands for the operation.
-        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-        if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred)
+        // Over several rounds the fastest stands for the operation.
+        const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+        if ((run.run_type != Run::RT_Iteration && !fastest) || run.error_occurred)
             continue;
-        if (!median && run.repetitions > 1)
+        if (!fastest && run.repetitions > 1)
             continue;
         const std::string name = run.run_name.function_name;
         const auto slash = name.rfind('/');

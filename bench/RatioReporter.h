@@ -7,7 +7,8 @@
 
 // Google Benchmark's console output, and at the end one line per operation with
 // the store's time, the plain-SQL time and their ratio. Benchmarks are named
-// "<operation>/store" and "<operation>/sql".
+// "<operation>/store" and "<operation>/sql"; with repetitions, the "min"
+// aggregate is taken.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:

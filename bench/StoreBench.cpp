@@ -13,12 +13,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -85,6 +87,34 @@ void reachByKeySql(benchmark::State &state)
         query.next();
         benchmark::DoNotOptimize(query.value(4));
         query.finish();
+    }
+}
+
+// --- re-reading the card's record set, as every search does (once as a
+// snapshot, once updatable): the keys of all 100 000 patients
+
+void rereadStore(benchmark::State &state)
+{
+    RecordSet &set = *files->patients;
+    for (auto _ : state) {
+        set.requery(RecordSet::Snapshot);
+        set.requery(RecordSet::Updatable);
+        benchmark::DoNotOptimize(set.recordCount());
+    }
+}
+
+void rereadSql(benchmark::State &state)
+{
+    QSqlQuery query = prepared(files->plainLarge, QStringLiteral("SELECT Id FROM Pacjenci ORDER BY Id"));
+    for (auto _ : state) {
+        for (int pass = 0; pass < 2; ++pass) {
+            QList<qint64> keys;
+            query.exec();
+            while (query.next())
+                keys << query.value(0).toLongLong();
+            query.finish();
+            benchmark::DoNotOptimize(keys.size());
+        }
     }
 }
 
@@ -211,6 +241,17 @@ void readDaySql(benchmark::State &state, QSqlDatabase *db)
     }
 }
 
+// Each operation runs in several rounds; the fastest round stands for it,
+// since a busy machine only ever makes a round slower.
+template<typename... Args>
+void measure(const char *name, Args &&...args)
+{
+    benchmark::RegisterBenchmark(name, std::forward<Args>(args)...)
+        ->Repetitions(5)
+        ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
+        ->DisplayAggregatesOnly(true);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -227,11 +268,14 @@ int main(int argc, char **argv)
     const QString smallPath = dir.filePath(QStringLiteral("small.mdb"));
     std::printf("Making %d patients and %d appointments in %s ...\n", Patients, LargeJournal, qPrintable(dir.path()));
     std::fflush(stdout);
+    QElapsedTimer making;
+    making.start();
     if (!BenchData::makeMainDatabase(largePath, Patients, LargeJournal)
         || !BenchData::makeMainDatabase(smallPath, 1000, SmallJournal)) {
         std::fprintf(stderr, "the benchmark databases cannot be made\n");
         return 1;
     }
+    std::printf("made in %.1f s\n", making.elapsed() / 1000.0);
 
     {
         Files opened;
@@ -246,18 +290,20 @@ int main(int argc, char **argv)
         opened.plainLarge = plainConnection(QStringLiteral("plain-large"), largePath);
         opened.plainSmall = plainConnection(QStringLiteral("plain-small"), smallPath);
 
-        benchmark::RegisterBenchmark("reach patient by key (100 000)/store", reachByKeyStore);
-        benchmark::RegisterBenchmark("reach patient by key (100 000)/sql", reachByKeySql);
-        benchmark::RegisterBenchmark("find next by part of surname/store", findNextStore);
-        benchmark::RegisterBenchmark("find next by part of surname/sql", findNextSql);
-        benchmark::RegisterBenchmark("keystroke save (edit, 1 field, update)/store", keystrokeStore);
-        benchmark::RegisterBenchmark("keystroke save (edit, 1 field, update)/sql", keystrokeSql);
-        benchmark::RegisterBenchmark("new patient (addNew, 2 fields, update)/store", addNewStore);
-        benchmark::RegisterBenchmark("new patient (addNew, 2 fields, update)/sql", addNewSql);
-        benchmark::RegisterBenchmark("read one day, journal of 1 000/store", readDayStore, opened.small.get());
-        benchmark::RegisterBenchmark("read one day, journal of 1 000/sql", readDaySql, &opened.plainSmall);
-        benchmark::RegisterBenchmark("read one day, journal of 1 000 000/store", readDayStore, opened.large.get());
-        benchmark::RegisterBenchmark("read one day, journal of 1 000 000/sql", readDaySql, &opened.plainLarge);
+        measure("reach patient by key (100 000)/store", reachByKeyStore);
+        measure("reach patient by key (100 000)/sql", reachByKeySql);
+        measure("re-read the card twice (100 000)/store", rereadStore);
+        measure("re-read the card twice (100 000)/sql", rereadSql);
+        measure("find next by part of surname/store", findNextStore);
+        measure("find next by part of surname/sql", findNextSql);
+        measure("keystroke save (edit, 1 field, update)/store", keystrokeStore);
+        measure("keystroke save (edit, 1 field, update)/sql", keystrokeSql);
+        measure("new patient (addNew, 2 fields, update)/store", addNewStore);
+        measure("new patient (addNew, 2 fields, update)/sql", addNewSql);
+        measure("read one day, journal of 1 000/store", readDayStore, opened.small.get());
+        measure("read one day, journal of 1 000/sql", readDaySql, &opened.plainSmall);
+        measure("read one day, journal of 1 000 000/store", readDayStore, opened.large.get());
+        measure("read one day, journal of 1 000 000/sql", readDaySql, &opened.plainLarge);
 
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);

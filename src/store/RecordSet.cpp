@@ -46,7 +46,7 @@ bool RecordSet::load()
     if (!usable())
         return false;
     m_keys.clear();
-    m_snapshotRows.clear();
+    m_snapshotValues.clear();
     m_rowLoaded = false;
     m_onRemoved = false;
     m_pos = 0;
@@ -85,19 +85,16 @@ bool RecordSet::load()
             return fail(query->lastError().text());
         const int columns = int(m_table->fields.size());
         while (query->next()) {
-            QList<QVariant> row;
-            row.reserve(columns);
+            m_keys << query->value(keyColumn >= 0 ? keyColumn : 0).toLongLong();
             for (int c = 0; c < columns; ++c)
-                row << query->value(c + first);
-            m_keys << (keyColumn >= 0 ? row[keyColumn] : query->value(0)).toLongLong();
-            m_snapshotRows << row;
+                m_snapshotValues << query->value(c + first);
         }
         if (query->lastError().isValid())
             return fail(query->lastError().text());
         if (m_keys.size() <= SnapshotRowLimit)
             return true;
         m_keys.clear();
-        m_snapshotRows.clear();
+        m_snapshotValues.clear();
     }
 
     const QString sql = QStringLiteral("SELECT ") + rowKey + QStringLiteral(" FROM ") + m_table->quotedName + where + order;
@@ -141,12 +138,6 @@ bool RecordSet::ensureRow() const
     const qint64 key = currentKey();
     if (m_rowLoaded && m_rowKey == key)
         return true;
-    if (!adding && !m_snapshotRows.isEmpty()) {
-        m_row = m_snapshotRows[m_pos];
-        m_rowKey = key;
-        m_rowLoaded = true;
-        return true;
-    }
     if (!usable())
         return false;
     QString error;
@@ -252,9 +243,16 @@ QVariant RecordSet::value(int index) const
         if (changed != m_changes.constEnd())
             return FieldValues::fromStorage(kind, changed.value());
     }
+    if (!m_snapshotValues.isEmpty()) {
+        const int pos = position();
+        if (pos < 0) {
+            fail(QStringLiteral("there is no current record"));
+            return {};
+        }
+        return FieldValues::fromStorage(kind, m_snapshotValues.at(qsizetype(pos) * m_table->fields.size() + index));
+    }
     if (!ensureRow())
         return {};
-    // at(): the row shares its data with the snapshot; no copy for a read.
     return FieldValues::fromStorage(kind, m_row.at(index));
 }
 

@@ -132,7 +132,7 @@ private:
     bool m_keysAscending = true;  // m_keys is sorted, so a key is found by bisection
 
     QList<qint64> m_keys;
-    QList<QList<QVariant>> m_snapshotRows; // whole records of a small snapshot, by position
+    QList<QVariant> m_snapshotValues; // whole records of a small snapshot, record after record
     int m_pos = -1;
     bool m_onRemoved = false;     // the current record was removed; m_pos is the record after it
 
