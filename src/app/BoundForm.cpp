@@ -85,6 +85,7 @@ void BoundForm::load()
     m_loading = false;
     m_editPending = false;
     m_changed = false;
+    updateLocks();
 }
 
 bool BoundForm::mayEdit() const
@@ -159,13 +160,25 @@ bool BoundForm::saveIfChanged()
 void BoundForm::setReadOnly(bool readOnly, const QStringList &lockedFields)
 {
     m_readOnly = readOnly;
+    m_lockedFields = readOnly ? lockedFields : QStringList();
     if (readOnly && m_records && m_records->isEditing())
         m_records->cancelUpdate();
     if (readOnly)
         m_editPending = false;
-    for (const QString &field : lockedFields) {
-        if (QWidget *bound = control(field))
-            lock(bound, readOnly);
+    updateLocks();
+}
+
+void BoundForm::updateLocks()
+{
+    // Without a record nothing typed could be kept, so nothing can be typed;
+    // a shown-only field is never open for typing.
+    const bool hasRecord = m_records && m_records->hasCurrent();
+    for (const Binding &binding : std::as_const(m_bindings)) {
+        if (!binding.control)
+            continue;
+        const bool locked = !binding.writable || !hasRecord
+                            || m_lockedFields.contains(binding.field, Qt::CaseInsensitive);
+        lock(binding.control, locked);
     }
 }
 

@@ -56,8 +56,9 @@ public:
     // The control bound to `field` (letter case ignored); nullptr when none.
     QWidget *control(const QString &field) const;
 
-    // Fills every bound control from the current record (empty when there is
-    // none) and forgets any pending edit or change.
+    // Fills every bound control from the current record and forgets any
+    // pending edit or change. Without a current record the controls are
+    // emptied and locked until a record is loaded.
     void load();
     bool isLoading() const { return m_loading; }
 
@@ -83,7 +84,8 @@ public:
     bool saveIfChanged();
 
     // Read only: no edit starts and nothing is saved; the controls of
-    // `lockedFields` are locked (text boxes read only, other controls disabled).
+    // `lockedFields` are locked (text boxes read only, other controls
+    // disabled). Leaving read only unlocks them. Shown-only fields stay locked.
     void setReadOnly(bool readOnly, const QStringList &lockedFields);
     // The same, locking every bound control.
     void setReadOnly(bool readOnly);
@@ -109,12 +111,14 @@ private:
     void checkChanged();
     static void showValue(QWidget *control, const QVariant &value);
     static QVariant valueOf(const QWidget *control);
+    void updateLocks();
     static void lock(QWidget *control, bool locked);
 
     Program &m_program;
     RecordSet *m_records = nullptr;
     QList<Binding> m_bindings;
     QList<QPointer<QWidget>> m_watched;
+    QStringList m_lockedFields;
     bool m_loading = false;
     bool m_quiet = false;
     bool m_editPending = false;

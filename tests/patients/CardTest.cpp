@@ -364,6 +364,8 @@ void CardTest::freshInstallationWithoutPatients()
     card.login(QStringLiteral("Admin"), QStringLiteral("3"));
     QVERIFY(card.foto->isVisible());
     QCOMPARE(card.foto->statusPanel(5)->text(), QStringLiteral("Ilość pozycji:0"));
+    // Nothing typed could be kept, so the boxes wait for the first card.
+    QVERIFY(card.box(QStringLiteral("Nazwisko"))->isReadOnly());
     typeText(card.box(QStringLiteral("Nazwisko")), QStringLiteral("Nowak"));
     QTest::mouseClick(card.box<QCheckBox>(QStringLiteral("K")), Qt::LeftButton);
     card.foto->moveNext();
@@ -375,6 +377,8 @@ void CardTest::freshInstallationWithoutPatients()
 
     card.foto->addPatient();
     QCOMPARE(card.storedCount(), 1);
+    QVERIFY(!card.box(QStringLiteral("Nazwisko"))->isReadOnly());
+    QVERIFY(card.box(QStringLiteral("Id"))->isReadOnly());
     typeText(card.box(QStringLiteral("Nazwisko")), QStringLiteral("Lis"));
     QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")).toString(), QStringLiteral("Lis"));
 }
