@@ -246,7 +246,8 @@ void Foto::addPatient()
     m_program.CurrentLevel = AccessLevel::readOnly();
     m_voivodeship->setCompletionSuspended(true);
 
-    if (m_patients->addNew() && m_patients->update() && m_patients->moveLast()) {
+    const bool added = m_patients->addNew() && m_patients->update() && m_patients->moveLast();
+    if (added) {
         m_recordCount = currentId();
         setPanelText(5, QStringLiteral("Ilość pozycji:") + QString::number(m_recordCount));
         if (m_patients->edit()) {
@@ -261,6 +262,10 @@ void Foto::addPatient()
 
     m_voivodeship->setCompletionSuspended(false);
     m_program.CurrentLevel = level;
+    if (!added) {
+        m_patients->cancelUpdate();
+        return;
+    }
     m_voivodeship->setText(m_program.settings.value(QStringLiteral("WojStart")));
     // The starting voivodeship belongs to the new card at once, not only after the next keystroke.
     m_form->save();
