@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,13 +91,26 @@ Foto::Foto(Program &program)
 
     connect(&m_program, &Program::loggedIn, this, &Foto::loggedIn);
 
-    // Loading: every failure leaves its step out.
+    load();
+}
+
+void Foto::load()
+{
+    // Every failure leaves its step out.
     openPatients();
     centreOnScreen(this);
     completeFirstRecord();
     takeRecordCount();
     m_searchState = {};
+    m_shownId = -1;
     showCurrentPatient();
+}
+
+bool Foto::boundToDataDir() const
+{
+    return m_database
+           && QFileInfo(m_database->filePath()).absoluteFilePath()
+                  == QFileInfo(m_program.dataFile(Schema::mainDatabase())).absoluteFilePath();
 }
 
 Foto::~Foto() = default;
@@ -133,6 +147,8 @@ RecordSet *Foto::searchedPatients()
 
 void Foto::openPatients()
 {
+    m_form->setRecordSet(nullptr);
+    m_patients.reset();
     m_database = m_program.openDatabase(Schema::mainDatabase());
     if (m_database)
         m_patients = m_database->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Updatable);
@@ -273,6 +289,9 @@ void Foto::addPatient()
 
 void Foto::loggedIn()
 {
+    // Start-up may have run again on mended paths since the card was loaded.
+    if (!boundToDataDir())
+        load();
     completeFirstRecord();
     showCurrentPatient();
     m_adminMenuAction->setVisible(m_program.CurrentLevel == AccessLevel::administrator());

@@ -89,6 +89,10 @@ private:
     void openDictionary(const QString &field);
     void insertDictionaryEntry(const QString &field, const QString &entry, bool replaces);
 
+    // The load steps: bind to the main database of DataDir, complete the first
+    // record, take the record count, show the first patient.
+    void load();
+    bool boundToDataDir() const;
     void openPatients();
     void completeFirstRecord();
     void takeRecordCount();

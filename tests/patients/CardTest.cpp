@@ -46,7 +46,8 @@ const QString password = QStringLiteral("pass");
 class Card
 {
 public:
-    explicit Card(const QList<QVariantMap> &records = {})
+    // With `loadCard` false the test loads the card itself (program().loadMainWindows()).
+    explicit Card(const QList<QVariantMap> &records = {}, bool loadCard = true)
     {
         if (!installation.isValid())
             return;
@@ -60,6 +61,12 @@ public:
                 set->update();
             }
         }
+        if (loadCard)
+            load();
+    }
+
+    void load()
+    {
         program().loadMainWindows();
         foto = &program().window<Foto>();
     }
@@ -140,6 +147,7 @@ private slots:
     void navigatorAndStatusPanels();
     void closingSavesPendingEdit();
     void endMenuDoesNotSave();
+    void loginAfterMendedPathsBindsAgain();
     void loginShowsAdminMenuAndPanels_data();
     void loginShowsAdminMenuAndPanels();
     void homeTelephoneWarning_data();
@@ -452,6 +460,27 @@ void CardTest::endMenuDoesNotSave()
     card.action(QStringLiteral("mnuKoniec"))->trigger();
     QVERIFY(card.program().endWasRequested());
     QCOMPARE(card.stored(1, QStringLiteral("Woj")).toString(), QString());
+}
+
+void CardTest::loginAfterMendedPathsBindsAgain()
+{
+    // Start-up loaded the card on a data directory that did not hold the
+    // databases; the paths were mended and start-up ran again before the login.
+    Card card({patient(QStringLiteral("Nowak"))}, false);
+    QVERIFY(card.installation.isValid());
+    const QString dataDir = card.program().DataDir;
+    card.program().DataDir = card.installation.root() + QStringLiteral("/brak/");
+    card.load();
+    QVERIFY(!card.foto->patients());
+    QVERIFY(card.box(QStringLiteral("Nazwisko"))->isReadOnly());
+
+    card.program().DataDir = dataDir;
+    card.program().loadMainWindows();
+    card.login(QStringLiteral("Admin"), QStringLiteral("2"));
+    QCOMPARE(card.box(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Nowak"));
+    QCOMPARE(card.foto->statusPanel(5)->text(), QStringLiteral("Ilość pozycji:1"));
+    typeText(card.box(QStringLiteral("Imie")), QStringLiteral("Jan"));
+    QCOMPARE(card.stored(1, QStringLiteral("Imie")).toString(), QStringLiteral("Jan"));
 }
 
 void CardTest::loginShowsAdminMenuAndPanels_data()
