@@ -1,0 +1,165 @@
+#include "app/Admin.h"
+#include "app/Haslo.h"
+#include "app/Program.h"
+#include "app/Start.h"
+#include "app/Startup.h"
+#include "patients/Foto.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/Schema.h"
+#include "support/TestInstallation.h"
+#include "support/Typing.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+// A new practice from its first launch: the administrator's first password,
+// two staff members with their levels, and each of them at the patient card.
+class FreshPracticeTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // One launch of the program on the installation: start-up and the splash click.
+    struct Launch {
+        ScriptedDialogs dialogs;
+        FixedClock clock;
+        Program program{dialogs, clock};
+
+        explicit Launch(const TestInstallation &installation)
+        {
+            program.PathsFileName = installation.pathsFile();
+        }
+        bool clickSplash()
+        {
+            if (program.startup().run() != Startup::Outcome::SplashShown)
+                return false;
+            QTest::mouseClick(program.startup().splash(), Qt::LeftButton);
+            return true;
+        }
+    };
+
+    template <class T>
+    static T *child(QWidget &window, const char *name)
+    {
+        T *found = window.findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qWarning("no %s in %s", name, qPrintable(window.objectName()));
+        return found;
+    }
+
+    static void logIn(Program &program, const QString &user, const QString &password)
+    {
+        Haslo &login = program.window<Haslo>();
+        QVERIFY(login.isVisible());
+        typeText(child<QLineEdit>(login, "Text1"), user);
+        typeText(child<QLineEdit>(login, "Text2"), password);
+        QTest::mouseClick(child<QPushButton>(login, "OK"), Qt::LeftButton);
+    }
+
+    static void createUser(Program &program, const QString &user, const QString &password, const char *levelBox)
+    {
+        Foto &card = program.window<Foto>();
+        child<QAction>(card, "mnuZakladanieHasla")->trigger();
+        Admin &admin = program.window<Admin>();
+        QVERIFY(admin.isVisible());
+        typeText(child<QLineEdit>(admin, "Text1"), user);
+        typeText(child<QLineEdit>(admin, "Text2"), password);
+        typeText(child<QLineEdit>(admin, "Text3"), password);
+        if (levelBox)
+            QTest::mouseClick(child<QCheckBox>(admin, levelBox), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(admin, "OK"), Qt::LeftButton);
+        QVERIFY(!admin.isVisible());
+    }
+
+    static QString panel(Foto &card, const char *name) { return child<QLabel>(card, name)->text(); }
+
+    QString storedSurname(TestInstallation &installation)
+    {
+        std::unique_ptr<Database> main = Database::open(installation.dataDir() + Schema::mainDatabase(),
+                                                        installation.program().installation.databasePassword);
+        std::unique_ptr<RecordSet> patients = main->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Snapshot);
+        return patients->text(QStringLiteral("Nazwisko"));
+    }
+
+private slots:
+    void firstRunThenStaffAtTheCard()
+    {
+        TestInstallation installation;
+        QVERIFY2(installation.isValid(), qPrintable(installation.error()));
+
+        // First launch: the administrator sets a password, then logs in with it.
+        {
+            Launch first(installation);
+            QVERIFY(first.clickSplash());
+            QCOMPARE(first.dialogs.messages(),
+                     QStringList{QStringLiteral("Pierwsze uruchomienie programu\rWprowadź hasło administratora")});
+            Admin &admin = first.program.window<Admin>();
+            QVERIFY(admin.isVisible());
+            QCOMPARE(child<QLineEdit>(admin, "Text1")->text(), QStringLiteral("Admin"));
+            typeText(child<QLineEdit>(admin, "Text2"), QStringLiteral("Żółw-7"));
+            typeText(child<QLineEdit>(admin, "Text3"), QStringLiteral("Żółw-7"));
+            QTest::mouseClick(child<QPushButton>(admin, "OK"), Qt::LeftButton);
+
+            logIn(first.program, QStringLiteral("Admin"), QStringLiteral("Żółw-7"));
+            Foto &card = first.program.window<Foto>();
+            QVERIFY(card.isVisible());
+            QCOMPARE(panel(card, "panel3"), QStringLiteral("Użytkownik: Admin"));
+            QCOMPARE(panel(card, "panel4"), QStringLiteral("Uprawnienia: Administrator"));
+            QVERIFY(child<QAction>(card, "mnuAdministrator")->isVisible());
+
+            createUser(first.program, QStringLiteral("Ola"), QStringLiteral("o1"), nullptr);
+            createUser(first.program, QStringLiteral("Jan"), QStringLiteral("j2"), "Check2");
+
+            QTest::mouseClick(child<QToolButton>(card, "newPatientButton"), Qt::LeftButton);
+            typeText(child<QLineEdit>(card, "Nazwisko"), QStringLiteral("Kowalska"));
+            QCOMPARE(storedSurname(installation), QStringLiteral("Kowalska"));
+            QCOMPARE(first.dialogs.messages().size(), 1);
+        }
+
+        // A reader sees the card locked and cannot add.
+        {
+            Launch reader(installation);
+            QVERIFY(reader.clickSplash());
+            logIn(reader.program, QStringLiteral("Ola"), QStringLiteral("o1"));
+            QVERIFY(reader.dialogs.messages().isEmpty());
+            Foto &card = reader.program.window<Foto>();
+            QVERIFY(card.isVisible());
+            QCOMPARE(panel(card, "panel3"), QStringLiteral("Użytkownik: Ola"));
+            QCOMPARE(panel(card, "panel4"), QStringLiteral("Uprawnienia: Odczyt"));
+            QVERIFY(!child<QAction>(card, "mnuAdministrator")->isVisible());
+            QVERIFY(!child<QToolButton>(card, "newPatientButton")->isEnabled());
+            QVERIFY(!child<QAction>(card, "mnuDodaj")->isEnabled());
+            QLineEdit *surname = child<QLineEdit>(card, "Nazwisko");
+            QCOMPARE(surname->text(), QStringLiteral("Kowalska"));
+            QVERIFY(surname->isReadOnly());
+            typeText(surname, QStringLiteral("x"));
+            QCOMPARE(storedSurname(installation), QStringLiteral("Kowalska"));
+        }
+
+        // A member of staff with read and write edits the card.
+        {
+            Launch staff(installation);
+            QVERIFY(staff.clickSplash());
+            logIn(staff.program, QStringLiteral("Jan"), QStringLiteral("j2"));
+            Foto &card = staff.program.window<Foto>();
+            QVERIFY(card.isVisible());
+            QCOMPARE(panel(card, "panel4"), QStringLiteral("Uprawnienia: Odczyt-Zapis"));
+            QVERIFY(!child<QAction>(card, "mnuAdministrator")->isVisible());
+            QVERIFY(child<QToolButton>(card, "newPatientButton")->isEnabled());
+            QLineEdit *surname = child<QLineEdit>(card, "Nazwisko");
+            surname->setFocus();
+            surname->end(false);
+            typeText(surname, QStringLiteral("-Nowak"));
+            QCOMPARE(storedSurname(installation), QStringLiteral("Kowalska-Nowak"));
+        }
+    }
+};
+
+QTEST_MAIN(FreshPracticeTest)
+#include "FreshPracticeTest.moc"
