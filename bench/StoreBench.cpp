@@ -21,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <cstdio>
 #include <memory>
 
@@ -147,60 +149,87 @@ void findNextSql(benchmark::State &state)
     }
 }
 
-// --- one keystroke saved: edit, one field, update (committed to the disk)
+// --- saves, each committed to the disk before it returns. The disk's own
+// time swamps everything else and wanders (other writers, checkpoints, a
+// stall now and then), so the two sides take turns, and each iteration stands
+// for the median of a run of its own side's saves.
 
-void keystrokeStore(benchmark::State &state)
+enum class Side { Store, Sql };
+
+struct Saves
 {
+    std::function<bool()> store;
+    std::function<bool()> sql;
+};
+
+constexpr int Turns = 15;
+// Measured time is one save in 2 * Turns done: a short measured time is a long run.
+constexpr double SaveMinTime = 0.03;
+
+void timedSaves(benchmark::State &state, Side side, const Saves &saves)
+{
+    for (auto _ : state) {
+        std::array<double, Turns> own {};
+        for (int turn = 0; turn < Turns; ++turn) {
+            const Side first = turn % 2 == 0 ? Side::Store : Side::Sql;
+            for (Side doing : {first, first == Side::Store ? Side::Sql : Side::Store}) {
+                QElapsedTimer timer;
+                timer.start();
+                const bool ok = doing == Side::Store ? saves.store() : saves.sql();
+                if (doing == side)
+                    own[turn] = double(timer.nsecsElapsed()) / 1e9;
+                if (!ok)
+                    state.SkipWithError("save failed");
+            }
+        }
+        std::nth_element(own.begin(), own.begin() + Turns / 2, own.end());
+        state.SetIterationTime(own[Turns / 2]);
+    }
+}
+
+// One keystroke saved: edit, one field, update.
+Saves keystrokeSaves()
+{
+    auto storeNotes = std::make_shared<QString>(QStringLiteral("Kontrola"));
+    auto sqlNotes = std::make_shared<QString>(QStringLiteral("Kontrola"));
+    auto query = std::make_shared<QSqlQuery>(
+        prepared(files->plainLarge, QStringLiteral("UPDATE Pacjenci SET Uwagi = ? WHERE Id = ?")));
     RecordSet &set = *files->patients;
     set.moveFirst();
     set.move(4999);
-    QString notes = QStringLiteral("Kontrola");
-    for (auto _ : state) {
-        notes += QLatin1Char('x');
-        set.edit();
-        set.setValue(QStringLiteral("Uwagi"), notes);
-        if (!set.update())
-            state.SkipWithError("update failed");
-    }
+    return {[&set, storeNotes] {
+                *storeNotes += QLatin1Char('x');
+                return set.edit() && set.setValue(QStringLiteral("Uwagi"), *storeNotes) && set.update();
+            },
+            [query, sqlNotes] {
+                *sqlNotes += QLatin1Char('y');
+                query->bindValue(0, *sqlNotes);
+                query->bindValue(1, 5001);
+                return query->exec();
+            }};
 }
 
-void keystrokeSql(benchmark::State &state)
+// A new record: AddNew, two fields, Update.
+Saves addNewSaves()
 {
-    QSqlQuery query = prepared(files->plainLarge, QStringLiteral("UPDATE Pacjenci SET Uwagi = ? WHERE Id = ?"));
-    QString notes = QStringLiteral("Kontrola");
-    for (auto _ : state) {
-        notes += QLatin1Char('y');
-        query.bindValue(0, notes);
-        query.bindValue(1, 5001);
-        if (!query.exec())
-            state.SkipWithError("update failed");
-    }
-}
-
-// --- a new record: AddNew, two fields, Update
-
-void addNewStore(benchmark::State &state)
-{
+    auto query = std::make_shared<QSqlQuery>(
+        prepared(files->plainLarge, QStringLiteral("INSERT INTO Pacjenci (Nazwisko, Imie) VALUES (?, ?)")));
     RecordSet &set = *files->patients;
-    for (auto _ : state) {
-        set.addNew();
-        set.setValue(QStringLiteral("Nazwisko"), QStringLiteral("Nowy"));
-        set.setValue(QStringLiteral("Imie"), QStringLiteral("Pacjent"));
-        if (!set.update())
-            state.SkipWithError("update failed");
-    }
+    return {[&set] {
+                return set.addNew() && set.setValue(QStringLiteral("Nazwisko"), QStringLiteral("Nowy"))
+                    && set.setValue(QStringLiteral("Imie"), QStringLiteral("Pacjent")) && set.update();
+            },
+            [query] {
+                query->bindValue(0, QStringLiteral("Nowy"));
+                query->bindValue(1, QStringLiteral("Pacjent"));
+                return query->exec();
+            }};
 }
 
-void addNewSql(benchmark::State &state)
-{
-    QSqlQuery query = prepared(files->plainLarge, QStringLiteral("INSERT INTO Pacjenci (Nazwisko, Imie) VALUES (?, ?)"));
-    for (auto _ : state) {
-        query.bindValue(0, QStringLiteral("Nowy"));
-        query.bindValue(1, QStringLiteral("Pacjent"));
-        if (!query.exec())
-            state.SkipWithError("insert failed");
-    }
-}
+void keystrokeStore(benchmark::State &state) { timedSaves(state, Side::Store, keystrokeSaves()); }
+void keystrokeSql(benchmark::State &state) { timedSaves(state, Side::Sql, keystrokeSaves()); }
+void addNewStore(benchmark::State &state) { timedSaves(state, Side::Store, addNewSaves()); }
+void addNewSql(benchmark::State &state) { timedSaves(state, Side::Sql, addNewSaves()); }
 
 // --- one day of the appointment book, read whole as the book loads it
 
@@ -244,9 +273,9 @@ void readDaySql(benchmark::State &state, QSqlDatabase *db)
 // Each operation runs in several rounds; the fastest round stands for it,
 // since a busy machine only ever makes a round slower.
 template<typename... Args>
-void measure(const char *name, Args &&...args)
+benchmark::internal::Benchmark *measure(const char *name, Args &&...args)
 {
-    benchmark::RegisterBenchmark(name, std::forward<Args>(args)...)
+    return benchmark::RegisterBenchmark(name, std::forward<Args>(args)...)
         ->Repetitions(5)
         ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
         ->DisplayAggregatesOnly(true);
@@ -296,10 +325,10 @@ int main(int argc, char **argv)
         measure("re-read the card twice (100 000)/sql", rereadSql);
         measure("find next by part of surname/store", findNextStore);
         measure("find next by part of surname/sql", findNextSql);
-        measure("keystroke save (edit, 1 field, update)/store", keystrokeStore);
-        measure("keystroke save (edit, 1 field, update)/sql", keystrokeSql);
-        measure("new patient (addNew, 2 fields, update)/store", addNewStore);
-        measure("new patient (addNew, 2 fields, update)/sql", addNewSql);
+        measure("keystroke save (edit, 1 field, update)/store", keystrokeStore)->UseManualTime()->MinTime(SaveMinTime);
+        measure("keystroke save (edit, 1 field, update)/sql", keystrokeSql)->UseManualTime()->MinTime(SaveMinTime);
+        measure("new patient (addNew, 2 fields, update)/store", addNewStore)->UseManualTime()->MinTime(SaveMinTime);
+        measure("new patient (addNew, 2 fields, update)/sql", addNewSql)->UseManualTime()->MinTime(SaveMinTime);
         measure("read one day, journal of 1 000/store", readDayStore, opened.small.get());
         measure("read one day, journal of 1 000/sql", readDaySql, &opened.plainSmall);
         measure("read one day, journal of 1 000 000/store", readDayStore, opened.large.get());
