@@ -642,7 +642,7 @@ void CardTest::findNextButtonAndBalloons()
     QCOMPARE(card.box(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Kowalski"));
     QTest::mouseMove(findNext, QPoint(4, 4));
     QTRY_VERIFY(balloon->isShown());
-    QCOMPARE(balloon->label()->text(), QStringLiteral("Klucz nie zdefiniowany"));
+    QTRY_COMPARE(balloon->label()->text(), QStringLiteral("Klucz nie zdefiniowany"));
 
     card.dialogs().answerText(QStringLiteral("kow"));
     card.action(QStringLiteral("mnuNazwiska"))->trigger();

@@ -314,7 +314,7 @@ private slots:
         // Straight onto the next button: the first balloon goes, the next one follows.
         QTest::mouseMove(findNext, QPoint(5, 5));
         QTRY_VERIFY(balloons.isShown());
-        QCOMPARE(balloons.label()->text(), QStringLiteral("Klucz nie zdefiniowany"));
+        QTRY_COMPARE(balloons.label()->text(), QStringLiteral("Klucz nie zdefiniowany"));
         QCOMPARE(balloons.balloon()->pos(), findNext->mapTo(&window, QPoint(0, findNext->height())));
 
         QTest::mouseMove(&window, QPoint(390, 190));
@@ -322,7 +322,7 @@ private slots:
         state = {QStringLiteral("Nazwisko"), QStringLiteral("kow")};
         QTest::mouseMove(findNext, QPoint(6, 6));
         QTRY_VERIFY(balloons.isShown());
-        QCOMPARE(balloons.label()->text(), QStringLiteral("Nazwisko=kow"));
+        QTRY_COMPARE(balloons.label()->text(), QStringLiteral("Nazwisko=kow"));
 
         QTest::mousePress(findNext, Qt::LeftButton, {}, QPoint(6, 6));
         QVERIFY(!balloons.isShown());
