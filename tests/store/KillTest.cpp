@@ -76,7 +76,15 @@ void KillTest::killedWriterLosesNothingReported()
         while (!output.contains("ready\n") && child.waitForReadyRead(5000))
             output += child.readAllStandardOutput();
         QVERIFY2(output.contains("ready\n"), qPrintable(QStringLiteral("child ended with %1").arg(child.exitCode())));
-        // Let it save for a random while, sometimes hardly at all.
+        // Once its first save is reported, let it save for a random while, sometimes
+        // hardly at all. Waiting for that first save keeps a slow, busy disk from
+        // turning rounds into kills before anything was written.
+        while (!output.endsWith('\n') || output.count('\n') < 2) {
+            if (!child.waitForReadyRead(10000))
+                break;
+            output += child.readAllStandardOutput();
+        }
+        QVERIFY2(output.count('\n') >= 2, "the child reported no save");
         QTest::qWait(int(random.bounded(1, 120)));
         child.kill();
         QVERIFY(child.waitForFinished(5000));
@@ -115,7 +123,7 @@ void KillTest::killedWriterLosesNothingReported()
         next = std::max(stored, last) + 1;
     }
     qInfo("%lld saves reported", qlonglong(reported.size()));
-    QVERIFY2(reported.size() > Kills, "the child hardly saved anything");
+    QVERIFY2(reported.size() >= Kills, "the child hardly saved anything");
 }
 
 int runKillTests(int argc, char **argv)
