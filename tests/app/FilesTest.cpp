@@ -1,5 +1,6 @@
 #include "app/Amount.h"
 #include "app/CommaInput.h"
+#include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/PathsFile.h"
 #include "app/Settings.h"
@@ -200,6 +201,24 @@ private slots:
         QCOMPARE(ShortDate::formatTime(QTime(8, 5)), QStringLiteral("08:05"));
         QCOMPARE(ShortDate::parseTime(QStringLiteral("8:15")).value_or(QTime()), QTime(8, 15));
         QVERIFY(!ShortDate::parseTime(QStringLiteral("25:00")));
+    }
+
+    void fileDialogFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("qt");
+        QTest::newRow("description names its pattern") << "Kartoteki (*.kar)|*.kar" << "Kartoteki (*.kar)";
+        QTest::newRow("no blank before the pattern") << "Bazy danych(*.mdb)|*.mdb" << "Bazy danych(*.mdb)";
+        QTest::newRow("pattern added") << "Monity|*.rtf" << "Monity (*.rtf)";
+        QTest::newRow("two entries, two patterns") << "Obrazy|*.bmp;*.jpg|Wszystkie|*.*"
+                                                   << "Obrazy (*.bmp *.jpg);;Wszystkie (*.*)";
+        QTest::newRow("not pairs") << "*.txt" << "*.txt";
+    }
+    void fileDialogFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, qt);
+        QCOMPARE(WidgetDialogs::qtFilter(filter), qt);
     }
 
     void amounts()

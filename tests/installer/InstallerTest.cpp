@@ -79,7 +79,7 @@ private slots:
         QVERIFY(QDir(m_installation.pdfFolderPath(m_result.appDir)).exists());
     }
 
-    void folderspicturesHelpAndTemplatesAreThere_data()
+    void foldersPicturesHelpAndTemplatesAreThere_data()
     {
         QTest::addColumn<QString>("path");
         for (const char *folder : {"wizyty", "wizyty/baddod", "skierowania", "monity", "memo", "szablony", "szablony/baddod"})
@@ -90,7 +90,7 @@ private slots:
                                  "szablony/bozenar.rtf", "szablony/urodziny.rtf"})
             QTest::newRow(file) << QString::fromLatin1(file);
     }
-    void folderspicturesHelpAndTemplatesAreThere()
+    void foldersPicturesHelpAndTemplatesAreThere()
     {
         QFETCH(QString, path);
         QVERIFY2(QFileInfo::exists(m_result.appDir + path), qPrintable(path));
