@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HandOff.h"
 #include "app/InstallationSettings.h"
 #include "app/Settings.h"
 
@@ -51,6 +52,10 @@ public:
     QString DictionaryTarget;
     int DictionaryBillLine = 0;
     int DictionaryTextPosition = 0;
+
+    HandOff PendingHandOff;
+    // Set by the visit window while it exists; not owned.
+    NextAppointmentTarget *nextAppointmentTarget = nullptr;
 
     bool ReminderFound = false;
     bool StartupRestartPending = false;
