@@ -222,7 +222,6 @@ void Pracownicy::payRateLeft()
     if (formatted == rate->text() || formatted.size() > rate->maxLength())
         return;
     // The record holds what the box shows: the reformatted text is saved as well.
-    m_form->startEdit();
     rate->setText(formatted);
 }
 
@@ -235,7 +234,6 @@ void Pracownicy::dismissalDateLeft()
     m_program.dialogs().message(QStringLiteral("Niewłaściwa data"), QStringLiteral("Pracownicy"));
     if (date->text().isEmpty())
         return;
-    m_form->startEdit();
     date->clear();
 }
 

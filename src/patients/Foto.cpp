@@ -37,17 +37,6 @@ const QString keyField = QStringLiteral("Id");
 constexpr int windowWidth = 9480 / 15;
 constexpr int windowHeight = 7050 / 15;
 
-// The boxes a reader (level "1") cannot type into.
-const QStringList &readerLockedFields()
-{
-    static const QStringList fields = {
-        QStringLiteral("Nazwisko"), QStringLiteral("Adres"),   QStringLiteral("Miasto"), QStringLiteral("Zawod"),
-        QStringLiteral("choroby"),  QStringLiteral("Praca"),   QStringLiteral("Imie"),   QStringLiteral("Telefon"),
-        QStringLiteral("rozp"),     QStringLiteral("Id"),      QStringLiteral("Szczep"), QStringLiteral("Uczulony"),
-    };
-    return fields;
-}
-
 // Every bound field of the card except the key, the voivodeship and the birth year.
 const QStringList &plainFields()
 {
@@ -309,7 +298,8 @@ void Foto::applyLevel()
     m_addAction->setEnabled(!reader);
     m_addButton->setEnabled(!reader);
     m_importAction->setEnabled(!reader); // an import adds a card too
-    m_form->setReadOnly(reader, readerLockedFields());
+    // Every box: a reader's typing would be shown and never kept.
+    m_form->setReadOnly(reader);
     if (!reader || !m_patients || m_patients->isReadOnly())
         return;
     const int id = currentId();
@@ -428,8 +418,7 @@ void Foto::updateClockPanels()
 void Foto::closeEvent(QCloseEvent *event)
 {
     m_balloon->hide();
-    if (m_form->mayEdit())
-        m_form->save();
+    m_form->saveIfChanged();
     QMainWindow::closeEvent(event);
     m_program.endProgram();
 }
