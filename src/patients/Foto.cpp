@@ -274,6 +274,7 @@ void Foto::addPatient()
     m_voivodeship->setText(m_program.settings.value(QStringLiteral("WojStart")));
     // The starting voivodeship belongs to the new card at once, not only after the next keystroke.
     m_form->save();
+    findChild<QLineEdit *>(QStringLiteral("Nazwisko"))->setFocus();
 }
 
 void Foto::loggedIn()
