@@ -408,9 +408,9 @@ void CardTest::addingTwoCards()
         QCOMPARE(card.stored(id, QStringLiteral("NrKart")).toString(), QString::number(id));
         QCOMPARE(card.stored(id, QStringLiteral("DataUtw")).toString(), QStringLiteral("15.06.09"));
         QCOMPARE(card.stored(id, QStringLiteral("User")).toString(), QStringLiteral("Ewa"));
-        // The installation starts with a voivodeship that is not on the list: no code.
-        QCOMPARE(card.stored(id, QStringLiteral("Woj")).toString(), QStringLiteral("mazowieckie"));
-        QCOMPARE(card.stored(id, QStringLiteral("WojKod")).toString(), QString());
+        // The installation starts with the first name of the list and its code.
+        QCOMPARE(card.stored(id, QStringLiteral("Woj")).toString(), QStringLiteral("Warszawskie"));
+        QCOMPARE(card.stored(id, QStringLiteral("WojKod")).toString(), QStringLiteral("01"));
     }
     QCOMPARE(card.program().CurrentLevel, QStringLiteral("2"));
 
