@@ -159,6 +159,32 @@ bool createContents(StoreConnection &connection, const QString &password, const 
     return true;
 }
 
+// A file once opened in the rollback journal (from a network share) keeps it
+// for every program, the one on the machine that holds the file included: WAL
+// there would leave the workstations on the share without the shared memory it
+// needs. The mark lives in the file, so it travels with a copy.
+JournalMode sharedJournalMode(StoreConnection &connection, JournalMode requested)
+{
+    const QString key = QStringLiteral("journal");
+    const QString rollback = JournalModes::pragmaValue(JournalMode::Delete);
+    QString ignored;
+    if (const auto query = connection.prepared(QStringLiteral("SELECT value FROM ") + StoreConnection::propertiesTable()
+                                                   + QStringLiteral(" WHERE key = ?"),
+                                               &ignored)) {
+        StatementUse use(*query);
+        query->bindValue(0, key);
+        if (query->exec() && query->next() && query->value(0).toString() == rollback)
+            return JournalMode::Delete;
+    }
+    if (requested == JournalMode::Delete) {
+        // A file that cannot be written is left unmarked; it cannot be put into WAL either.
+        connection.execute(QStringLiteral("INSERT OR REPLACE INTO ") + StoreConnection::propertiesTable()
+                               + QStringLiteral(" (key, value) VALUES (?, ?)"),
+                           {key, rollback}, &ignored);
+    }
+    return requested;
+}
+
 } // namespace
 
 Database::Database(std::shared_ptr<StoreConnection> connection)
@@ -190,7 +216,9 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
         return report(OpenError::Missing);
 
     const JournalMode mode = options.journalMode.value_or(JournalModes::forFile(info.absoluteFilePath()));
-    auto connection = std::make_shared<StoreConnection>(std::make_unique<SqliteDialect>(mode), info.absoluteFilePath());
+    auto dialect = std::make_unique<SqliteDialect>(mode);
+    SqliteDialect &sqlite = *dialect;
+    auto connection = std::make_shared<StoreConnection>(std::move(dialect), info.absoluteFilePath());
     if (!connection->open(sqliteUri(path, QStringLiteral("rw")), connectOptions()))
         return report(OpenError::NotAStoreFile);
 
@@ -210,6 +238,7 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
     if (!PasswordRecord::matches(record, password))
         return report(OpenError::WrongPassword);
 
+    sqlite.requestJournalMode(sharedJournalMode(*connection, mode));
     QSqlDatabase db = connection->database();
     if (!connection->dialect().prepareConnection(db))
         return report(OpenError::NotAStoreFile);
