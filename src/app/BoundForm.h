@@ -46,6 +46,9 @@ public:
 
     // Binds `control` to `field`; the field is written back on every save.
     void bind(QWidget *control, const QString &field, ChangeSaving saving = ChangeSaving::Immediate);
+    // Binds `control` to a field the window computes from other boxes: written
+    // with every save, never open for typing.
+    void bindComputed(QWidget *control, const QString &field, ChangeSaving saving = ChangeSaving::ByOwner);
     // Binds `control` to a field that is shown and never written (a key).
     void bindDisplay(QWidget *control, const QString &field);
     // A control without a field that follows steps 1 and 3 (a list of the window).
@@ -94,6 +97,8 @@ public:
 signals:
     // The record was written to the store.
     void saved();
+    // load() filled the controls.
+    void loaded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -103,6 +108,7 @@ private:
         QPointer<QWidget> control;
         QString field;
         bool writable = true;
+        bool typed = true;
         ChangeSaving saving = ChangeSaving::Immediate;
     };
 
