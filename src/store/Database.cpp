@@ -504,6 +504,59 @@ bool Database::createTextTable(const QString &name, const QList<FieldDef> &field
     return true;
 }
 
+bool Database::addField(const QString &table, const FieldDef &field, bool indexed)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    QString error;
+    const std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
+    if (!info)
+        return fail(error);
+    if (!isUsableName(field.name) || info->indexOf(field.name) >= 0 || field.kind == FieldKind::Counter)
+        return fail(QStringLiteral("the field %1 cannot be added to %2").arg(field.name, info->name));
+    if (field.kind == FieldKind::Text && (field.size < 1 || field.size > MaxTextSize))
+        return fail(QStringLiteral("the text field %1 needs a size from 1 to %2").arg(field.name).arg(MaxTextSize));
+    const bool added = transaction([&] {
+        const SqlDialect &dialect = m_connection->dialect();
+        if (!m_connection->execute(QStringLiteral("ALTER TABLE ") + info->quotedName + QStringLiteral(" ADD COLUMN ")
+                                       + dialect.columnDefinition(field, false),
+                                   {}, &error))
+            return false;
+        if (indexed
+            && !m_connection->execute(QStringLiteral("CREATE INDEX ")
+                                          + SqlDialect::quoteIdentifier(QStringLiteral("%1_by_%2").arg(info->name, field.name))
+                                          + QStringLiteral(" ON ") + info->quotedName + QStringLiteral(" (")
+                                          + SqlDialect::quoteIdentifier(field.name) + QLatin1Char(')'),
+                                      {}, &error))
+            return false;
+        return m_connection->execute(QStringLiteral("INSERT INTO ") + StoreConnection::fieldsTable()
+                                         + QStringLiteral(" (table_name, position, field_name, kind, size) VALUES (?, ?, ?, ?, ?)"),
+                                     {info->name, int(info->fields.size()), field.name,
+                                      StoreConnection::kindName(field.kind),
+                                      field.kind == FieldKind::Text ? field.size : 0},
+                                     &error);
+    });
+    m_connection->forgetTables();
+    if (!added)
+        return fail(error.isEmpty() ? m_error : error);
+    return true;
+}
+
+bool Database::transaction(const std::function<bool()> &work)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    m_connection->settleAppend();
+    QString error;
+    if (!m_connection->execute(m_connection->dialect().beginWrite(), {}, &error))
+        return fail(error);
+    if (work() && m_connection->execute(QStringLiteral("COMMIT"), {}, &error))
+        return true;
+    QString ignored;
+    m_connection->execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+    return fail(error.isEmpty() ? QStringLiteral("the transaction was rolled back") : error);
+}
+
 bool Database::copyTo(const QString &targetPath)
 {
     if (!isOpen())

@@ -5,6 +5,7 @@
 #include "app/Siec.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
+#include "appointments/Termin.h"
 #include "app/TextFile.h"
 #include "dictionaries/BazaChor.h"
 #include "dictionaries/BazaNazw.h"
@@ -717,7 +718,7 @@ void CardTest::bottomPaneAndMenus()
     QVERIFY(card.dialogs().lastMessage().contains(QStringLiteral(KURANDIS_VERSION)));
 
     // Windows the program does not have yet are offered, never pretended.
-    for (const char *name : {"mnuDrukujOpis", "mnuNotatki", "mnuDzien", "mnuDrukujMonity", "mnuUstawienia"})
+    for (const char *name : {"mnuDrukujOpis", "mnuNotatki", "mnuDrukujMonity", "mnuUstawienia"})
         QVERIFY2(!card.action(QLatin1String(name))->isEnabled(), name);
     QCOMPARE(card.action(QStringLiteral("mnuKoniec"))->text(), QStringLiteral("&Koniec"));
     QVERIFY(card.action(QStringLiteral("mnuSiec"))->isEnabled());
@@ -745,6 +746,8 @@ void CardTest::menusOpenTheirWindows()
     card.action(QStringLiteral("mnuSiec"))->trigger();
     QVERIFY(program.window<Siec>().isVisible());
     QVERIFY(!program.StartupRestartPending);
+    card.action(QStringLiteral("mnuDzien"))->trigger();
+    QVERIFY(program.window<Termin>().isVisible());
 }
 
 void CardTest::screenshot()
