@@ -4,6 +4,7 @@
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "app/SaveFailure.h"
+#include "richtext/RichTextEdit.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 
@@ -13,21 +14,54 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+BindError::BindError(const QString &field, const QString &problem)
+    : std::logic_error(QStringLiteral("BoundForm: field \"%1\": %2").arg(field, problem).toStdString()),
+      m_field(field)
+{
+}
+
 BoundForm::BoundForm(Program &program, QObject *parent) : QObject(parent), m_program(program) {}
+
+void BoundForm::checkBindable(const QWidget *control, const QString &field)
+{
+    if (!control)
+        throw BindError(field, QStringLiteral("no control of that name"));
+    const bool bindable = qobject_cast<const QLineEdit *>(control) || qobject_cast<const QPlainTextEdit *>(control)
+                          || qobject_cast<const RichTextEdit *>(control) || qobject_cast<const QCheckBox *>(control)
+                          || qobject_cast<const QComboBox *>(control);
+    if (!bindable)
+        throw BindError(field, QStringLiteral("a %1 cannot be bound").arg(QLatin1String(control->metaObject()->className())));
+}
 
 void BoundForm::bind(QWidget *control, const QString &field, ChangeSaving saving)
 {
-    m_bindings.append({control, field, true, saving});
+    checkBindable(control, field);
+    m_bindings.append({control, field, true, true, saving});
     connectChanges(int(m_bindings.size()) - 1);
+}
+
+void BoundForm::bindComputed(QWidget *control, const QString &field, ChangeSaving saving)
+{
+    checkBindable(control, field);
+    m_bindings.append({control, field, true, false, saving});
+    connectChanges(int(m_bindings.size()) - 1);
+}
+
+void BoundForm::bindChild(const QWidget *window, const QString &field, ChangeSaving saving)
+{
+    bind(window ? window->findChild<QWidget *>(field) : nullptr, field, saving);
 }
 
 void BoundForm::bindDisplay(QWidget *control, const QString &field)
 {
-    m_bindings.append({control, field, false, ChangeSaving::Immediate});
+    checkBindable(control, field);
+    m_bindings.append({control, field, false, false, ChangeSaving::Immediate});
 }
 
 void BoundForm::watch(QWidget *control)
 {
+    if (!control)
+        throw BindError(QStringLiteral("(watched control)"), QStringLiteral("no control"));
     m_watched.append(control);
     control->installEventFilter(this);
 }
@@ -47,6 +81,8 @@ void BoundForm::connectChanges(int index)
         connect(line, &QLineEdit::textChanged, this, changed);
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(control)) {
         connect(text, &QPlainTextEdit::textChanged, this, changed);
+    } else if (auto *rich = qobject_cast<RichTextEdit *>(control)) {
+        connect(rich, &RichTextEdit::changed, this, changed);
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
         // An editable combo box hands its focus to its line edit.
         if (combo->lineEdit())
@@ -91,6 +127,7 @@ void BoundForm::load()
     m_failing = false;
     m_reported = false;
     updateLocks();
+    emit loaded();
 }
 
 void BoundForm::show(Binding &binding, const QVariant &value)
@@ -133,13 +170,16 @@ void BoundForm::controlChanged(int index)
     Binding &binding = m_bindings[index];
     if (!binding.writable)
         return;
-    if (m_quiet) {
+    // A computed box follows a change; it is no change of its own.
+    if (m_quiet || !binding.typed) {
         if (binding.pending == Pending::None)
             binding.pending = Pending::Rider;
         return;
     }
     binding.pending = Pending::Changed;
-    if (binding.saving == ChangeSaving::Immediate && !qobject_cast<QCheckBox *>(binding.control.data()))
+    const bool savesAtOnce = !qobject_cast<QCheckBox *>(binding.control.data())
+                             && !qobject_cast<RichTextEdit *>(binding.control.data());
+    if (binding.saving == ChangeSaving::Immediate && savesAtOnce)
         changeMade();
 }
 
@@ -194,8 +234,16 @@ bool BoundForm::write(bool waitForLock)
         return false;
     QList<int> writing;
     for (int i = 0; i < m_bindings.size(); ++i) {
-        if (m_bindings.at(i).pending != Pending::None && m_bindings.at(i).control)
-            writing << i;
+        Binding &binding = m_bindings[i];
+        if (binding.pending == Pending::None || !binding.control)
+            continue;
+        // A value the window wrote again as it was (totals computed after a load) is nothing to write.
+        const QVariant value = valueOf(binding.control);
+        if (binding.pending == Pending::Rider && (value == binding.shown || value.toString() == binding.shown.toString())) {
+            binding.pending = Pending::None;
+            continue;
+        }
+        writing << i;
     }
     if (writing.isEmpty())
         return true;
@@ -277,7 +325,7 @@ void BoundForm::updateLocks()
     for (const Binding &binding : std::as_const(m_bindings)) {
         if (!binding.control)
             continue;
-        const bool locked = !binding.writable || !hasRecord
+        const bool locked = !binding.writable || !binding.typed || !hasRecord
                             || m_lockedFields.contains(binding.field, Qt::CaseInsensitive);
         lock(binding.control, locked);
     }
@@ -307,6 +355,8 @@ void BoundForm::showValue(QWidget *control, const QVariant &value)
         line->setCursorPosition(0);
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(control)) {
         text->setPlainText(value.toString());
+    } else if (auto *rich = qobject_cast<RichTextEdit *>(control)) {
+        rich->setText(value.toString());
     } else if (auto *box = qobject_cast<QCheckBox *>(control)) {
         box->setChecked(value.toBool());
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
@@ -323,6 +373,8 @@ QVariant BoundForm::valueOf(const QWidget *control)
         return line->text();
     if (auto *text = qobject_cast<const QPlainTextEdit *>(control))
         return text->toPlainText();
+    if (auto *rich = qobject_cast<const RichTextEdit *>(control))
+        return rich->text();
     if (auto *box = qobject_cast<const QCheckBox *>(control))
         return box->isChecked();
     if (auto *combo = qobject_cast<const QComboBox *>(control))
@@ -336,6 +388,8 @@ void BoundForm::lock(QWidget *control, bool locked)
         line->setReadOnly(locked);
     else if (auto *text = qobject_cast<QPlainTextEdit *>(control))
         text->setReadOnly(locked);
+    else if (auto *rich = qobject_cast<RichTextEdit *>(control))
+        rich->setReadOnly(locked);
     else
         control->setEnabled(!locked);
 }

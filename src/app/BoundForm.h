@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <stdexcept>
 
 class Program;
 class RecordSet;
@@ -29,6 +30,7 @@ class QWidget;
 //    workstation changed in the store since it was shown is not overwritten:
 //    the control shows the stored value and the window says so, once per save
 //    (conflictMessage()). Fields not changed here show what others stored;
+//    a computed box (bindComputed) goes with the save of the change it follows;
 // 5. a save the store refuses says why, once ("Nie udało się zapisać zmian: "
 //    and the reason), keeps the changes on screen and pending, and is tried
 //    again at the next change, move or close. While it keeps failing the store
@@ -36,9 +38,27 @@ class QWidget;
 //    once, not at every key. Before a move or closing (saveIfChanged) a change
 //    that still cannot be saved asks whether to try again or drop it.
 //
+// A rich-text box saves when it loses the focus, not at every character (its
+// text can be long), like a check box that also waits for leaving.
+//
 // Controls are bound by field name to the current record of a record set the
-// window owns. QLineEdit, QPlainTextEdit, QCheckBox and QComboBox (editable or
-// not) can be bound.
+// window owns; load() fills them from the record without counting as a change.
+// QLineEdit (DateBox among them), QPlainTextEdit, RichTextEdit (its plain
+// text), QCheckBox and QComboBox (editable or not) can be bound.
+//
+// Binding a control that is missing (a misspelt name given to findChild) or of
+// a kind the form cannot show throws BindError naming the field, so a window
+// with a wrong name fails as it is made instead of crashing later.
+class BindError : public std::logic_error
+{
+public:
+    explicit BindError(const QString &field, const QString &problem);
+    QString field() const { return m_field; }
+
+private:
+    QString m_field;
+};
+
 class BoundForm : public QObject
 {
     Q_OBJECT
@@ -54,8 +74,14 @@ public:
     void setRecordSet(RecordSet *records) { m_records = records; }
     RecordSet *recordSet() const { return m_records; }
 
-    // Binds `control` to `field`; the field is written back on every save.
+    // Binds `control` to `field`, written back when it changes.
+    // Throws BindError when `control` is null or cannot be bound.
     void bind(QWidget *control, const QString &field, ChangeSaving saving = ChangeSaving::Immediate);
+    // The same for the child of `window` whose object name is `field`.
+    void bindChild(const QWidget *window, const QString &field, ChangeSaving saving = ChangeSaving::Immediate);
+    // Binds `control` to a field the window computes from other boxes: never
+    // open for typing, written with the save of the change it follows.
+    void bindComputed(QWidget *control, const QString &field, ChangeSaving saving = ChangeSaving::ByOwner);
     // Binds `control` to a field that is shown and never written (a key).
     void bindDisplay(QWidget *control, const QString &field);
     // A control without a field that follows steps 1 and 3 (a list of the window).
@@ -85,6 +111,10 @@ public:
     // that change saving the record; the values go with the next save.
     void withoutSaving(const std::function<void()> &change);
 
+    // For windows that write a box on the user's behalf (a reformatted price):
+    // every change outside withoutSaving() is the user's and saved as such, so
+    // nothing needs starting; kept so that such windows read as before.
+    void startEdit() {}
     // Step 2 for ByOwner boxes: saves when a change is pending.
     void changeMade();
     // Writes the pending changes into the current record (step 4); true when
@@ -115,6 +145,8 @@ public:
 signals:
     // The record was written to the store.
     void saved();
+    // load() filled the controls.
+    void loaded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -130,12 +162,14 @@ private:
         QPointer<QWidget> control;
         QString field;
         bool writable = true;
+        bool typed = true; // false for a computed box
         ChangeSaving saving = ChangeSaving::Immediate;
         QVariant shown; // the record's value when last shown or saved
         Pending pending = Pending::None;
     };
 
     void connectChanges(int index);
+    static void checkBindable(const QWidget *control, const QString &field);
     void controlChanged(int index);
     bool write(bool waitForLock);
     void failed(const QString &reason);

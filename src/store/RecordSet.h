@@ -12,6 +12,7 @@
 #include <optional>
 
 class StoreConnection;
+struct CriterionSql;
 struct TableInfo;
 
 // The records of one table, or of those that match a filter, with one current
@@ -22,16 +23,21 @@ struct TableInfo;
 // empty set is at both. Failures return false and leave the reason in
 // lastError(); nothing throws.
 //
-// A set keeps the keys of its records, fixed when it is opened or re-read, and
-// reads the current record by key when a field is first read, so moving is
-// immediate however large the table. Records other windows append show after
-// requery(); a record removed elsewhere reads as no record.
+// A set reads the current record by key when a field is first read, so moving
+// is immediate however large the table. A set over a whole table that keeps the
+// key rule (TableDef::keysArePositions), in key order, holds no keys at all: the
+// record at position p has the key p + 1, the count is the last key, and a find
+// is one statement from the current key. Any other set keeps the keys of its
+// records, fixed when it is opened or re-read. Records other windows append
+// show after requery() (in a set that pages by key also after moveLast() and
+// when a find reaches them); a record removed elsewhere reads as no record.
 class RecordSet
 {
 public:
     enum Mode {
         Updatable, // edit, append and remove are allowed
-        Snapshot,  // read only; up to SnapshotRowLimit records are read whole at opening and stay as read
+        Snapshot,  // read only; up to SnapshotRowLimit records are read whole at opening and stay as read;
+                   // a larger one reads its records as an updatable set does
     };
     static constexpr int SnapshotRowLimit = 1000;
 
@@ -41,13 +47,15 @@ public:
 
     Mode mode() const { return m_mode; }
     bool isReadOnly() const { return m_mode == Snapshot; }
+    // The set pages by key (see above): it sees records appended elsewhere without a requery().
+    bool pagesByKey() const { return m_paged; }
     QString tableName() const;
 
     // --- position
-    bool isEmpty() const { return m_keys.isEmpty(); }
-    int recordCount() const { return int(m_keys.size()); }
-    bool bof() const { return m_keys.isEmpty() || m_pos < 0; }
-    bool eof() const { return m_keys.isEmpty() || m_pos >= m_keys.size(); }
+    bool isEmpty() const { return count() == 0; }
+    int recordCount() const { return count(); }
+    bool bof() const { return isEmpty() || m_pos < 0; }
+    bool eof() const { return isEmpty() || m_pos >= count(); }
     // The 0-based position of the current record; -1 at BOF, EOF or on a removed record.
     int position() const;
     bool hasCurrent() const { return position() >= 0; }
@@ -133,7 +141,11 @@ private:
     qint64 currentKey() const;
     bool ensureRow() const;
     bool findFrom(int startIndex, const Criterion &criterion);
+    bool findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *found);
+    bool readLastKey(qint64 *key);
     int indexOfKey(qint64 key) const;
+    int count() const { return m_paged ? m_count : int(m_keys.size()); }
+    qint64 keyAt(int position) const { return m_paged ? qint64(position) + 1 : m_keys[position]; }
     bool writeChanges(qint64 key);
     void discardEdit();
     bool moveTo(int position);
@@ -147,6 +159,8 @@ private:
     int m_orderField = -1;        // -1: key order
     bool m_keysAscending = true;  // m_keys is sorted, so a key is found by bisection
 
+    bool m_paged = false;         // keys are positions + 1: m_keys stays empty
+    int m_count = 0;              // the last key, when paged
     QList<qint64> m_keys;
     QList<QVariant> m_snapshotValues; // whole records of a small snapshot, record after record
     int m_pos = -1;

@@ -44,6 +44,12 @@ public:
     // SQL for one text test with one placeholder, and the value bound to it.
     virtual QString textTest(Criterion::Test test, const QString &quotedColumn) const = 0;
     virtual QVariant textTestValue(Criterion::Test test, const QString &text) const = 0;
+    // SQL, with one placeholder, true when the text in `quotedColumn` holds the
+    // bound text anywhere, letter case counting (the folded copies compare so).
+    virtual QString holdsText(const QString &quotedColumn) const = 0;
+    // The table read in key order, passing over its indexes: for a search that
+    // is likely to match soon after where it starts.
+    virtual QString inKeyOrder(const QString &quotedTable) const = 0;
     // An ORDER BY term that sorts text as Polish is sorted.
     virtual QString orderByText(const QString &quotedColumn) const = 0;
 

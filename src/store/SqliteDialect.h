@@ -26,6 +26,11 @@ public:
     StoreFailure failureOf(const QSqlError &error) const override;
     QString textTest(Criterion::Test test, const QString &quotedColumn) const override;
     QVariant textTestValue(Criterion::Test test, const QString &text) const override;
+    QString holdsText(const QString &quotedColumn) const override
+    {
+        return QStringLiteral("instr(") + quotedColumn + QStringLiteral(", ?) > 0");
+    }
+    QString inKeyOrder(const QString &quotedTable) const override { return quotedTable + QStringLiteral(" NOT INDEXED"); }
     QString orderByText(const QString &quotedColumn) const override;
     QString tableNamesQuery() const override;
     QString columnsQuery() const override;

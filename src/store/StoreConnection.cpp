@@ -231,7 +231,15 @@ std::shared_ptr<const TableInfo> StoreConnection::table(const QString &name, QSt
     int keyColumns = 0;
     for (const Column &column : columns)
         keyColumns += column.pk > 0 ? 1 : 0;
+    QHash<QString, QString> foldedCopies; // field (case-folded) -> the column of its folded copy
     for (const Column &column : columns) {
+        if (Schema::isFoldedColumn(column.name))
+            foldedCopies.insert(column.name.mid(Schema::foldedColumn(QString()).size()).toCaseFolded(), column.name);
+    }
+    const bool foldedUsable = !m_staleFolded.contains(folded);
+    for (const Column &column : columns) {
+        if (Schema::isFoldedColumn(column.name))
+            continue;
         const bool isRowKey = keyColumns == 1 && column.pk == 1
             && column.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
         FieldDef field = recorded.value(column.name.toCaseFolded(), guessedField(column.name, column.type, isRowKey));
@@ -241,7 +249,12 @@ std::shared_ptr<const TableInfo> StoreConnection::table(const QString &name, QSt
         if (isRowKey)
             info->keyField = int(info->fields.size());
         info->fields << field;
+        const QString copy = foldedUsable ? foldedCopies.value(column.name.toCaseFolded()) : QString();
+        info->foldedColumns << (copy.isEmpty() ? QString() : SqlDialect::quoteIdentifier(copy));
     }
+    const TableDef *definition = Schema::anyTable(actual);
+    info->keysArePositions = definition && definition->keysArePositions && info->keyField >= 0
+        && info->fields[info->keyField].name.compare(definition->fields.value(0).name, Qt::CaseInsensitive) == 0;
     if (info->fields.isEmpty()) {
         setError(error, QStringLiteral("the table %1 has no fields").arg(actual));
         return nullptr;

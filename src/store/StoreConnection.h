@@ -4,6 +4,7 @@
 #include "store/TableInfo.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -59,6 +60,9 @@ public:
     // nullptr when there is none.
     std::shared_ptr<const TableInfo> table(const QString &name, QString *error);
     void forgetTables() { m_tables.clear(); }
+    // Folded copies that could not be brought up to date when the file was
+    // opened (a read-only file): searches of that table compare the fields.
+    void setFoldedCopiesStale(const QString &table) { m_staleFolded.insert(table.toCaseFolded()); }
 
     // The write of a record being appended: its empty record is inserted inside
     // a transaction that the owner's update() commits, so that the counter is
@@ -79,6 +83,7 @@ private:
     bool m_open = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     QHash<QString, std::shared_ptr<const TableInfo>> m_tables; // by case-folded name
+    QSet<QString> m_staleFolded;                              // by case-folded name
     const void *m_appendOwner = nullptr;
     StoreFailure m_lastFailure = StoreFailure::None;
     bool m_lockWait = true;

@@ -256,7 +256,7 @@ void DatabaseTest::oneDayIsReadThroughAnIndex()
     StoreFiles files;
     QVERIFY(files.create());
     const QString plan = plainRows(files.path(QStringLiteral("lekovia.mdb")),
-                                   QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM Termin WHERE \"Dzien\" = '15.06.09'"),
+                                   QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM Termin WHERE \"DayKey\" = '2009-06-15'"),
                                    3)
                              .join(QLatin1Char(' '));
     QVERIFY2(plan.contains(QLatin1String("INDEX")), qPrintable(plan));
