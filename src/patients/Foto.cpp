@@ -15,6 +15,7 @@
 #include "patients/SQLEdytor.h"
 #include "patients/VoivodeshipBox.h"
 #include "store/Database.h"
+#include "visits/Wizyta.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -231,6 +232,7 @@ void Foto::visitClicked(int position)
 void Foto::openVisit(int position)
 {
     m_visitList->setCurrentRow(position);
+    m_program.window<Wizyta>().openListedVisit(position);
 }
 
 void Foto::move(bool (RecordSet::*step)())
