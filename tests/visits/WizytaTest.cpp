@@ -22,7 +22,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -160,7 +160,8 @@ private slots:
         QTest::mouseClick(w.general()->saveButton, Qt::LeftButton);
         QCOMPARE(f.listFile(), QByteArray("05.05.98\r\nKontrola\r\n") + QByteArray::number(id) + "\r\n");
         QVERIFY(!w.general()->saveButton->isVisible());
-        QCOMPARE(f.card().findChild<QListWidget *>("visitList")->item(0)->text(), QString("05.05.98      Kontrola"));
+        QCOMPARE(f.card().findChild<QListView *>("visitList")->model()->index(0, 0).data().toString(),
+                 QString("05.05.98      Kontrola"));
         QCOMPARE(f.program().VisitListIds.value(0), id);
         QCOMPARE(f.program().VisitListPosition, 0);
 
