@@ -15,6 +15,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "visits/BillTab.h"
 #include "visits/ExaminationTab.h"
 #include "visits/GeneralTab.h"
 #include "visits/VisitEntry.h"
@@ -58,13 +59,13 @@ Wizyta::Wizyta(Program &program) : QMainWindow(nullptr), m_program(program), m_f
     m_general = new GeneralTab(m_tabs);
     m_tabs->addTab(m_general, QStringLiteral("Ogólne"));
     buildTextTabs();
-    // The referrals and the bill get their own widgets; the pages hold their place.
+    // The referrals have no window in the program yet; their tab keeps its place.
     auto *referrals = new QWidget(m_tabs);
     referrals->setObjectName(QStringLiteral("referralsTab"));
     m_tabs->addTab(referrals, QStringLiteral("Badania zlecone"));
-    auto *bill = new QWidget(m_tabs);
-    bill->setObjectName(QStringLiteral("billTab"));
-    m_tabs->addTab(bill, QStringLiteral("Rachunek"));
+    m_bill = new BillTab(m_program, *m_form, m_tabs);
+    m_bill->setObjectName(QStringLiteral("billTab"));
+    m_tabs->addTab(m_bill, QStringLiteral("Rachunek"));
     setCentralWidget(m_tabs);
 
     buildMenus();
@@ -180,6 +181,23 @@ void Wizyta::takePatientFromCard()
     m_patientId = hasPatient ? patients->value(QStringLiteral("Id")).toInt() : 0;
     m_general->firstName->setText(hasPatient ? patients->text(QStringLiteral("Imie")) : QString());
     m_general->surname->setText(hasPatient ? patients->text(QStringLiteral("Nazwisko")) : QString());
+    refillBuyer();
+}
+
+void Wizyta::refillBuyer()
+{
+    RecordSet *patients = card().patients();
+    // The buyer is the visit's own patient, also when the card has moved on.
+    if (!patients || !patients->hasCurrent() || patients->value(QStringLiteral("Id")).toInt() != m_patientId)
+        return;
+    BillBuyer buyer;
+    buyer.firstName = patients->text(QStringLiteral("Imie"));
+    buyer.surname = patients->text(QStringLiteral("Nazwisko"));
+    buyer.address = patients->text(QStringLiteral("Adres"));
+    buyer.city = patients->text(QStringLiteral("Miasto"));
+    buyer.healthFund = patients->text(QStringLiteral("Kasa"));
+    buyer.insuranceNumber = patients->text(QStringLiteral("NrUbezp"));
+    m_bill->setBuyer(buyer);
 }
 
 QString Wizyta::listCaption(int position) const
@@ -308,6 +326,7 @@ void Wizyta::activate()
             return;
     }
     applyDrugFont();
+    refillBuyer();
     if (m_program.CurrentVisitId != m_shownVisitId) {
         showRecord(m_program.CurrentVisitId);
     } else if (m_visit && !m_form->editPending() && !m_form->hasUnsavedChanges()) {
@@ -415,6 +434,9 @@ void Wizyta::reloadShownTab(bool fromNavigation)
         break;
     case Additional:
         loadText(examinationTab(ExaminationFiles::Text::Additional), !fromNavigation);
+        break;
+    case Bill:
+        m_bill->tabShown(m_general->date->text());
         break;
     default:
         break;

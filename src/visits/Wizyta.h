@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class BillTab;
 class BoundForm;
 class Database;
 class ExaminationTab;
@@ -61,6 +62,7 @@ public:
     QString pendingDocument() const { return m_pendingDocument; }
     QTabWidget *tabs() const { return m_tabs; }
     GeneralTab *general() const { return m_general; }
+    BillTab *bill() const { return m_bill; }
     ExaminationTab *examinationTab(ExaminationFiles::Text text) const;
     QMenu *templateMenu() const { return m_templateMenu; }
 
@@ -83,6 +85,7 @@ private:
     void bindFields();
     Foto &card() const;
     void takePatientFromCard();
+    void refillBuyer();
     bool createVisit();
     void showRecord(int visitId);
     void defaultDate();
@@ -103,6 +106,9 @@ private:
     void chooseDrugFont();
     void openDrugDictionary();
     void insertDrug(const QString &entry, const QString &separator);
+    void openAppointmentBook();
+    void printDiagnosis();
+    void printDrugs();
 
     // WizytaTexts.cpp: the three examination texts and "&Szablon".
     void buildTextTabs();
@@ -120,6 +126,7 @@ private:
     void fieldActivated(ExaminationTab *tab);
     void insertPhrase(ExaminationTab *tab, const QString &phrase);
     bool textsWritable() const;
+    void printText(ExaminationTab *tab);
 
     Program &m_program;
     std::unique_ptr<Database> m_database;
@@ -127,6 +134,7 @@ private:
     BoundForm *m_form;
     QTabWidget *m_tabs = nullptr;
     GeneralTab *m_general = nullptr;
+    BillTab *m_bill = nullptr;
     QList<ExaminationTab *> m_textTabs;
     QMenu *m_templateMenu = nullptr;
     QAction *m_templateSave = nullptr;

@@ -8,6 +8,7 @@
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "app/ShortDate.h"
+#include "appointments/Termin.h"
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
 #include "dictionaries/FieldInsertion.h"
@@ -15,6 +16,7 @@
 #include "richtext/RichTextEdit.h"
 #include "visits/ExaminationTab.h"
 #include "visits/GeneralTab.h"
+#include "visits/VisitPrintouts.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -35,11 +37,9 @@ void Wizyta::connectGeneral()
     connect(g.drugFont, &QToolButton::clicked, this, &Wizyta::chooseDrugFont);
     connect(g.drugDictionary, &QToolButton::clicked, this, &Wizyta::openDrugDictionary);
     g.drugs->installEventFilter(this);
-    // The appointment book is not part of the program yet.
-    g.appointmentButton->setEnabled(false);
-    // The visit printouts are not part of the program yet.
-    g.printDiagnosis->setEnabled(false);
-    g.printDrugs->setEnabled(false);
+    connect(g.appointmentButton, &QPushButton::clicked, this, &Wizyta::openAppointmentBook);
+    connect(g.printDiagnosis, &QToolButton::clicked, this, &Wizyta::printDiagnosis);
+    connect(g.printDrugs, &QToolButton::clicked, this, &Wizyta::printDrugs);
 
     auto &targets = m_program.window<DictionaryTargets>();
     DictionaryTargets::FollowUp toDoses;
@@ -150,6 +150,32 @@ void Wizyta::insertDrug(const QString &entry, const QString &separator)
     // A record the store refuses shows again as it is stored.
     if (!m_form->save())
         m_form->load();
+}
+
+void Wizyta::openAppointmentBook()
+{
+    // A visit without a next appointment hands its patient to the book; the
+    // slot saved for them comes back through takeNextAppointment().
+    if (m_general->nextDate->text().isEmpty() && m_shownVisitId > 0) {
+        HandOff handOff;
+        handOff.surname = m_general->surname->text();
+        handOff.firstName = m_general->firstName->text();
+        handOff.visitId = m_shownVisitId;
+        m_program.PendingHandOff = handOff;
+    }
+    m_program.window<Termin>().open();
+}
+
+void Wizyta::printDiagnosis()
+{
+    VisitPrintouts::printDiagnosis(m_program, {m_general->surname->text(), m_general->firstName->text()},
+                                   m_general->diagnosis->toPlainText(), font());
+}
+
+void Wizyta::printDrugs()
+{
+    VisitPrintouts::printDrugs(m_program, {m_general->surname->text(), m_general->firstName->text()},
+                               m_general->drugs->toPlainText(), m_general->drugs->font(), font());
 }
 
 bool Wizyta::eventFilter(QObject *watched, QEvent *event)

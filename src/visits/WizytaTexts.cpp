@@ -13,8 +13,11 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "visits/ExaminationTab.h"
+#include "visits/GeneralTab.h"
+#include "visits/VisitPrintouts.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSet>
 #include <QSignalBlocker>
@@ -70,8 +73,7 @@ void Wizyta::connectTexts()
             ExaminationFiles::dictionaryTarget(tab->text()),
             [this, tab](const DictionaryEntry &entry) { insertPhrase(tab, entry.haslo); },
             DictionaryTargets::Writes::Text, {}, this);
-        // The visit printouts are not part of the program yet.
-        tab->printButton()->setEnabled(false);
+        connect(tab->printButton(), &QToolButton::clicked, this, [this, tab] { printText(tab); });
     }
     ExaminationTab *additional = examinationTab(ExaminationFiles::Text::Additional);
     connect(additional->chooser(), &QComboBox::currentIndexChanged, this, &Wizyta::examinationChosen);
@@ -258,4 +260,21 @@ void Wizyta::insertPhrase(ExaminationTab *tab, const QString &phrase)
     cursor.insertText(phrase, format);
     editor->setTextCursor(cursor);
     textChanged(tab);
+}
+
+void Wizyta::printText(ExaminationTab *tab)
+{
+    const VisitPatient patient{m_general->surname->text(), m_general->firstName->text()};
+    const QTextDocument &document = *tab->editor()->document();
+    switch (tab->text()) {
+    case ExaminationFiles::Text::Interview:
+        VisitPrintouts::printInterview(m_program, patient, document, font());
+        break;
+    case ExaminationFiles::Text::Physical:
+        VisitPrintouts::printPhysicalExamination(m_program, patient, document, font());
+        break;
+    case ExaminationFiles::Text::Additional:
+        VisitPrintouts::printAdditionalExamination(m_program, patient, tab->shownExamination(), document, font());
+        break;
+    }
 }
