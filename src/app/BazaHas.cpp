@@ -3,6 +3,7 @@
 #include "app/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
+#include "app/Twips.h"
 #include "app/UserTable.h"
 #include "app/WindowPlacement.h"
 #include "store/Criterion.h"
@@ -25,10 +26,9 @@ namespace {
 const QString UserField = QStringLiteral("user");
 const QString LevelField = QStringLiteral("level");
 
-// 15 twips are one pixel.
-constexpr int NameColumnWidth = 5000 / 15;
-constexpr int LevelColumnWidth = 2300 / 15;
-constexpr int RowHeight = 330 / 15;
+constexpr int NameColumnWidth = twipsToPixels(5000);
+constexpr int LevelColumnWidth = twipsToPixels(2300);
+constexpr int RowHeight = twipsToPixels(330);
 
 } // namespace
 
