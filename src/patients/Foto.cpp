@@ -10,6 +10,7 @@
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
 #include "app/ShortDate.h"
+#include "app/Twips.h"
 #include "app/WindowPlacement.h"
 #include "patients/BirthAge.h"
 #include "patients/CardFileCommands.h"
@@ -36,9 +37,7 @@ namespace {
 
 const QString keyField = QStringLiteral("Id");
 
-// Twips at 15 to the pixel.
-constexpr int windowWidth = 9480 / 15;
-constexpr int windowHeight = 7050 / 15;
+constexpr QSize windowSize = twipsToPixels(9480, 7050);
 
 // The boxes a reader (level "1") cannot type into.
 const QStringList &readerLockedFields()
@@ -90,7 +89,7 @@ Foto::Foto(Program &program)
     buildStatusBar();
     bindFields();
     connectDictionaries();
-    setFixedSize(windowWidth, windowHeight);
+    setFixedSize(windowSize);
 
     connect(&m_program, &Program::loggedIn, this, &Foto::loggedIn);
 
@@ -121,7 +120,7 @@ Foto::~Foto() = default;
 void Foto::bindFields()
 {
     for (const QString &field : plainFields())
-        m_form->bind(findChild<QWidget *>(field), field);
+        m_form->bindChild(this, field);
     m_form->bindDisplay(findChild<QLineEdit *>(keyField), keyField);
     m_form->bind(findChild<QLineEdit *>(QStringLiteral("Rur")), QStringLiteral("Rur"), BoundForm::ChangeSaving::ByOwner);
     auto *woj = findChild<QComboBox *>(QStringLiteral("Woj"));

@@ -174,6 +174,32 @@ bool createContents(StoreConnection &connection, const QString &password, const 
     return true;
 }
 
+// A file once opened in the rollback journal (from a network share) keeps it
+// for every program, the one on the machine that holds the file included: WAL
+// there would leave the workstations on the share without the shared memory it
+// needs. The mark lives in the file, so it travels with a copy.
+JournalMode sharedJournalMode(StoreConnection &connection, JournalMode requested)
+{
+    const QString key = QStringLiteral("journal");
+    const QString rollback = JournalModes::pragmaValue(JournalMode::Delete);
+    QString ignored;
+    if (const auto query = connection.prepared(QStringLiteral("SELECT value FROM ") + StoreConnection::propertiesTable()
+                                                   + QStringLiteral(" WHERE key = ?"),
+                                               &ignored)) {
+        StatementUse use(*query);
+        query->bindValue(0, key);
+        if (query->exec() && query->next() && query->value(0).toString() == rollback)
+            return JournalMode::Delete;
+    }
+    if (requested == JournalMode::Delete) {
+        // A file that cannot be written is left unmarked; it cannot be put into WAL either.
+        connection.execute(QStringLiteral("INSERT OR REPLACE INTO ") + StoreConnection::propertiesTable()
+                               + QStringLiteral(" (key, value) VALUES (?, ?)"),
+                           {key, rollback}, &ignored);
+    }
+    return requested;
+}
+
 // The folded copies of a file made before the store kept them (or written by
 // another program) are added and filled, inside one write. A file that cannot
 // be written keeps its copies unused, so its searches stay right.
@@ -279,7 +305,9 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
         return report(OpenError::Missing);
 
     const JournalMode mode = options.journalMode.value_or(JournalModes::forFile(info.absoluteFilePath()));
-    auto connection = std::make_shared<StoreConnection>(std::make_unique<SqliteDialect>(mode), info.absoluteFilePath());
+    auto dialect = std::make_unique<SqliteDialect>(mode);
+    SqliteDialect &sqlite = *dialect;
+    auto connection = std::make_shared<StoreConnection>(std::move(dialect), info.absoluteFilePath());
     if (!connection->open(sqliteUri(path, QStringLiteral("rw")), connectOptions()))
         return report(OpenError::NotAStoreFile);
 
@@ -299,6 +327,7 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
     if (!PasswordRecord::matches(record, password))
         return report(OpenError::WrongPassword);
 
+    sqlite.requestJournalMode(sharedJournalMode(*connection, mode));
     QSqlDatabase db = connection->database();
     if (!connection->dialect().prepareConnection(db))
         return report(OpenError::NotAStoreFile);
@@ -473,6 +502,59 @@ bool Database::createTextTable(const QString &name, const QList<FieldDef> &field
     }
     m_connection->forgetTables();
     return true;
+}
+
+bool Database::addField(const QString &table, const FieldDef &field, bool indexed)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    QString error;
+    const std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
+    if (!info)
+        return fail(error);
+    if (!isUsableName(field.name) || info->indexOf(field.name) >= 0 || field.kind == FieldKind::Counter)
+        return fail(QStringLiteral("the field %1 cannot be added to %2").arg(field.name, info->name));
+    if (field.kind == FieldKind::Text && (field.size < 1 || field.size > MaxTextSize))
+        return fail(QStringLiteral("the text field %1 needs a size from 1 to %2").arg(field.name).arg(MaxTextSize));
+    const bool added = transaction([&] {
+        const SqlDialect &dialect = m_connection->dialect();
+        if (!m_connection->execute(QStringLiteral("ALTER TABLE ") + info->quotedName + QStringLiteral(" ADD COLUMN ")
+                                       + dialect.columnDefinition(field, false),
+                                   {}, &error))
+            return false;
+        if (indexed
+            && !m_connection->execute(QStringLiteral("CREATE INDEX ")
+                                          + SqlDialect::quoteIdentifier(QStringLiteral("%1_by_%2").arg(info->name, field.name))
+                                          + QStringLiteral(" ON ") + info->quotedName + QStringLiteral(" (")
+                                          + SqlDialect::quoteIdentifier(field.name) + QLatin1Char(')'),
+                                      {}, &error))
+            return false;
+        return m_connection->execute(QStringLiteral("INSERT INTO ") + StoreConnection::fieldsTable()
+                                         + QStringLiteral(" (table_name, position, field_name, kind, size) VALUES (?, ?, ?, ?, ?)"),
+                                     {info->name, int(info->fields.size()), field.name,
+                                      StoreConnection::kindName(field.kind),
+                                      field.kind == FieldKind::Text ? field.size : 0},
+                                     &error);
+    });
+    m_connection->forgetTables();
+    if (!added)
+        return fail(error.isEmpty() ? m_error : error);
+    return true;
+}
+
+bool Database::transaction(const std::function<bool()> &work)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    m_connection->settleAppend();
+    QString error;
+    if (!m_connection->execute(m_connection->dialect().beginWrite(), {}, &error))
+        return fail(error);
+    if (work() && m_connection->execute(QStringLiteral("COMMIT"), {}, &error))
+        return true;
+    QString ignored;
+    m_connection->execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+    return fail(error.isEmpty() ? QStringLiteral("the transaction was rolled back") : error);
 }
 
 bool Database::copyTo(const QString &targetPath)

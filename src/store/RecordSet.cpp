@@ -29,16 +29,22 @@ QString RecordSet::tableName() const
     return m_table->name;
 }
 
-bool RecordSet::fail(const QString &error) const
+bool RecordSet::fail(const QString &error, StoreFailure failure) const
 {
     m_error = error;
+    m_failure = failure;
     return false;
+}
+
+bool RecordSet::failStatement(const QString &error) const
+{
+    return fail(error, m_connection->lastFailure());
 }
 
 bool RecordSet::usable() const
 {
     if (!m_connection || !m_connection->isOpen())
-        return fail(QStringLiteral("the database is closed"));
+        return fail(QStringLiteral("the database is closed"), StoreFailure::Closed);
     return true;
 }
 
@@ -171,22 +177,13 @@ bool RecordSet::ensureRow() const
         return true;
     if (!usable())
         return false;
-    QString error;
-    const auto query = m_connection->prepared(m_table->selectByKey, &error);
-    if (!query)
-        return fail(error);
-    StatementUse use(*query);
-    query->bindValue(0, key);
-    if (!query->exec())
-        return fail(query->lastError().text());
-    if (!query->next()) {
-        m_rowLoaded = false;
-        return fail(QStringLiteral("the record no longer exists"));
+    std::optional<QList<QVariant>> row = readStoredRow(key);
+    if (!row) {
+        if (m_failure == StoreFailure::RecordGone)
+            m_rowLoaded = false;
+        return false;
     }
-    const int columns = int(m_table->fields.size());
-    m_row.resize(columns);
-    for (int c = 0; c < columns; ++c)
-        m_row[c] = query->value(c);
+    m_row = std::move(*row);
     m_rowKey = key;
     m_rowLoaded = true;
     return true;
@@ -413,9 +410,101 @@ bool RecordSet::writeChanges(qint64 key)
     QString error;
     int affected = 0;
     if (!m_connection->execute(sql, values, &error, &affected))
-        return fail(error);
+        return failStatement(error);
     if (affected != 1)
-        return fail(QStringLiteral("the record no longer exists"));
+        return fail(QStringLiteral("the record no longer exists"), StoreFailure::RecordGone);
+    return true;
+}
+
+std::optional<QList<QVariant>> RecordSet::readStoredRow(qint64 key) const
+{
+    QString error;
+    const auto query = m_connection->prepared(m_table->selectByKey, &error);
+    if (!query) {
+        failStatement(error);
+        return std::nullopt;
+    }
+    StatementUse use(*query);
+    query->bindValue(0, key);
+    if (!query->exec()) {
+        m_connection->noteFailure(query->lastError());
+        failStatement(query->lastError().text());
+        return std::nullopt;
+    }
+    if (!query->next()) {
+        fail(QStringLiteral("the record no longer exists"), StoreFailure::RecordGone);
+        return std::nullopt;
+    }
+    QList<QVariant> row(m_table->fields.size());
+    for (int c = 0; c < row.size(); ++c)
+        row[c] = query->value(c);
+    return row;
+}
+
+bool RecordSet::updateKeepingOthers(QStringList *conflicts, bool waitForLock)
+{
+    if (conflicts)
+        conflicts->clear();
+    if (m_editing != Editing::Editing)
+        return update();
+    if (!usable())
+        return false;
+    const qint64 key = m_editKey;
+    // What this set last read is what the caller's values were made from.
+    if (!ensureRow())
+        return false;
+    m_connection->settleAppend(this);
+
+    struct LockWait {
+        StoreConnection &connection;
+        LockWait(StoreConnection &c, bool wait) : connection(c) { connection.setLockWait(wait); }
+        ~LockWait() { connection.setLockWait(true); }
+    } lockWait(*m_connection, waitForLock);
+
+    QString error;
+    if (!m_connection->execute(m_connection->dialect().beginWrite(), {}, &error))
+        return failStatement(error);
+    const auto rollBack = [this] {
+        const StoreFailure failure = m_failure;
+        const QString reason = m_error;
+        QString ignored;
+        m_connection->execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+        return fail(reason, failure);
+    };
+
+    const std::optional<QList<QVariant>> stored = readStoredRow(key);
+    if (!stored) {
+        rollBack();
+        if (m_failure == StoreFailure::RecordGone)
+            discardEdit();
+        return false;
+    }
+    QStringList changedElsewhere;
+    for (auto it = m_changes.begin(); it != m_changes.end();) {
+        if (stored->at(it.key()) != m_row.at(it.key())) {
+            changedElsewhere << m_table->fields[it.key()].name;
+            it = m_changes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!writeChanges(key))
+        return rollBack();
+    // Read inside the transaction, so nothing written elsewhere slips in between.
+    const std::optional<QList<QVariant>> written = readStoredRow(key);
+    if (!written)
+        return rollBack();
+    if (!m_connection->execute(QStringLiteral("COMMIT"), {}, &error)) {
+        failStatement(error);
+        return rollBack();
+    }
+    m_row = *written;
+    m_rowKey = key;
+    m_rowLoaded = true;
+    m_editing = Editing::None;
+    m_changes.clear();
+    if (conflicts)
+        *conflicts = changedElsewhere;
     return true;
 }
 
@@ -430,7 +519,7 @@ bool RecordSet::update()
     if (m_editing == Editing::Editing) {
         m_connection->settleAppend(this);
         if (!writeChanges(key)) {
-            if (m_error == QLatin1String("the record no longer exists"))
+            if (m_failure == StoreFailure::RecordGone)
                 discardEdit();
             return false;
         }

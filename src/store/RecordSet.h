@@ -2,12 +2,14 @@
 
 #include "store/Criterion.h"
 #include "store/Schema.h"
+#include "store/StoreFailure.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class StoreConnection;
 struct CriterionSql;
@@ -92,6 +94,15 @@ public:
     // After an append the record that was current before addNew() stays
     // current; moveLast() reaches the new one.
     bool update();
+    // update() for an edit made from values shown earlier: inside one write
+    // transaction the record is read again, and a changed field whose stored
+    // value is no longer the one this set last read (another connection wrote
+    // it since) is left as stored and named in `conflicts`; the other changes
+    // are written. The record then reads as stored, so values written
+    // elsewhere to fields not changed here show too. With `waitForLock` false
+    // a record locked by another connection fails at once (Busy) instead of
+    // after the busy timeout. An append is updated as by update().
+    bool updateKeepingOthers(QStringList *conflicts, bool waitForLock = true);
     // Drops the changes. An appended record is taken back, unless another write
     // through the same database has already committed it: then it stays, empty,
     // so that no key is skipped.
@@ -114,13 +125,18 @@ public:
     bool requery() { return requery(m_mode); }
 
     QString lastError() const { return m_error; }
+    // The kind of the last failure, for a message a user understands.
+    StoreFailure lastFailure() const { return m_failure; }
 
 private:
     friend class Database;
     RecordSet(std::shared_ptr<StoreConnection> connection, std::shared_ptr<const TableInfo> table, Mode mode,
               const Criterion &filter, int orderField);
     bool load();
-    bool fail(const QString &error) const;
+    bool fail(const QString &error, StoreFailure failure = StoreFailure::Other) const;
+    // A failure of a statement of the connection, of the kind it reported.
+    bool failStatement(const QString &error) const;
+    std::optional<QList<QVariant>> readStoredRow(qint64 key) const;
     bool usable() const;
     qint64 currentKey() const;
     bool ensureRow() const;
@@ -160,4 +176,5 @@ private:
 
     bool m_noMatch = false;
     mutable QString m_error;
+    mutable StoreFailure m_failure = StoreFailure::None;
 };

@@ -126,9 +126,12 @@ TableDef appointments()
         text(QStringLiteral("Nazwisko")),
         text(QStringLiteral("Imie")),
         memo(QStringLiteral("Opis")),
+        // The day as "yyyy-mm-dd", one text per calendar day however Dzien
+        // spells it: the appointment book reads one day of an ever-growing
+        // journal by it.
+        text(QStringLiteral("DayKey"), 10),
     };
-    // The appointment book reads one day of an ever-growing journal.
-    t.indexedFields = {QStringLiteral("Dzien")};
+    t.indexedFields = {QStringLiteral("DayKey")};
     return t;
 }
 

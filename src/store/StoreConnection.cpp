@@ -99,6 +99,7 @@ void StoreConnection::close()
 std::shared_ptr<QSqlQuery> StoreConnection::prepared(const QString &sql, QString *error)
 {
     if (!m_open) {
+        m_lastFailure = StoreFailure::Closed;
         setError(error, QStringLiteral("the database is closed"));
         return nullptr;
     }
@@ -107,6 +108,7 @@ std::shared_ptr<QSqlQuery> StoreConnection::prepared(const QString &sql, QString
     auto query = std::make_shared<QSqlQuery>(m_db);
     query->setForwardOnly(true);
     if (!query->prepare(sql)) {
+        noteFailure(query->lastError());
         setError(error, errorText(query->lastError()));
         return nullptr;
     }
@@ -127,12 +129,22 @@ bool StoreConnection::execute(const QString &sql, const QVariantList &values, QS
     for (int i = 0; i < values.size(); ++i)
         query->bindValue(i, values[i]);
     if (!query->exec()) {
+        noteFailure(query->lastError());
         setError(error, errorText(query->lastError()));
         return false;
     }
     if (rowsAffected)
         *rowsAffected = query->numRowsAffected();
     return true;
+}
+
+void StoreConnection::setLockWait(bool wait)
+{
+    if (wait == m_lockWait)
+        return;
+    QString ignored;
+    if (execute(m_dialect->lockWait(wait), {}, &ignored))
+        m_lockWait = wait;
 }
 
 QStringList StoreConnection::allTableNames(bool *ok)

@@ -45,6 +45,13 @@ public:
     std::shared_ptr<QSqlQuery> prepared(const QString &sql, QString *error);
     // Runs one statement with bound values; false and `error` when it fails.
     bool execute(const QString &sql, const QVariantList &values, QString *error, int *rowsAffected = nullptr);
+    // The kind of the last failure of prepared() or execute() (or of a
+    // statement reported through noteFailure()).
+    StoreFailure lastFailure() const { return m_lastFailure; }
+    void noteFailure(const QSqlError &error) { m_lastFailure = m_dialect->failureOf(error); }
+    // Whether writes wait for another connection's lock (the busy timeout) or
+    // fail at once; true until changed.
+    void setLockWait(bool wait);
 
     // Every table name in the file, the engine's and the store's own included,
     // in the order they were made; empty with `ok` false when it cannot be read.
@@ -78,6 +85,8 @@ private:
     QHash<QString, std::shared_ptr<const TableInfo>> m_tables; // by case-folded name
     QSet<QString> m_staleFolded;                              // by case-folded name
     const void *m_appendOwner = nullptr;
+    StoreFailure m_lastFailure = StoreFailure::None;
+    bool m_lockWait = true;
 };
 
 // Resets a prepared statement when the caller is done with it. A SELECT left

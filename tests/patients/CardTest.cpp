@@ -5,6 +5,7 @@
 #include "app/Siec.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
+#include "appointments/Termin.h"
 #include "app/TextFile.h"
 #include "dictionaries/BazaChor.h"
 #include "dictionaries/BazaNazw.h"
@@ -408,9 +409,9 @@ void CardTest::addingTwoCards()
         QCOMPARE(card.stored(id, QStringLiteral("NrKart")).toString(), QString::number(id));
         QCOMPARE(card.stored(id, QStringLiteral("DataUtw")).toString(), QStringLiteral("15.06.09"));
         QCOMPARE(card.stored(id, QStringLiteral("User")).toString(), QStringLiteral("Ewa"));
-        // The installation starts with a voivodeship that is not on the list: no code.
-        QCOMPARE(card.stored(id, QStringLiteral("Woj")).toString(), QStringLiteral("mazowieckie"));
-        QCOMPARE(card.stored(id, QStringLiteral("WojKod")).toString(), QString());
+        // The installation starts with the first name of the list and its code.
+        QCOMPARE(card.stored(id, QStringLiteral("Woj")).toString(), QStringLiteral("Warszawskie"));
+        QCOMPARE(card.stored(id, QStringLiteral("WojKod")).toString(), QStringLiteral("01"));
     }
     QCOMPARE(card.program().CurrentLevel, QStringLiteral("2"));
 
@@ -717,7 +718,7 @@ void CardTest::bottomPaneAndMenus()
     QVERIFY(card.dialogs().lastMessage().contains(QStringLiteral(KURANDIS_VERSION)));
 
     // Windows the program does not have yet are offered, never pretended.
-    for (const char *name : {"mnuDrukujOpis", "mnuNotatki", "mnuDzien", "mnuDrukujMonity", "mnuUstawienia"})
+    for (const char *name : {"mnuDrukujOpis", "mnuNotatki", "mnuDrukujMonity", "mnuUstawienia"})
         QVERIFY2(!card.action(QLatin1String(name))->isEnabled(), name);
     QCOMPARE(card.action(QStringLiteral("mnuKoniec"))->text(), QStringLiteral("&Koniec"));
     QVERIFY(card.action(QStringLiteral("mnuSiec"))->isEnabled());
@@ -745,6 +746,8 @@ void CardTest::menusOpenTheirWindows()
     card.action(QStringLiteral("mnuSiec"))->trigger();
     QVERIFY(program.window<Siec>().isVisible());
     QVERIFY(!program.StartupRestartPending);
+    card.action(QStringLiteral("mnuDzien"))->trigger();
+    QVERIFY(program.window<Termin>().isVisible());
 }
 
 void CardTest::screenshot()
