@@ -38,8 +38,8 @@ bool acceptClosestLetters(Program &program, const QStringList &fields)
     return program.dialogs().confirm(
         QStringLiteral("Pola: %1 zawierają litery, których nie można zapisać w pliku karty.").arg(fields.join(", "))
         + QLatin1Char('\r')
-        + QStringLiteral("W pliku zostaną zapisane najbliższe litery (np. \"n\" zamiast \"ñ\"); karta w bazie danych "
-                         "zachowa wszystkie litery."));
+        + QStringLiteral("W pliku zostaną zapisane najbliższe litery (np. \"n\" zamiast \"ñ\"); "
+                         "karta w bazie danych zachowa wszystkie litery."));
 }
 
 } // namespace
@@ -67,7 +67,8 @@ bool exportPatient(Program &program, const RecordSet &cardRecords)
     // holds back (an append or an edit in progress) is disturbed.
     const std::unique_ptr<Database> database = program.openDatabase(Schema::mainDatabase());
     const std::unique_ptr<RecordSet> patient =
-        database ? database->openRecordSet(patientTable, RecordSet::Snapshot, Criterion::exactly(QStringLiteral("Id"), key))
+        database ? database->openRecordSet(patientTable, RecordSet::Snapshot,
+                                           Criterion::exactly(QStringLiteral("Id"), key))
                  : nullptr;
     if (patient && !patient->isEmpty()) {
         if (!acceptClosestLetters(program, CardFile::fieldsOutsideCodePage(*patient)))
