@@ -35,9 +35,11 @@ bool acceptClosestLetters(Program &program, const QStringList &fields)
 {
     if (fields.isEmpty())
         return true;
+    const QString named = fields.size() == 1
+        ? QStringLiteral("Pole %1 zawiera litery").arg(fields.first())
+        : QStringLiteral("Pola %1 zawierają litery").arg(fields.join(QStringLiteral(", ")));
     return program.dialogs().confirm(
-        QStringLiteral("Pola: %1 zawierają litery, których nie można zapisać w pliku karty.").arg(fields.join(", "))
-        + QLatin1Char('\r')
+        named + QStringLiteral(", których nie można zapisać w pliku karty.") + QLatin1Char('\r')
         + QStringLiteral("W pliku zostaną zapisane najbliższe litery (np. \"n\" zamiast \"ñ\"); "
                          "karta w bazie danych zachowa wszystkie litery."));
 }
