@@ -245,7 +245,8 @@ bool BoundForm::write(bool waitForLock)
         }
         writing << i;
     }
-    if (writing.isEmpty())
+    // A window may have begun the edit itself for fields it writes on its own (shown-only ones).
+    if (writing.isEmpty() && !m_records->isEditing())
         return true;
 
     m_busy = true;

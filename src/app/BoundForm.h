@@ -117,8 +117,9 @@ public:
     void startEdit() {}
     // Step 2 for ByOwner boxes: saves when a change is pending.
     void changeMade();
-    // Writes the pending changes into the current record (step 4); true when
-    // there was nothing to write. False when editing is not allowed or the
+    // Writes the pending changes into the current record (step 4), with the
+    // values a window set itself in an edit it began; true when there was
+    // nothing to write. False when editing is not allowed or the
     // store refuses; a refusal is reported once (step 5).
     bool save();
     // Saves a pending change before a move or closing; when the store refuses,

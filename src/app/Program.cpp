@@ -8,6 +8,7 @@
 #include "patients/Foto.h"
 #include "printing/PrinterChoice.h"
 #include "store/Database.h"
+#include "visits/Wizyta.h"
 
 Program::Program(Dialogs &dialogs, Clock &clock, QObject *parent)
     : QObject(parent), PathsFileName(PathsFile::location()), m_dialogs(dialogs), m_clock(clock)
@@ -29,6 +30,7 @@ void Program::windowMade(QObject *window)
 void Program::loadMainWindows()
 {
     window<Foto>();
+    window<Wizyta>();
 }
 
 void Program::completeLogin(const QString &user, const QString &level)
@@ -40,7 +42,9 @@ void Program::completeLogin(const QString &user, const QString &level)
 
 std::unique_ptr<Database> Program::openDatabase(const QString &fileName) const
 {
-    return Database::open(dataFile(fileName), installation.databasePassword);
+    Database::Options options;
+    options.readOnly = DataReadOnly;
+    return Database::open(dataFile(fileName), installation.databasePassword, nullptr, options);
 }
 
 std::unique_ptr<PrinterSurface> Program::openPrinter() const
@@ -85,10 +89,11 @@ Siec &Program::pathsWindow()
     return window<Siec>();
 }
 
-void Program::showPathsWindow(bool restartPending)
+void Program::showPathsWindow(bool restartPending, const QString &reason)
 {
     if (restartPending)
         StartupRestartPending = true;
+    pathsWindow().setReason(reason);
     pathsWindow().show();
     pathsWindow().raise();
 }
