@@ -359,10 +359,10 @@ int main(int argc, char **argv)
         measure("find next by part of surname/sql", findNextSql);
         measure("keystroke save (edit, 1 field, update)/store", keystrokeStore)->UseManualTime()->MinTime(SaveMinTime);
         measure("keystroke save (edit, 1 field, update)/sql", keystrokeSql)->UseManualTime()->MinTime(SaveMinTime);
-        measure("card keystroke save (changed field, others kept)/store", cardKeystrokeStore)
+        measure("card keystroke save (changed field only)/store", cardKeystrokeStore)
             ->UseManualTime()
             ->MinTime(SaveMinTime);
-        measure("card keystroke save (changed field, others kept)/sql", cardKeystrokeSql)
+        measure("card keystroke save (changed field only)/sql", cardKeystrokeSql)
             ->UseManualTime()
             ->MinTime(SaveMinTime);
         measure("new patient (addNew, 2 fields, update)/store", addNewStore)->UseManualTime()->MinTime(SaveMinTime);
