@@ -56,6 +56,7 @@ Pracownicy::Pracownicy(Program &program)
     buildMenus();
     buildStatusBar();
     bindFields();
+    m_form->setConflictMessage(QStringLiteral("Dane pracownika zostały zmienione na innym stanowisku"));
 
     connect(box(QStringLiteral("Rur")), &QLineEdit::textChanged, this, &Pracownicy::birthYearChanged);
     for (const char *field : {"Telefon", "Stawka", "DataZw"})
