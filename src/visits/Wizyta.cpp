@@ -273,7 +273,7 @@ void Wizyta::applyLevel()
     const bool reader = m_program.CurrentLevel == AccessLevel::readOnly();
     m_form->setReadOnly(reader, readerLockedFields());
     for (ExaminationTab *tab : std::as_const(m_textTabs))
-        tab->editor()->setReadOnly(!textsWritable());
+        tab->editor()->setReadOnly(!textsWritable() || tab->isUnreadable());
     for (QAction *item : {m_templateSave, m_templateClear, m_templateCreateField, m_templateRemoveField})
         item->setEnabled(!reader);
 }
@@ -313,7 +313,7 @@ void Wizyta::showRecord(int visitId)
     m_shownVisitId = m_visit && m_visit->hasCurrent() ? visitId : 0;
     m_form->load();
     for (ExaminationTab *tab : std::as_const(m_textTabs))
-        tab->editor()->setReadOnly(!textsWritable());
+        tab->editor()->setReadOnly(!textsWritable() || tab->isUnreadable());
 }
 
 void Wizyta::activate()

@@ -117,6 +117,7 @@ private:
     ExaminationTab *shownExaminationTab() const;
     void textChanged(ExaminationTab *tab);
     void loadText(ExaminationTab *tab, bool resetChooser);
+    void showText(ExaminationTab *tab);
     void examinationChosen(int index);
     void showTemplateMenu(ExaminationTab *tab, QPoint position);
     void saveTemplate();
