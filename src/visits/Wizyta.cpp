@@ -77,6 +77,7 @@ Wizyta::Wizyta(Program &program) : QMainWindow(nullptr), m_program(program), m_f
     setMinimumSize(windowWidth * 9 / 10, windowHeight * 9 / 10);
 
     m_program.nextAppointmentTarget = this;
+    connect(&m_program, &Program::endRequested, this, &Wizyta::programEnding);
     load();
 }
 
@@ -468,6 +469,19 @@ void Wizyta::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         activate();
     QMainWindow::changeEvent(event);
+}
+
+void Wizyta::programEnding()
+{
+    // The card ends the program without closing this window: what waits here
+    // is kept as closing would keep it.
+    if (!isVisible())
+        return;
+    m_form->saveIfChanged();
+    savePendingText();
+    if (m_newVisitPending)
+        enterVisit();
+    setNewVisitPending(false);
 }
 
 void Wizyta::closeEvent(QCloseEvent *event)

@@ -97,6 +97,7 @@ private:
     void tabChanged(int index);
     void reloadShownTab(bool fromNavigation);
     void setNewVisitPending(bool pending);
+    void programEnding();
 
     // WizytaGeneral.cpp: the tab "Ogólne".
     void connectGeneral();

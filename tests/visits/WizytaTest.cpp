@@ -548,6 +548,24 @@ private slots:
         QVERIFY(f.dialogs().messages().isEmpty());
     }
 
+    // Ending the program from the card keeps what the visit window holds.
+    void programEndKeepsTheVisit()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        const int id = w.shownVisitId();
+        QTest::mouseClick(w.general()->zabieg, Qt::LeftButton);
+        f.showTab(Wizyta::General);
+        w.examinationTab(Text::Interview)->load(f.installation.appDir(), id, QString());
+        typeText(editorOf(w, Text::Interview), "kaszel");
+        f.program().endProgram();
+        QCOMPARE(f.listFile(), "15.06.09\r\nZabieg\r\n" + QByteArray::number(id) + "\r\n");
+        RichTextEdit saved;
+        QVERIFY(saved.load(ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, id)));
+        QVERIFY(saved.text().startsWith("kaszel"));
+    }
+
     void textsSavedBeforePaging()
     {
         VisitFixture f;
