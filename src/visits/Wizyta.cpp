@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -241,6 +242,7 @@ void Wizyta::openListedVisit(int position)
     applyLevel();
     setWindowTitle(listCaption(position));
     showRecord(id);
+    m_freshlyShown = true;
     m_tabs->setCurrentIndex(General);
     show();
     raise();
@@ -277,6 +279,8 @@ void Wizyta::applyLevel()
         tab->editor()->setReadOnly(!textsWritable() || tab->isUnreadable());
     for (QAction *item : {m_templateSave, m_templateClear, m_templateCreateField, m_templateRemoveField})
         item->setEnabled(!reader);
+    // The drugs' font is the practice's setting: a reader does not rewrite the settings file.
+    m_general->drugFont->setEnabled(!reader);
 }
 
 bool Wizyta::createVisit()
@@ -330,11 +334,12 @@ void Wizyta::activate()
     refillBuyer();
     if (m_program.CurrentVisitId != m_shownVisitId) {
         showRecord(m_program.CurrentVisitId);
-    } else if (m_visit && !m_form->editPending() && !m_form->hasUnsavedChanges()) {
+    } else if (m_visit && !m_freshlyShown && !m_form->editPending() && !m_form->hasUnsavedChanges()) {
         // Another window (the appointment book) may have written the visit.
         m_visit->requery();
         m_form->load();
     }
+    m_freshlyShown = false;
     defaultDate();
     if (m_newVisitPending)
         setWindowTitle(captionPrefix + m_general->date->text().left(8));

@@ -148,6 +148,8 @@ private:
 
     bool m_loaded = false;
     int m_shownVisitId = 0;
+    // The record was read by this opening: the activation that follows need not read it again.
+    bool m_freshlyShown = false;
     int m_patientId = 0;
     bool m_newVisitPending = false;
     QString m_pendingDocument;

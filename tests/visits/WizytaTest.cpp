@@ -309,6 +309,7 @@ private slots:
             QVERIFY(box->isReadOnly());
         for (QPlainTextEdit *box : {g.diagnosis, g.drugs})
             QVERIFY(box->isReadOnly());
+        QVERIFY(!g.drugFont->isEnabled());
         typeText(g.sickLeaveTo, "01.02.09");
         QTest::mouseClick(g.kontrola, Qt::LeftButton);
         QTest::mouseClick(g.reminder, Qt::LeftButton);
