@@ -210,6 +210,32 @@ Saves keystrokeSaves()
             }};
 }
 
+// One keystroke saved as the patient card saves it: the changed field only,
+// in one transaction that reads the record again so that fields written by
+// another workstation are kept and shown.
+Saves cardKeystrokeSaves()
+{
+    auto storeFund = std::make_shared<QString>(QStringLiteral("Kasa"));
+    auto sqlFund = std::make_shared<QString>(QStringLiteral("Kasa"));
+    auto query = std::make_shared<QSqlQuery>(
+        prepared(files->plainLarge, QStringLiteral("UPDATE Pacjenci SET Kasa = ? WHERE Id = ?")));
+    RecordSet &set = *files->patients;
+    set.moveFirst();
+    set.move(6999);
+    return {[&set, storeFund] {
+                *storeFund = storeFund->size() < 200 ? *storeFund + QLatin1Char('x') : QStringLiteral("Kasa");
+                QStringList conflicts;
+                return set.edit() && set.setValue(QStringLiteral("Kasa"), *storeFund)
+                    && set.updateKeepingOthers(&conflicts) && conflicts.isEmpty();
+            },
+            [query, sqlFund] {
+                *sqlFund = sqlFund->size() < 200 ? *sqlFund + QLatin1Char('y') : QStringLiteral("Kasa");
+                query->bindValue(0, *sqlFund);
+                query->bindValue(1, 7002); // another record: the store's one would see a change by another hand
+                return query->exec();
+            }};
+}
+
 // A new record: AddNew, two fields, Update.
 Saves addNewSaves()
 {
@@ -229,6 +255,8 @@ Saves addNewSaves()
 
 void keystrokeStore(benchmark::State &state) { timedSaves(state, Side::Store, keystrokeSaves()); }
 void keystrokeSql(benchmark::State &state) { timedSaves(state, Side::Sql, keystrokeSaves()); }
+void cardKeystrokeStore(benchmark::State &state) { timedSaves(state, Side::Store, cardKeystrokeSaves()); }
+void cardKeystrokeSql(benchmark::State &state) { timedSaves(state, Side::Sql, cardKeystrokeSaves()); }
 void addNewStore(benchmark::State &state) { timedSaves(state, Side::Store, addNewSaves()); }
 void addNewSql(benchmark::State &state) { timedSaves(state, Side::Sql, addNewSaves()); }
 
@@ -331,6 +359,12 @@ int main(int argc, char **argv)
         measure("find next by part of surname/sql", findNextSql);
         measure("keystroke save (edit, 1 field, update)/store", keystrokeStore)->UseManualTime()->MinTime(SaveMinTime);
         measure("keystroke save (edit, 1 field, update)/sql", keystrokeSql)->UseManualTime()->MinTime(SaveMinTime);
+        measure("card keystroke save (changed field, others kept)/store", cardKeystrokeStore)
+            ->UseManualTime()
+            ->MinTime(SaveMinTime);
+        measure("card keystroke save (changed field, others kept)/sql", cardKeystrokeSql)
+            ->UseManualTime()
+            ->MinTime(SaveMinTime);
         measure("new patient (addNew, 2 fields, update)/store", addNewStore)->UseManualTime()->MinTime(SaveMinTime);
         measure("new patient (addNew, 2 fields, update)/sql", addNewSql)->UseManualTime()->MinTime(SaveMinTime);
         measure("read one day, journal of 1 000/store", readDayStore, opened.small.get());
