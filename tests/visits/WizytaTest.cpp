@@ -514,6 +514,11 @@ private slots:
         RichTextEdit *editor = editorOf(w, Text::Physical);
         QVERIFY(editor->text().isEmpty());
         QVERIFY(editor->isReadOnly());
+        // Nor does the empty text shown in its place become the template.
+        const QString templateFile = f.appFile("szablony/badanie.atx");
+        const QDateTime templateTime = QFileInfo(templateFile).lastModified();
+        f.child<QAction>("mnuSzablonZapisz")->trigger();
+        QCOMPARE(QFileInfo(templateFile).lastModified(), templateTime);
         f.showTab(Wizyta::General);
         QVERIFY(QFileInfo(file).isDir());
     }
