@@ -162,6 +162,14 @@ void Wizyta::load()
     m_loaded = true;
 }
 
+bool Wizyta::boundToDataDir() const
+{
+    // Start-up may have run again on mended paths since the window was loaded.
+    return m_database
+           && QFileInfo(m_database->filePath()).absoluteFilePath()
+                  == QFileInfo(m_program.dataFile(Schema::mainDatabase())).absoluteFilePath();
+}
+
 Foto &Wizyta::card() const
 {
     return m_program.window<Foto>();
@@ -232,10 +240,10 @@ bool Wizyta::leaveShownVisit()
 void Wizyta::openListedVisit(int position)
 {
     const int id = m_program.VisitListIds.value(position);
-    if (!m_loaded)
-        load();
-    else if (!leaveShownVisit())
+    if (m_loaded && !leaveShownVisit())
         return;
+    if (!m_loaded || !boundToDataDir())
+        load();
     m_program.VisitListPosition = position;
     m_program.CurrentVisitId = id;
     takePatientFromCard();
@@ -256,10 +264,10 @@ bool Wizyta::openNewVisit()
         m_program.dialogs().message(QStringLiteral("Brak uprawnień do tworzenia wizyt"), Dialogs::programTitle());
         return false;
     }
-    if (!m_loaded)
-        load();
-    else if (!leaveShownVisit())
+    if (m_loaded && !leaveShownVisit())
         return false;
+    if (!m_loaded || !boundToDataDir())
+        load();
     m_program.CurrentVisitId = 0;
     takePatientFromCard();
     applyLevel();

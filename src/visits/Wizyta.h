@@ -81,6 +81,7 @@ protected:
 private:
     // Wizyta.cpp: loading, activation, the visit list, paging.
     void load();
+    bool boundToDataDir() const;
     void buildMenus();
     void bindFields();
     Foto &card() const;

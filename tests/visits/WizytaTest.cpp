@@ -285,6 +285,19 @@ private slots:
         QVERIFY(f.dialogs().messages().isEmpty());
     }
 
+    // After start-up ran again on other paths, a visit goes to the data directory in force.
+    void newVisitFollowsTheDataDirectory()
+    {
+        VisitFixture f;
+        TestInstallation other;
+        QVERIFY(other.isValid());
+        f.program().DataDir = other.dataDir();
+        f.program().installation = other.program().installation;
+        f.clickNewVisit();
+        auto database = other.program().openDatabase(Schema::mainDatabase());
+        QCOMPARE(database->openRecordSet("wizyta", RecordSet::Snapshot)->recordCount(), 1);
+    }
+
     void readerCannotCreateVisits()
     {
         VisitFixture f(QStringLiteral("1"));
