@@ -239,6 +239,35 @@ private slots:
         QCOMPARE(f.listFile(), withKind ? listed + entry : listed);
     }
 
+    // A new visit with a diagnosis but no kind is not left without asking:
+    // no list would reach it afterwards.
+    void unlistableVisitIsNotLeftWithoutAsking()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(1);
+        const QByteArray listed = f.listFile();
+        f.clickNewVisit();
+        const int newId = w.shownVisitId();
+        typeText(w.general()->diagnosis, "Angina");
+        f.dialogs().answerConfirm(false);
+        w.previousVisit();
+        QCOMPARE(f.dialogs().shown().last().kind, ScriptedDialogs::Kind::Confirm);
+        QCOMPARE(w.shownVisitId(), newId);
+        QVERIFY(w.newVisitPending());
+        f.dialogs().answerConfirm(false);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+
+        f.dialogs().answerConfirm(true);
+        f.clickListed(0);
+        QCOMPARE(w.shownVisitId(), ids[0]);
+        QVERIFY(!w.newVisitPending());
+        QCOMPARE(f.listFile(), listed);
+        QCOMPARE(f.storedVisit(newId, "Rozpoznanie").toString(), QString("Angina"));
+        QCOMPARE(f.dialogs().pendingAnswers(), 0);
+    }
+
     void pagingWalksTheWholeList()
     {
         VisitFixture f;
