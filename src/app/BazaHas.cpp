@@ -3,6 +3,7 @@
 #include "app/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
+#include "app/Twips.h"
 #include "app/UserTable.h"
 #include "app/WindowPlacement.h"
 #include "store/Criterion.h"
@@ -25,10 +26,9 @@ namespace {
 const QString UserField = QStringLiteral("user");
 const QString LevelField = QStringLiteral("level");
 
-// 15 twips are one pixel.
-constexpr int NameColumnWidth = 5000 / 15;
-constexpr int LevelColumnWidth = 2300 / 15;
-constexpr int RowHeight = 330 / 15;
+constexpr int NameColumnWidth = twipsToPixels(5000);
+constexpr int LevelColumnWidth = twipsToPixels(2300);
+constexpr int RowHeight = twipsToPixels(330);
 
 } // namespace
 
@@ -97,7 +97,10 @@ BazaHas::BazaHas(Program &program, QWidget *parent)
     connect(m_levelSearch, &QLineEdit::textChanged, this, &BazaHas::findByLevel);
     connect(m_nameSearch, &QLineEdit::returnPressed, this, [this] {
         m_program.dialogs().beep();
-        removeSelected();
+        // Enter ends a search as often as it means "delete": ask first.
+        if (UserTable::isAdministratorName(m_selectedName)
+            || m_program.dialogs().confirm(QStringLiteral("Usunąć użytkownika %1?").arg(m_selectedName)))
+            removeSelected();
     });
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) { gridRowChosen(row); });
     connect(first, &QToolButton::clicked, this, [this] { moveBy(&RecordSet::moveFirst, nullptr); });

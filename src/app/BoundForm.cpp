@@ -2,6 +2,7 @@
 
 #include "app/AccessLevel.h"
 #include "app/Program.h"
+#include "richtext/RichTextEdit.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 
@@ -11,21 +12,54 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+BindError::BindError(const QString &field, const QString &problem)
+    : std::logic_error(QStringLiteral("BoundForm: field \"%1\": %2").arg(field, problem).toStdString()),
+      m_field(field)
+{
+}
+
 BoundForm::BoundForm(Program &program, QObject *parent) : QObject(parent), m_program(program) {}
+
+void BoundForm::checkBindable(const QWidget *control, const QString &field)
+{
+    if (!control)
+        throw BindError(field, QStringLiteral("no control of that name"));
+    const bool bindable = qobject_cast<const QLineEdit *>(control) || qobject_cast<const QPlainTextEdit *>(control)
+                          || qobject_cast<const RichTextEdit *>(control) || qobject_cast<const QCheckBox *>(control)
+                          || qobject_cast<const QComboBox *>(control);
+    if (!bindable)
+        throw BindError(field, QStringLiteral("a %1 cannot be bound").arg(QLatin1String(control->metaObject()->className())));
+}
 
 void BoundForm::bind(QWidget *control, const QString &field, ChangeSaving saving)
 {
-    m_bindings.append({control, field, true, saving});
+    checkBindable(control, field);
+    m_bindings.append({control, field, true, true, saving});
     connectChanges(m_bindings.last());
+}
+
+void BoundForm::bindComputed(QWidget *control, const QString &field, ChangeSaving saving)
+{
+    checkBindable(control, field);
+    m_bindings.append({control, field, true, false, saving});
+    connectChanges(m_bindings.last());
+}
+
+void BoundForm::bindChild(const QWidget *window, const QString &field, ChangeSaving saving)
+{
+    bind(window ? window->findChild<QWidget *>(field) : nullptr, field, saving);
 }
 
 void BoundForm::bindDisplay(QWidget *control, const QString &field)
 {
-    m_bindings.append({control, field, false, ChangeSaving::Immediate});
+    checkBindable(control, field);
+    m_bindings.append({control, field, false, false, ChangeSaving::Immediate});
 }
 
 void BoundForm::watch(QWidget *control)
 {
+    if (!control)
+        throw BindError(QStringLiteral("(watched control)"), QStringLiteral("no control"));
     m_watched.append(control);
     control->installEventFilter(this);
 }
@@ -43,6 +77,9 @@ void BoundForm::connectChanges(Binding &binding)
         connect(line, &QLineEdit::textChanged, this, [this, saving] { textChanged(saving); });
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(control)) {
         connect(text, &QPlainTextEdit::textChanged, this, [this, saving] { textChanged(saving); });
+    } else if (auto *rich = qobject_cast<RichTextEdit *>(control)) {
+        // Step 5: kept as a change, saved on leaving (see eventFilter).
+        connect(rich, &RichTextEdit::changed, this, &BoundForm::checkChanged);
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
         // An editable combo box hands its keys and focus to its line edit.
         if (combo->lineEdit())
@@ -86,6 +123,7 @@ void BoundForm::load()
     m_editPending = false;
     m_changed = false;
     updateLocks();
+    emit loaded();
 }
 
 bool BoundForm::mayEdit() const
@@ -176,7 +214,7 @@ void BoundForm::updateLocks()
     for (const Binding &binding : std::as_const(m_bindings)) {
         if (!binding.control)
             continue;
-        const bool locked = !binding.writable || !hasRecord
+        const bool locked = !binding.writable || !binding.typed || !hasRecord
                             || m_lockedFields.contains(binding.field, Qt::CaseInsensitive);
         lock(binding.control, locked);
     }
@@ -199,6 +237,8 @@ bool BoundForm::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut:
         // A combo box's line edit and the combo box both report it; the second finds nothing pending.
         changeMade();
+        if (m_changed && qobject_cast<RichTextEdit *>(watched))
+            save();
         break;
     default:
         break;
@@ -213,6 +253,8 @@ void BoundForm::showValue(QWidget *control, const QVariant &value)
         line->setCursorPosition(0);
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(control)) {
         text->setPlainText(value.toString());
+    } else if (auto *rich = qobject_cast<RichTextEdit *>(control)) {
+        rich->setText(value.toString());
     } else if (auto *box = qobject_cast<QCheckBox *>(control)) {
         box->setChecked(value.toBool());
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
@@ -229,6 +271,8 @@ QVariant BoundForm::valueOf(const QWidget *control)
         return line->text();
     if (auto *text = qobject_cast<const QPlainTextEdit *>(control))
         return text->toPlainText();
+    if (auto *rich = qobject_cast<const RichTextEdit *>(control))
+        return rich->text();
     if (auto *box = qobject_cast<const QCheckBox *>(control))
         return box->isChecked();
     if (auto *combo = qobject_cast<const QComboBox *>(control))
@@ -242,6 +286,8 @@ void BoundForm::lock(QWidget *control, bool locked)
         line->setReadOnly(locked);
     else if (auto *text = qobject_cast<QPlainTextEdit *>(control))
         text->setReadOnly(locked);
+    else if (auto *rich = qobject_cast<RichTextEdit *>(control))
+        rich->setReadOnly(locked);
     else
         control->setEnabled(!locked);
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <stdexcept>
 
 class Program;
 class RecordSet;
@@ -22,13 +23,30 @@ class QWidget;
 //    character is stored at once;
 // 3. a box losing the focus saves a pending edit;
 // 4. check boxes start no edit of their own: their values go with the next
-//    save, a move to another record (saveIfChanged) or closing (save).
+//    save, a move to another record (saveIfChanged) or closing (save);
+// 5. a rich-text box is saved when it loses the focus with unsaved changes,
+//    not at every character (its text can be long).
 //
 // Every save writes the values of all bound controls into the record, so the
 // record always holds what the window shows. Controls are bound by field name
 // to the current record of a record set the window owns; load() fills them
-// from the record without counting as an edit. QLineEdit, QPlainTextEdit,
-// QCheckBox and QComboBox (editable or not) can be bound.
+// from the record without counting as an edit. QLineEdit (DateBox among
+// them), QPlainTextEdit, RichTextEdit (its plain text), QCheckBox and
+// QComboBox (editable or not) can be bound.
+//
+// Binding a control that is missing (a misspelt name given to findChild) or of
+// a kind the form cannot show throws BindError naming the field, so a window
+// with a wrong name fails as it is made instead of crashing later.
+class BindError : public std::logic_error
+{
+public:
+    explicit BindError(const QString &field, const QString &problem);
+    QString field() const { return m_field; }
+
+private:
+    QString m_field;
+};
+
 class BoundForm : public QObject
 {
     Q_OBJECT
@@ -45,7 +63,13 @@ public:
     RecordSet *recordSet() const { return m_records; }
 
     // Binds `control` to `field`; the field is written back on every save.
+    // Throws BindError when `control` is null or cannot be bound.
     void bind(QWidget *control, const QString &field, ChangeSaving saving = ChangeSaving::Immediate);
+    // The same for the child of `window` whose object name is `field`.
+    void bindChild(const QWidget *window, const QString &field, ChangeSaving saving = ChangeSaving::Immediate);
+    // Binds `control` to a field the window computes from other boxes: written
+    // with every save, never open for typing.
+    void bindComputed(QWidget *control, const QString &field, ChangeSaving saving = ChangeSaving::ByOwner);
     // Binds `control` to a field that is shown and never written (a key).
     void bindDisplay(QWidget *control, const QString &field);
     // A control without a field that follows steps 1 and 3 (a list of the window).
@@ -94,6 +118,8 @@ public:
 signals:
     // The record was written to the store.
     void saved();
+    // load() filled the controls.
+    void loaded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -103,12 +129,14 @@ private:
         QPointer<QWidget> control;
         QString field;
         bool writable = true;
+        bool typed = true;
         ChangeSaving saving = ChangeSaving::Immediate;
     };
 
     void connectChanges(Binding &binding);
     void textChanged(ChangeSaving saving);
     void checkChanged();
+    static void checkBindable(const QWidget *control, const QString &field);
     static void showValue(QWidget *control, const QVariant &value);
     static QVariant valueOf(const QWidget *control);
     void updateLocks();

@@ -1,5 +1,7 @@
 #include "app/HelpBalloon.h"
 
+#include "app/Twips.h"
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QFrame>
@@ -11,8 +13,8 @@ namespace {
 
 const QColor balloonBackground(255, 255, 192);
 const QColor balloonText(0, 0, 64);
-// The balloon is its label plus 50 twips each way, 15 twips to a pixel.
-const int balloonPadding = qRound(50 / 15.0);
+// The balloon is its label plus 50 twips each way.
+constexpr int balloonPadding = twipsToPixels(50);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/PathsFile.h"
+#include "app/PolishQtTexts.h"
 #include "app/Program.h"
 #include "app/Settings.h"
 #include "app/Start.h"
@@ -77,6 +78,7 @@ int runProgram(QApplication &application)
 {
     QApplication::setApplicationName(QStringLiteral("Kurandis"));
     application.setQuitOnLastWindowClosed(false);
+    const PolishQtTexts polishQtTexts;
     WidgetDialogs dialogs;
     SystemClock clock;
     Program program(dialogs, clock);

@@ -1,5 +1,7 @@
 #include "dictionaries/DictionaryList.h"
 
+#include "app/Twips.h"
+
 #include "dictionaries/DictionaryTableModel.h"
 #include "dictionaries/RecordNavigator.h"
 #include "store/Database.h"
@@ -44,7 +46,7 @@ DictionaryList::DictionaryList(const Shape &shape, QWidget *parent)
     m_view->horizontalHeader()->hide();
     m_view->verticalHeader()->show(); // record selectors
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view->verticalHeader()->setFixedWidth(pixels(195));
+    m_view->verticalHeader()->setFixedWidth(twipsToPixels(195));
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -169,9 +171,9 @@ bool DictionaryList::findEqual(const QString &field, const QString &text)
 void DictionaryList::applyGeometry()
 {
     for (int i = 0; i < m_shape.columns.size(); ++i)
-        m_view->setColumnWidth(i, pixels(m_shape.columns[i].widthTwips));
+        m_view->setColumnWidth(i, twipsToPixels(m_shape.columns[i].widthTwips));
     m_view->verticalHeader()->setMinimumSectionSize(1);
-    m_view->verticalHeader()->setDefaultSectionSize(pixels(RowHeightTwips));
+    m_view->verticalHeader()->setDefaultSectionSize(twipsToPixels(RowHeightTwips));
 }
 
 void DictionaryList::showCurrent()

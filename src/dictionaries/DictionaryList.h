@@ -31,7 +31,6 @@ public:
         QList<Column> columns;
     };
     static constexpr int RowHeightTwips = 330;
-    static int pixels(int twips) { return (twips + 7) / 15; }
 
     explicit DictionaryList(const Shape &shape, QWidget *parent = nullptr);
     ~DictionaryList() override;

@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/Program.h"
+#include "app/Twips.h"
 #include "app/WindowPlacement.h"
 #include "store/Database.h"
 
@@ -31,7 +32,7 @@ DictionaryWindow::DictionaryWindow(Program &program, const Shape &shape)
       m_program(program), m_list(new DictionaryList(shape.list, this)), m_buttonRow(new QWidget(this))
 {
     setWindowTitle(QStringLiteral("Dane"));
-    setFixedSize(DictionaryList::pixels(WidthTwips), DictionaryList::pixels(HeightTwips));
+    setFixedSize(twipsToPixels(WidthTwips, HeightTwips));
 
     auto *searchRow = new QHBoxLayout;
     for (int i = 0; i < shape.searchBoxes; ++i) {

@@ -6,6 +6,7 @@
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "app/ShortDate.h"
+#include "app/Twips.h"
 #include "app/WindowPlacement.h"
 #include "employees/PayRate.h"
 #include "patients/BirthAge.h"
@@ -66,8 +67,7 @@ Pracownicy::Pracownicy(Program &program)
     // The level is known once somebody logs in; a register made before that follows it.
     connect(&m_program, &Program::loggedIn, this, &Pracownicy::readRegister);
 
-    // 9480 x 7080 twips.
-    setFixedSize(632, 472);
+    setFixedSize(twipsToPixels(9480, 7080));
     centreOnScreen(this);
     openEmployees();
 }

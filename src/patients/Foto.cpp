@@ -1,5 +1,7 @@
 #include "patients/Foto.h"
 
+#include "patients/VisitListModel.h"
+
 #include "app/AccessLevel.h"
 #include "app/BoundForm.h"
 #include "app/Dialogs.h"
@@ -8,11 +10,13 @@
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
 #include "app/ShortDate.h"
+#include "app/Twips.h"
 #include "app/WindowPlacement.h"
 #include "patients/BirthAge.h"
 #include "patients/CardFileCommands.h"
 #include "patients/DatabaseCopy.h"
 #include "patients/SQLEdytor.h"
+#include "patients/VisitListModel.h"
 #include "patients/VoivodeshipBox.h"
 #include "store/Database.h"
 
@@ -24,7 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -33,9 +37,7 @@ namespace {
 
 const QString keyField = QStringLiteral("Id");
 
-// Twips at 15 to the pixel.
-constexpr int windowWidth = 9480 / 15;
-constexpr int windowHeight = 7050 / 15;
+constexpr QSize windowSize = twipsToPixels(9480, 7050);
 
 // The boxes a reader (level "1") cannot type into.
 const QStringList &readerLockedFields()
@@ -75,7 +77,7 @@ Foto::Foto(Program &program)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                                | Qt::MSWindowsFixedSizeDialogHint),
-      m_program(program), m_form(new BoundForm(program, this))
+      m_program(program), m_form(new BoundForm(program, this)), m_visitModel(new VisitListModel(this))
 {
     setObjectName(QStringLiteral("Foto"));
     setWindowTitle(QStringLiteral("Chory"));
@@ -87,7 +89,7 @@ Foto::Foto(Program &program)
     buildStatusBar();
     bindFields();
     connectDictionaries();
-    setFixedSize(windowWidth, windowHeight);
+    setFixedSize(windowSize);
 
     connect(&m_program, &Program::loggedIn, this, &Foto::loggedIn);
 
@@ -118,7 +120,7 @@ Foto::~Foto() = default;
 void Foto::bindFields()
 {
     for (const QString &field : plainFields())
-        m_form->bind(findChild<QWidget *>(field), field);
+        m_form->bindChild(this, field);
     m_form->bindDisplay(findChild<QLineEdit *>(keyField), keyField);
     m_form->bind(findChild<QLineEdit *>(QStringLiteral("Rur")), QStringLiteral("Rur"), BoundForm::ChangeSaving::ByOwner);
     auto *woj = findChild<QComboBox *>(QStringLiteral("Woj"));
@@ -134,8 +136,7 @@ void Foto::bindFields()
     connect(male, &QCheckBox::clicked, this, [=, this] { sexClicked(male, female); });
     connect(female, &QCheckBox::clicked, this, [=, this] { sexClicked(female, male); });
     findChild<QLineEdit *>(QStringLiteral("Telefon"))->installEventFilter(this);
-    connect(m_visitList, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { visitClicked(m_visitList->row(item)); });
+    connect(m_visitList, &QListView::clicked, this, [this](const QModelIndex &index) { visitClicked(index.row()); });
 }
 
 RecordSet *Foto::searchedPatients()
@@ -202,17 +203,15 @@ void Foto::showCurrentPatient()
 
 void Foto::readVisitList()
 {
-    m_visitList->clear();
     m_visits.clear();
     const int id = currentId();
     if (id > 0)
         m_visits = VisitList::read(VisitList::fileName(m_program.AppDir, id));
     // The visit window pages by position; at least the classic hundred positions are there.
     m_program.VisitListIds = QList<int>(qMax<qsizetype>(100, m_visits.size()), 0);
-    for (int i = 0; i < m_visits.size(); ++i) {
-        m_visitList->addItem(m_visits.at(i).lineText());
+    for (int i = 0; i < m_visits.size(); ++i)
         m_program.VisitListIds[i] = m_visits.at(i).visitId;
-    }
+    m_visitModel->setVisits(m_visits);
 }
 
 void Foto::visitClicked(int position)
@@ -230,7 +229,7 @@ void Foto::visitClicked(int position)
 
 void Foto::openVisit(int position)
 {
-    m_visitList->setCurrentRow(position);
+    m_visitList->setCurrentIndex(m_visitModel->index(position));
 }
 
 void Foto::move(bool (RecordSet::*step)())

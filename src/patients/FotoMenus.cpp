@@ -6,6 +6,7 @@
 #include "app/BazaHas.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
+#include "app/Twips.h"
 #include "appointments/ReplacedAppointments.h"
 #include "appointments/Termin.h"
 #include "employees/Pracownicy.h"
@@ -217,8 +218,8 @@ void Foto::buildStatusBar()
     QFont small = bar->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     bar->setFont(small);
-    // Twips at 15 to the pixel: panels 1 and 2 are at least 1000 and 600 wide.
-    const QList<std::pair<int, int>> panels = {{67, 0}, {40, 0}, {0, 1}, {0, 1}, {0, 0}, {0, 0}};
+    // Panels 1 and 2 are at least 1000 and 600 twips wide.
+    const QList<std::pair<int, int>> panels = {{twipsToPixels(1000), 0}, {twipsToPixels(600), 0}, {0, 1}, {0, 1}, {0, 0}, {0, 0}};
     for (int i = 0; i < panels.size(); ++i) {
         auto *panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("panel%1").arg(i + 1));

@@ -3,6 +3,7 @@
 #include "app/Haslo.h"
 #include "app/HelpWindow.h"
 #include "app/PathsFile.h"
+#include "app/PolishQtTexts.h"
 #include "app/Program.h"
 #include "app/Siec.h"
 #include "app/Start.h"
@@ -12,10 +13,13 @@
 #include "printing/PrinterSurface.h"
 #include "support/TestInstallation.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLibraryInfo>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -208,6 +212,40 @@ private slots:
         QVERIFY(window->keywordList()->count() >= 10);
         QTest::keyClicks(window->keywordBox(), QStringLiteral("kop"));
         QCOMPARE(window->keywordList()->currentItem()->text(), QStringLiteral("Kopia bazy danych"));
+    }
+
+    void qtOwnTextsArePolish_data()
+    {
+        QTest::addColumn<bool>("qtTranslation");
+        QTest::newRow("Qt's translation installed") << true;
+        QTest::newRow("Qt's translation missing: the few words") << false;
+    }
+    void qtOwnTextsArePolish()
+    {
+        QFETCH(bool, qtTranslation);
+        const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (qtTranslation && !QFileInfo::exists(qtFolder + QStringLiteral("/qtbase_pl.qm")))
+            QSKIP("Qt's Polish translation is not installed");
+        const auto texts = [] {
+            QStringList found;
+            QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+            for (QAbstractButton *button : buttons.buttons())
+                found << button->text();
+            QLineEdit box;
+            std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+            for (QAction *action : menu->actions())
+                if (!action->isSeparator())
+                    found << action->text().section(QLatin1Char('\t'), 0, 0);
+            return found;
+        };
+        QVERIFY(texts().contains(QStringLiteral("Cancel")));
+        {
+            const PolishQtTexts polish(qtTranslation ? qtFolder : QStringLiteral("/nie/ma/tlumaczen"));
+            QCOMPARE(polish.hasQtTranslation(), qtTranslation);
+            QCOMPARE(texts(), (QStringList{"OK", "Anuluj", "&Cofnij", "&Przywróć", "W&ytnij", "S&kopiuj", "&Wklej",
+                                           "Usuń", "Zaznacz wszystko"}));
+        }
+        QVERIFY(texts().contains(QStringLiteral("Cancel")));
     }
 
     void printoutsOfTheDemoInstallationBecomePdfFiles()

@@ -71,6 +71,7 @@ private slots:
     void journalModeByFilesystem();
     void journalModeIsApplied_data();
     void journalModeIsApplied();
+    void journalReportMatchesFileHeader();
 };
 
 void DatabaseTest::openFailures_data()
@@ -419,11 +420,58 @@ void DatabaseTest::journalModeIsApplied()
     db.reset();
     QCOMPARE(plainValue(files.path(QStringLiteral("lekovia.mdb")), QStringLiteral("PRAGMA journal_mode")), pragma);
 
-    // Without a choice, the file's own place decides.
+    // Without a choice, the file's own place decides; a file once opened in
+    // the rollback journal keeps it.
     std::unique_ptr<Database> placed = files.reopen();
     QVERIFY(placed);
-    QCOMPARE(int(placed->journalMode()),
-             int(JournalModes::forFilesystem(JournalModes::filesystemTypeOf(files.folder()))));
+    const JournalMode byPlace = JournalModes::forFilesystem(JournalModes::filesystemTypeOf(files.folder()));
+    QCOMPARE(int(placed->journalMode()), mode == int(JournalMode::Delete) ? mode : int(byPlace));
+}
+
+void DatabaseTest::journalReportMatchesFileHeader()
+{
+    // Bytes 18 and 19 of the file: 1 for the rollback journal, 2 for WAL.
+    const auto header = [](const QString &path) {
+        const QByteArray bytes = contentsOf(path);
+        if (bytes.size() < 20)
+            return -1;
+        return bytes.at(18) == 2 && bytes.at(19) == 2 ? int(JournalMode::Wal) : int(JournalMode::Delete);
+    };
+    StoreFiles files;
+    const QString path = files.path(QStringLiteral("lekovia.mdb"));
+    std::unique_ptr<Database> local = files.create(QStringLiteral("lekovia.mdb"), {JournalMode::Wal});
+    QVERIFY(local);
+    QCOMPARE(int(local->journalMode()), int(JournalMode::Wal));
+    QCOMPARE(header(path), int(JournalMode::Wal));
+
+    // A workstation on a share asks for the rollback journal while the local
+    // program is reading the file in WAL: the engine keeps WAL, and says so.
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("wal-reader"));
+        reader.setDatabaseName(path);
+        QVERIFY(reader.open());
+        QSqlQuery read(reader);
+        QVERIFY(read.exec(QStringLiteral("BEGIN")));
+        QVERIFY(read.exec(QStringLiteral("SELECT count(*) FROM Pacjenci")) && read.next());
+        std::unique_ptr<Database> share = Database::open(path, StoreFiles::password(), nullptr, {JournalMode::Delete});
+        QVERIFY(share);
+        QCOMPARE(int(share->journalMode()), header(path));
+        QCOMPARE(int(share->journalMode()), int(JournalMode::Wal));
+        read.finish();
+        read.exec(QStringLiteral("COMMIT"));
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("wal-reader"));
+    local.reset();
+
+    // The file has been met from a share: the local program opens it in the
+    // rollback journal from then on, and it never goes back to WAL.
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<Database> again = Database::open(path, StoreFiles::password(), nullptr, {JournalMode::Wal});
+        QVERIFY(again);
+        QCOMPARE(int(again->journalMode()), int(JournalMode::Delete));
+        QCOMPARE(header(path), int(JournalMode::Delete));
+    }
 }
 
 int runDatabaseTests(int argc, char **argv)

@@ -2,6 +2,9 @@
 
 #include "store/Schema.h"
 
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -33,6 +36,8 @@ private slots:
     void valuesByKind_data();
     void valuesByKind();
     void closedDatabaseFailsCleanly();
+    void updateKeepsWhatOthersWrote();
+    void lockedRecordFailsAsBusy();
 };
 
 void RecordSetTest::fieldNamesIgnoreLetterCase()
@@ -473,6 +478,73 @@ void RecordSetTest::closedDatabaseFailsCleanly()
     std::unique_ptr<Database> reopened = files.reopen();
     std::unique_ptr<RecordSet> again = reopened->openRecordSet(Patients);
     QCOMPARE(again->recordCount(), 2);
+}
+
+void RecordSetTest::updateKeepsWhatOthersWrote()
+{
+    StoreFiles files;
+    std::unique_ptr<Database> mine = files.create();
+    QVERIFY(addPatients(*mine, {QStringLiteral("Kowalski")}));
+    std::unique_ptr<Database> theirs = files.reopen();
+    std::unique_ptr<RecordSet> here = mine->openRecordSet(Patients);
+    std::unique_ptr<RecordSet> there = theirs->openRecordSet(Patients);
+    QCOMPARE(here->text(Surname), QStringLiteral("Kowalski")); // read before the other write
+
+    QVERIFY(there->edit());
+    there->setValue(QStringLiteral("Kasa"), QStringLiteral("Śląska"));
+    there->setValue(QStringLiteral("Miasto"), QStringLiteral("Opole"));
+    QVERIFY(there->update());
+
+    QVERIFY(here->edit());
+    here->setValue(QStringLiteral("NIP"), QStringLiteral("123"));
+    here->setValue(QStringLiteral("kasa"), QStringLiteral("Mazowiecka"));
+    QStringList conflicts;
+    QVERIFY(here->updateKeepingOthers(&conflicts));
+    QCOMPARE(conflicts, QStringList{QStringLiteral("Kasa")});
+    // The record reads as stored: their two fields and my one.
+    QCOMPARE(here->text(QStringLiteral("Kasa")), QStringLiteral("Śląska"));
+    QCOMPARE(here->text(QStringLiteral("Miasto")), QStringLiteral("Opole"));
+    QCOMPARE(here->text(QStringLiteral("NIP")), QStringLiteral("123"));
+    std::unique_ptr<RecordSet> check = files.reopen()->openRecordSet(Patients, RecordSet::Snapshot);
+    QCOMPARE(check->text(QStringLiteral("Kasa")), QStringLiteral("Śląska"));
+    QCOMPARE(check->text(QStringLiteral("NIP")), QStringLiteral("123"));
+
+    // Once read again, my next change of that field is mine to make.
+    QVERIFY(here->edit());
+    here->setValue(QStringLiteral("Kasa"), QStringLiteral("Mazowiecka"));
+    QVERIFY(here->updateKeepingOthers(&conflicts));
+    QVERIFY(conflicts.isEmpty());
+    QCOMPARE(here->text(QStringLiteral("Kasa")), QStringLiteral("Mazowiecka"));
+}
+
+void RecordSetTest::lockedRecordFailsAsBusy()
+{
+    StoreFiles files;
+    std::unique_ptr<Database> db = files.create();
+    QVERIFY(addPatients(*db, {QStringLiteral("Kowalski")}));
+    std::unique_ptr<RecordSet> set = db->openRecordSet(Patients);
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock-holder"));
+    other.setDatabaseName(files.path(QStringLiteral("lekovia.mdb")));
+    QVERIFY(other.open());
+    {
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(set->edit());
+        set->setValue(Surname, QStringLiteral("Nowak"));
+        QElapsedTimer timer;
+        timer.start();
+        QStringList conflicts;
+        QVERIFY(!set->updateKeepingOthers(&conflicts, false));
+        QVERIFY(timer.elapsed() < 1000); // no wait for the lock
+        QCOMPARE(set->lastFailure(), StoreFailure::Busy);
+        QVERIFY(set->isEditing()); // the change is still there to try again
+        QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+        QVERIFY(set->updateKeepingOthers(&conflicts, false));
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("lock-holder"));
+    QCOMPARE(files.reopen()->openRecordSet(Patients)->text(Surname), QStringLiteral("Nowak"));
 }
 
 int runRecordSetTests(int argc, char **argv)

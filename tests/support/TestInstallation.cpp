@@ -30,3 +30,8 @@ TestInstallation::TestInstallation()
     if (!m_valid)
         m_error = QStringLiteral("installation settings unreadable");
 }
+
+std::unique_ptr<Database> TestInstallation::openDatabase(const QString &fileName) const
+{
+    return Database::open(m_dataDir + fileName, m_program->installation.databasePassword);
+}

@@ -4,6 +4,8 @@
 #include "support/FixedClock.h"
 #include "support/ScriptedDialogs.h"
 
+#include "store/Database.h"
+
 #include <QTemporaryDir>
 #include <memory>
 
@@ -20,6 +22,9 @@ public:
     QString appDir() const { return m_appDir; }
     QString dataDir() const { return m_dataDir; }
     QString pathsFile() const { return m_pathsFile; }
+
+    // A database of the installation through a connection of the test's own.
+    std::unique_ptr<Database> openDatabase(const QString &fileName) const;
 
     ScriptedDialogs dialogs;
     FixedClock clock;

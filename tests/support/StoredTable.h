@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+class TestInstallation;
+
+// One table of a test installation, reached through a connection of its own:
+// rows a test stores before the window opens, and fields read back as the
+// next workstation would see them. Records are named by the table's counter.
+class StoredTable
+{
+public:
+    StoredTable(TestInstallation &installation, const QString &databaseFile, const QString &table);
+
+    // Appends a record with these fields; its counter value, or 0 when the store refused.
+    int add(const QVariantMap &fields);
+    // A field of the record `key` as stored; a text in angle brackets when the
+    // database, the table or the record is missing, so that a comparison fails
+    // with it.
+    QVariant value(int key, const QString &field) const;
+    int count() const;
+    // The counter value of the last record; 0 when the table is empty.
+    int lastKey() const;
+
+private:
+    QString keyField() const;
+
+    TestInstallation &m_installation;
+    QString m_databaseFile;
+    QString m_table;
+};
