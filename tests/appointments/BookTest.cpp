@@ -6,6 +6,7 @@
 #include "appointments/ReplacedAppointments.h"
 #include "appointments/Termin.h"
 #include "appointments/UstDat.h"
+#include "patients/Foto.h"
 #include "printing/PrintLayout.h"
 #include "printing/RecordingPrinter.h"
 #include "store/Database.h"
@@ -178,6 +179,7 @@ private slots:
     void dayPrintoutReadBackFromPdf();
     void twoWorkstationsOnOneDataFolder();
     void readOnlyUserIsToldOnce();
+    void patientDataFindsThePatientOnTheCard();
     void removingReplacedEntriesChangesNothingShown();
     void screenshots();
 };
@@ -509,6 +511,38 @@ void BookTest::readOnlyUserIsToldOnce()
     QCOMPARE(desk.journalRecords(), 0);
     QCOMPARE(desk.nextAppointmentOf(visit), QStringLiteral(" "));
     QVERIFY(desk.program.PendingHandOff.isPending());
+}
+
+void BookTest::patientDataFindsThePatientOnTheCard()
+{
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    Workstation desk(installation);
+    {
+        auto db = desk.database();
+        auto patients = db->openRecordSet(QStringLiteral("Pacjenci"));
+        for (const char *surname : {"Nowak", "Kowalska", "Zięba"}) {
+            QVERIFY(patients->addNew());
+            QVERIFY(patients->setValue(QStringLiteral("Nazwisko"), QString::fromUtf8(surname)));
+            QVERIFY(patients->update());
+        }
+    }
+    desk.program.loadMainWindows();
+    desk.program.completeLogin(QStringLiteral("Admin"), AccessLevel::administrator());
+    Foto &card = desk.program.window<Foto>();
+    QCOMPARE(card.findChild<QLineEdit *>(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Nowak"));
+
+    QVERIFY(desk.openBook());
+    QVERIFY(desk.book(4, QStringLiteral("Kowalska"), QStringLiteral("Ewa")));
+    QVERIFY(desk.openSlot(4));
+    QPushButton *patientData = desk.entry().patientDataButton();
+    QVERIFY(patientData->isVisible());
+    QTest::mouseClick(patientData, Qt::LeftButton);
+    QVERIFY(!desk.entry().isVisible());
+    QVERIFY(card.isVisible());
+    QCOMPARE(card.findChild<QLineEdit *>(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Kowalska"));
+    QCOMPARE(card.searchState().LastSearchField, QStringLiteral("Nazwisko"));
+    QCOMPARE(card.searchState().LastSearchValue, QStringLiteral("Kowalska"));
 }
 
 void BookTest::removingReplacedEntriesChangesNothingShown()
