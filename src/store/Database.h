@@ -32,12 +32,14 @@ public:
     struct Options
     {
         std::optional<JournalMode> journalMode; // nullopt: chosen by where the file lies
+        bool readOnly = false; // for a data directory that cannot be written: every update fails
     };
 
     // The database at `path`; nullptr (and why, in `error`) when it is missing,
     // is not one of the program's database files, or the password does not fit.
-    static std::unique_ptr<Database> open(const QString &path, const QString &password, OpenError *error = nullptr,
-                                          const Options &options = {});
+    static std::unique_ptr<Database> open(const QString &path, const QString &password, OpenError *error,
+                                          const Options &options);
+    static std::unique_ptr<Database> open(const QString &path, const QString &password, OpenError *error = nullptr);
     // Makes a database file with every table of `definition`, kept by
     // `password`. Refuses a path that exists; leaves nothing behind on failure.
     static bool create(const QString &path, const QString &password, const DatabaseDef &definition,
