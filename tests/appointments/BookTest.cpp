@@ -6,6 +6,7 @@
 #include "appointments/ReplacedAppointments.h"
 #include "appointments/Termin.h"
 #include "appointments/UstDat.h"
+#include "employees/Pracownicy.h"
 #include "patients/Foto.h"
 #include "printing/PrintLayout.h"
 #include "printing/RecordingPrinter.h"
@@ -14,6 +15,7 @@
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
 
+#include <QAction>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -199,10 +201,17 @@ void BookTest::opensOnTodayWithARunningClock()
     QCOMPARE(desk.book().grid()->verticalHeaderItem(0)->text(), QStringLiteral("08:00"));
     QCOMPARE(desk.book().grid()->verticalHeaderItem(48)->text(), QStringLiteral("20:00"));
 
-    // Opening again only brings it forward: the day shown stays.
+    // Opening again, here from the employee register's hidden menu, only
+    // brings it forward: the day shown stays.
     desk.click("nextDayButton");
-    desk.book().open();
+    QAction *registerItem = desk.program.window<Pracownicy>().findChild<QAction *>(QStringLiteral("mnuDzien"));
+    QVERIFY(registerItem);
+    registerItem->trigger();
+    QVERIFY(desk.book().isVisible());
     QCOMPARE(desk.label("dateLabel"), QStringLiteral("20.12.98"));
+    desk.book().close();
+    registerItem->trigger();
+    QCOMPARE(desk.label("dateLabel"), QStringLiteral("19.12.98"));
 }
 
 void BookTest::handOffFromAVisit_data()
