@@ -24,6 +24,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -181,6 +183,7 @@ private slots:
     void dayPrintoutReadBackFromPdf();
     void twoWorkstationsOnOneDataFolder();
     void readOnlyUserIsToldOnce();
+    void failedSaveKeepsWhatWasTyped();
     void patientDataFindsThePatientOnTheCard();
     void removingReplacedEntriesChangesNothingShown();
     void screenshots();
@@ -520,6 +523,38 @@ void BookTest::readOnlyUserIsToldOnce()
     QCOMPARE(desk.journalRecords(), 0);
     QCOMPARE(desk.nextAppointmentOf(visit), QStringLiteral(" "));
     QVERIFY(desk.program.PendingHandOff.isPending());
+}
+
+void BookTest::failedSaveKeepsWhatWasTyped()
+{
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    Workstation desk(installation);
+    QVERIFY(desk.openBook());
+    QVERIFY(desk.openSlot(7));
+    desk.type(QStringLiteral("Zając"), QStringLiteral("Piotr"), QStringLiteral("EKG"));
+    {
+        // Another program holds the file's right to write longer than the store waits.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        other.setDatabaseName(installation.dataDir() + Schema::mainDatabase());
+        QVERIFY(other.open());
+        QSqlQuery hold(other);
+        QVERIFY(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        desk.clickSave();
+        QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    QCOMPARE(desk.dialogs.messages().size(), 1);
+    QCOMPARE(desk.dialogs.lastMessage(), QStringLiteral("Nie można zapisać terminu w bazie danych. Spróbuj ponownie."));
+    QVERIFY(desk.entry().isVisible());
+    QCOMPARE(desk.entry().surnameBox()->text(), QStringLiteral("Zając"));
+    QCOMPARE(desk.journalRecords(), 0);
+
+    desk.dialogs.answerConfirm(false);
+    desk.clickSave();
+    QVERIFY(!desk.entry().isVisible());
+    QCOMPARE(desk.row(7), QStringLiteral("Zając|Piotr|EKG"));
 }
 
 void BookTest::patientDataFindsThePatientOnTheCard()
