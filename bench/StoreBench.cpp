@@ -6,6 +6,7 @@
 
 #include "BenchData.h"
 #include "RatioReporter.h"
+#include "VisitBench.h"
 
 #include "appointments/AppointmentJournal.h"
 #include "appointments/DaySlots.h"
@@ -13,7 +14,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -337,7 +338,10 @@ benchmark::internal::Benchmark *measure(const char *name, Args &&...args)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The visit window is measured too: offscreen unless a display is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
     QTemporaryDir dir;
@@ -392,10 +396,14 @@ int main(int argc, char **argv)
         measure("load a day in the book, journal of 1 000 000 vs 1 000/small", loadDayInBook, &smallJournal);
         measure("save a slot (check, append) vs a bare INSERT/store", slotSaveStore)->UseManualTime()->MinTime(SaveMinTime);
         measure("save a slot (check, append) vs a bare INSERT/sql", slotSaveSql)->UseManualTime()->MinTime(SaveMinTime);
+        if (!registerVisitBenchmarks())
+            std::fprintf(stderr, "the visit benchmarks' installation cannot be made\n");
 
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.printSummary();
+        printVisitSizeRatios(reporter);
+        finishVisitBenchmarks();
 
         opened.patients.reset();
         opened.plainLarge.close();

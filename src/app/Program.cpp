@@ -8,6 +8,7 @@
 #include "patients/Foto.h"
 #include "printing/PrinterChoice.h"
 #include "store/Database.h"
+#include "visits/Wizyta.h"
 
 Program::Program(Dialogs &dialogs, Clock &clock, QObject *parent)
     : QObject(parent), PathsFileName(PathsFile::location()), m_dialogs(dialogs), m_clock(clock)
@@ -29,6 +30,7 @@ void Program::windowMade(QObject *window)
 void Program::loadMainWindows()
 {
     window<Foto>();
+    window<Wizyta>();
 }
 
 void Program::completeLogin(const QString &user, const QString &level)

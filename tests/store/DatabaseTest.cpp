@@ -63,6 +63,7 @@ private slots:
     void createRefusesBadDefinitions();
     void everySchemaTableIsCreated();
     void oneDayIsReadThroughAnIndex();
+    void foldedCopiesFollowTheirFields();
     void tableCountFollowsCreatedTables();
     void textTablesTakeAnyNameOnce();
     void copyIsConsistentAndReplacesTarget();
@@ -257,6 +258,59 @@ void DatabaseTest::oneDayIsReadThroughAnIndex()
     QVERIFY(files.create());
     const QString plan = plainRows(files.path(QStringLiteral("lekovia.mdb")),
                                    QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM Termin WHERE \"DayKey\" = '2009-06-15'"),
+                                   3)
+                             .join(QLatin1Char(' '));
+    QVERIFY2(plan.contains(QLatin1String("INDEX")), qPrintable(plan));
+}
+
+void DatabaseTest::foldedCopiesFollowTheirFields()
+{
+    StoreFiles files;
+    QVERIFY(files.create());
+    const QString path = files.path(QStringLiteral("lekovia.mdb"));
+    // The file as an older installation has it: no folded copies, and records
+    // another program wrote.
+    QVERIFY(runPlain(path, {QStringLiteral("DROP INDEX \"Pacjenci_by_folded_Nazwisko\""),
+                             QStringLiteral("DROP INDEX \"Pacjenci_by_folded_Imie\""),
+                             QStringLiteral("ALTER TABLE Pacjenci DROP COLUMN kurandis_folded_Nazwisko"),
+                             QStringLiteral("ALTER TABLE Pacjenci DROP COLUMN kurandis_folded_Imie"),
+                             QStringLiteral("INSERT INTO Pacjenci (Nazwisko, Imie) VALUES ('Łukasiewicz', 'Żaneta'),"
+                                            " ('Nowak', NULL), (NULL, 'JAN')")}));
+    std::unique_ptr<Database> db = files.reopen();
+    QVERIFY(db);
+    const QString copies = QStringLiteral("SELECT ifnull(kurandis_folded_Nazwisko, '-') || '/' || "
+                                          "ifnull(kurandis_folded_Imie, '-') FROM Pacjenci ORDER BY Id");
+    QCOMPARE(plainRows(path, copies),
+             (QStringList{QStringLiteral("łukasiewicz/żaneta"), QStringLiteral("nowak/-"), QStringLiteral("-/jan")}));
+    std::unique_ptr<RecordSet> set = db->openRecordSet(QStringLiteral("Pacjenci"));
+    QCOMPARE(set->fieldCount(), 55); // the copies are no fields of the record
+
+    // A record written past the store is given its copies at the next opening.
+    set.reset();
+    db.reset();
+    QVERIFY(runPlain(path, {QStringLiteral("INSERT INTO Pacjenci (Nazwisko) VALUES ('ŁUKASZEWSKI')")}));
+    db = files.reopen();
+    set = db->openRecordSet(QStringLiteral("Pacjenci"));
+    const Criterion luk = Criterion::beginsWith(QStringLiteral("Nazwisko"), QStringLiteral("łuk"));
+    QCOMPARE(allFound(*set, luk, QStringLiteral("Nazwisko")),
+             (QStringList{QStringLiteral("Łukasiewicz"), QStringLiteral("ŁUKASZEWSKI")}));
+
+    // Every write of the store writes the copy with its field.
+    QVERIFY(set->moveFirst() && set->edit() && set->setValue(QStringLiteral("Nazwisko"), QStringLiteral("Ćwik"))
+            && set->update());
+    QVERIFY(set->moveNext() && set->edit() && set->setValue(QStringLiteral("Nazwisko"), QVariant()) && set->update());
+    QVERIFY(set->addNew() && set->setValue(QStringLiteral("Imie"), QStringLiteral("Łucja")) && set->update());
+    QCOMPARE(allFound(*set, luk, QStringLiteral("Nazwisko")), QStringList{QStringLiteral("ŁUKASZEWSKI")});
+    QCOMPARE(allFound(*set, Criterion::beginsWith(QStringLiteral("Nazwisko"), QStringLiteral("ĆW")),
+                      QStringLiteral("Nazwisko")),
+             QStringList{QStringLiteral("Ćwik")});
+    QCOMPARE(plainRows(path, copies).mid(1),
+             (QStringList{QStringLiteral("-/-"), QStringLiteral("-/jan"), QStringLiteral("łukaszewski/-"),
+                          QStringLiteral("-/łucja")}));
+
+    const QString plan = plainRows(path,
+                                   QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM Pacjenci WHERE "
+                                                  "kurandis_folded_Nazwisko >= 'ko' AND kurandis_folded_Nazwisko < 'kp'"),
                                    3)
                              .join(QLatin1Char(' '));
     QVERIFY2(plan.contains(QLatin1String("INDEX")), qPrintable(plan));
