@@ -8,6 +8,8 @@
 #include "appointments/UstDat.h"
 #include "employees/Pracownicy.h"
 #include "patients/Foto.h"
+#include "visits/VisitFixture.h"
+#include "visits/Wizyta.h"
 #include "printing/PrintLayout.h"
 #include "printing/RecordingPrinter.h"
 #include "store/Database.h"
@@ -175,6 +177,7 @@ private slots:
     void handOffFromAVisit_data();
     void handOffFromAVisit();
     void handOffCompletesWhenTheNoteFailsToPrint();
+    void nextAppointmentFromTheVisitWindow();
     void cancellingAndMovingBetweenDaysLoseNothing();
     void dayArithmetic_data();
     void dayArithmetic();
@@ -268,6 +271,40 @@ void BookTest::handOffFromAVisit()
     QCOMPARE(desk.nextAppointmentOf(visit), visitWindowOpen ? QStringLiteral(" ") : QStringLiteral("20.12.98 10:30"));
     QCOMPARE(desk.row(12), QStringLiteral("Nowak|Jan|"));
     QCOMPARE(desk.journalRecords(), 2);
+}
+
+void BookTest::nextAppointmentFromTheVisitWindow()
+{
+    VisitFixture visits(AccessLevel::administrator());
+    QVERIFY(visits.installation.isValid());
+    visits.installation.clock.set(handOffDay);
+    Program &program = visits.program();
+    visits.clickNewVisit();
+    Wizyta &visit = visits.window();
+    QVERIFY(visit.isVisible());
+    QTest::mouseClick(visits.child<QPushButton>(QStringLiteral("appointmentButton")), Qt::LeftButton);
+    Termin &book = program.window<Termin>();
+    QVERIFY(QTest::qWaitForWindowActive(&book));
+    QCOMPARE(program.PendingHandOff.surname, QStringLiteral("Kowalski"));
+
+    QTableWidget *grid = book.grid();
+    const QModelIndex slot = grid->model()->index(10, 0);
+    grid->scrollTo(slot);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(slot).center());
+    DaneTer &entry = program.window<DaneTer>();
+    QVERIFY(QTest::qWaitForWindowActive(&entry));
+    QCOMPARE(entry.surnameBox()->text(), QStringLiteral("Kowalski"));
+    QCOMPARE(entry.firstNameBox()->text(), QStringLiteral("Jan"));
+    visits.dialogs().answerConfirm(false);
+    QTest::mouseClick(entry.findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+
+    QCOMPARE(visits.child<QLineEdit>(QStringLiteral("NastBad"))->text(), QStringLiteral("20.12.98"));
+    QCOMPARE(visits.child<QLineEdit>(QStringLiteral("NastBadG"))->text(), QStringLiteral("10:30"));
+    const int visitId = program.CurrentVisitId;
+    QCOMPARE(visits.storedVisit(visitId, QStringLiteral("NastBad")).toString(), QStringLiteral("20.12.98"));
+    QCOMPARE(visits.storedVisit(visitId, QStringLiteral("NastBadG")).toString(), QStringLiteral("10:30"));
+    QVERIFY(!program.PendingHandOff.isPending());
+    QCOMPARE(book.grid()->item(10, 0)->text(), QStringLiteral("Kowalski"));
 }
 
 void BookTest::handOffCompletesWhenTheNoteFailsToPrint()
