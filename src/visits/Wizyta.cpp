@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -77,6 +78,7 @@ Wizyta::Wizyta(Program &program) : QMainWindow(nullptr), m_program(program), m_f
     setMinimumSize(windowWidth * 9 / 10, windowHeight * 9 / 10);
 
     m_program.nextAppointmentTarget = this;
+    connect(&m_program, &Program::endRequested, this, &Wizyta::programEnding);
     load();
 }
 
@@ -240,6 +242,7 @@ void Wizyta::openListedVisit(int position)
     applyLevel();
     setWindowTitle(listCaption(position));
     showRecord(id);
+    m_freshlyShown = true;
     m_tabs->setCurrentIndex(General);
     show();
     raise();
@@ -273,9 +276,11 @@ void Wizyta::applyLevel()
     const bool reader = m_program.CurrentLevel == AccessLevel::readOnly();
     m_form->setReadOnly(reader, readerLockedFields());
     for (ExaminationTab *tab : std::as_const(m_textTabs))
-        tab->editor()->setReadOnly(!textsWritable());
+        tab->editor()->setReadOnly(!textsWritable() || tab->isUnreadable());
     for (QAction *item : {m_templateSave, m_templateClear, m_templateCreateField, m_templateRemoveField})
         item->setEnabled(!reader);
+    // The drugs' font is the practice's setting: a reader does not rewrite the settings file.
+    m_general->drugFont->setEnabled(!reader);
 }
 
 bool Wizyta::createVisit()
@@ -313,7 +318,7 @@ void Wizyta::showRecord(int visitId)
     m_shownVisitId = m_visit && m_visit->hasCurrent() ? visitId : 0;
     m_form->load();
     for (ExaminationTab *tab : std::as_const(m_textTabs))
-        tab->editor()->setReadOnly(!textsWritable());
+        tab->editor()->setReadOnly(!textsWritable() || tab->isUnreadable());
 }
 
 void Wizyta::activate()
@@ -329,11 +334,12 @@ void Wizyta::activate()
     refillBuyer();
     if (m_program.CurrentVisitId != m_shownVisitId) {
         showRecord(m_program.CurrentVisitId);
-    } else if (m_visit && !m_form->editPending() && !m_form->hasUnsavedChanges()) {
+    } else if (m_visit && !m_freshlyShown && !m_form->editPending() && !m_form->hasUnsavedChanges()) {
         // Another window (the appointment book) may have written the visit.
         m_visit->requery();
         m_form->load();
     }
+    m_freshlyShown = false;
     defaultDate();
     if (m_newVisitPending)
         setWindowTitle(captionPrefix + m_general->date->text().left(8));
@@ -468,6 +474,19 @@ void Wizyta::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         activate();
     QMainWindow::changeEvent(event);
+}
+
+void Wizyta::programEnding()
+{
+    // The card ends the program without closing this window: what waits here
+    // is kept as closing would keep it.
+    if (!isVisible())
+        return;
+    m_form->saveIfChanged();
+    savePendingText();
+    if (m_newVisitPending)
+        enterVisit();
+    setNewVisitPending(false);
 }
 
 void Wizyta::closeEvent(QCloseEvent *event)

@@ -97,6 +97,7 @@ private:
     void tabChanged(int index);
     void reloadShownTab(bool fromNavigation);
     void setNewVisitPending(bool pending);
+    void programEnding();
 
     // WizytaGeneral.cpp: the tab "Ogólne".
     void connectGeneral();
@@ -117,6 +118,7 @@ private:
     ExaminationTab *shownExaminationTab() const;
     void textChanged(ExaminationTab *tab);
     void loadText(ExaminationTab *tab, bool resetChooser);
+    void showText(ExaminationTab *tab);
     void examinationChosen(int index);
     void showTemplateMenu(ExaminationTab *tab, QPoint position);
     void saveTemplate();
@@ -146,6 +148,8 @@ private:
 
     bool m_loaded = false;
     int m_shownVisitId = 0;
+    // The record was read by this opening: the activation that follows need not read it again.
+    bool m_freshlyShown = false;
     int m_patientId = 0;
     bool m_newVisitPending = false;
     QString m_pendingDocument;

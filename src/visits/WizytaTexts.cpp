@@ -17,6 +17,7 @@
 #include "visits/VisitPrintouts.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSet>
@@ -144,8 +145,17 @@ void Wizyta::loadText(ExaminationTab *tab, bool resetChooser)
         const QSignalBlocker quiet(tab->chooser());
         tab->chooser()->setCurrentIndex(0);
     }
-    tab->load(m_program.AppDir, m_shownVisitId, tab->chosenExamination());
-    tab->editor()->setReadOnly(!textsWritable());
+    showText(tab);
+}
+
+void Wizyta::showText(ExaminationTab *tab)
+{
+    const bool read = tab->load(m_program.AppDir, m_shownVisitId, tab->chosenExamination());
+    // An unreadable file is never replaced by a template or by typing.
+    tab->editor()->setReadOnly(!read || !textsWritable());
+    if (!read)
+        m_program.dialogs().message(QStringLiteral("Nie można odczytać tekstu badania: ")
+                                    + QDir::toNativeSeparators(tab->shownVisitFile(m_program.AppDir)));
 }
 
 void Wizyta::examinationChosen(int)
@@ -157,8 +167,7 @@ void Wizyta::examinationChosen(int)
         tab->chooser()->setCurrentIndex(tab->chooser()->findText(tab->shownExamination()));
         return;
     }
-    tab->load(m_program.AppDir, m_shownVisitId, tab->chosenExamination());
-    tab->editor()->setReadOnly(!textsWritable());
+    showText(tab);
 }
 
 void Wizyta::showTemplateMenu(ExaminationTab *tab, QPoint position)
