@@ -8,6 +8,8 @@
 #include "RatioReporter.h"
 #include "VisitBench.h"
 
+#include "appointments/AppointmentJournal.h"
+#include "appointments/DaySlots.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -264,7 +266,7 @@ void addNewSql(benchmark::State &state) { timedSaves(state, Side::Sql, addNewSav
 
 void readDayStore(benchmark::State &state, Database *db)
 {
-    const Criterion day = Criterion::exactly(QStringLiteral("Dzien"), BenchData::benchmarkDay());
+    const Criterion day = Criterion::exactly(QStringLiteral("DayKey"), BenchData::benchmarkDayKey());
     for (auto _ : state) {
         std::unique_ptr<RecordSet> set = db->openRecordSet(QStringLiteral("Termin"), RecordSet::Snapshot, day);
         int rows = 0;
@@ -282,10 +284,10 @@ void readDayStore(benchmark::State &state, Database *db)
 
 void readDaySql(benchmark::State &state, QSqlDatabase *db)
 {
-    // The whole records, as the book reads them (it compares their Dzien too).
-    QSqlQuery query = prepared(*db, QStringLiteral("SELECT * FROM Termin WHERE Dzien = ? ORDER BY Id"));
+    // The whole records, as the book reads them.
+    QSqlQuery query = prepared(*db, QStringLiteral("SELECT * FROM Termin WHERE DayKey = ? ORDER BY Id"));
     for (auto _ : state) {
-        query.bindValue(0, BenchData::benchmarkDay());
+        query.bindValue(0, BenchData::benchmarkDayKey());
         query.exec();
         int rows = 0;
         while (query.next()) {
@@ -298,6 +300,56 @@ void readDaySql(benchmark::State &state, QSqlDatabase *db)
             state.SkipWithError("wrong number of appointments");
     }
 }
+
+// --- the appointment book loading a day: the same work on a journal of
+// 1 000 000 records and on one of 1 000
+
+void loadDayInBook(benchmark::State &state, AppointmentJournal *journal)
+{
+    for (auto _ : state) {
+        const std::optional<QList<StoredSlot>> day = journal->readDay(BenchData::benchmarkDate());
+        if (!day || day->at(0).appointment.surname.isEmpty())
+            state.SkipWithError("the day was not read");
+        benchmark::DoNotOptimize(day);
+    }
+}
+
+// Saving one slot in the entry dialog (the slot checked and appended while
+// the store holds the right to write) against a bare INSERT. Each save is a
+// slot of its own on a day of the journal, so that none is a conflict.
+// Saves made so far on each side, over every run of the two benchmarks.
+int slotSavesByStore = 0;
+int slotSavesBySql = 0;
+
+Saves slotSaves()
+{
+    auto journal = std::make_shared<AppointmentJournal>(*files->large, QDate::currentDate());
+    auto query = std::make_shared<QSqlQuery>(prepared(
+        files->plainLarge,
+        QStringLiteral("INSERT INTO Termin (Dzien, Godzina, Nazwisko, Imie, Opis, DayKey) VALUES (?, ?, ?, ?, ?, ?)")));
+    constexpr int FreeSlots = DaySlots::SlotCount - BenchData::AppointmentsPerDay;
+    return {[journal] {
+                const int n = slotSavesByStore++;
+                const int slot = BenchData::AppointmentsPerDay + 1 + n % FreeSlots;
+                return journal->save(BenchData::journalDay(n / FreeSlots), slot,
+                                     {QStringLiteral("Nowak"), QStringLiteral("Anna"), QStringLiteral("kontrola")}, 0)
+                    == AppointmentJournal::SaveResult::Saved;
+            },
+            [query] {
+                const int n = slotSavesBySql++;
+                const QDate day = BenchData::journalDay(20000 + n / FreeSlots);
+                query->bindValue(0, day.toString(QStringLiteral("dd.MM.yy")));
+                query->bindValue(1, DaySlots::label(BenchData::AppointmentsPerDay + 1 + n % FreeSlots));
+                query->bindValue(2, QStringLiteral("Nowak"));
+                query->bindValue(3, QStringLiteral("Anna"));
+                query->bindValue(4, QStringLiteral("kontrola"));
+                query->bindValue(5, DaySlots::dayKey(day));
+                return query->exec();
+            }};
+}
+
+void slotSaveStore(benchmark::State &state) { timedSaves(state, Side::Store, slotSaves()); }
+void slotSaveSql(benchmark::State &state) { timedSaves(state, Side::Sql, slotSaves()); }
 
 // Each operation runs in several rounds; the fastest round stands for it,
 // since a busy machine only ever makes a round slower.
@@ -372,6 +424,12 @@ int main(int argc, char **argv)
         measure("read one day, journal of 1 000 000/store", readDayStore, opened.large.get());
         measure("read one day, journal of 1 000 000/sql", readDaySql, &opened.plainLarge);
 
+        AppointmentJournal largeJournal(*opened.large, QDate::currentDate());
+        AppointmentJournal smallJournal(*opened.small, QDate::currentDate());
+        measure("load a day in the book, journal of 1 000 000 vs 1 000/large", loadDayInBook, &largeJournal);
+        measure("load a day in the book, journal of 1 000 000 vs 1 000/small", loadDayInBook, &smallJournal);
+        measure("save a slot (check, append) vs a bare INSERT/store", slotSaveStore)->UseManualTime()->MinTime(SaveMinTime);
+        measure("save a slot (check, append) vs a bare INSERT/sql", slotSaveSql)->UseManualTime()->MinTime(SaveMinTime);
         if (!registerVisitBenchmarks())
             std::fprintf(stderr, "the visit benchmarks' installation cannot be made\n");
 

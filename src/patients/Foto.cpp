@@ -79,6 +79,7 @@ Foto::Foto(Program &program)
     buildStatusBar();
     bindFields();
     connectDictionaries();
+    connectOccasionBoxes();
     setFixedSize(windowSize);
 
     connect(&m_program, &Program::loggedIn, this, &Foto::loggedIn);
@@ -427,10 +428,10 @@ void Foto::closeEvent(QCloseEvent *event)
 
 void Foto::changeEvent(QEvent *event)
 {
-    // The reminder check that also runs here belongs to the reminders, which
-    // the program does not have yet.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         m_voivodeship->resetTypedPrefix();
+        scanRemindersOnActivation();
+    }
     QMainWindow::changeEvent(event);
 }
 

@@ -718,7 +718,7 @@ void CardTest::bottomPaneAndMenus()
     QVERIFY(card.dialogs().lastMessage().contains(QStringLiteral(KURANDIS_VERSION)));
 
     // Windows the program does not have yet are offered, never pretended.
-    for (const char *name : {"mnuDrukujOpis", "mnuNotatki", "mnuDrukujMonity", "mnuUstawienia"})
+    for (const char *name : {"mnuNotatki", "mnuUstawienia"})
         QVERIFY2(!card.action(QLatin1String(name))->isEnabled(), name);
     QCOMPARE(card.action(QStringLiteral("mnuKoniec"))->text(), QStringLiteral("&Koniec"));
     QVERIFY(card.action(QStringLiteral("mnuSiec"))->isEnabled());
