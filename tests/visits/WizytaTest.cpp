@@ -353,6 +353,11 @@ private slots:
             QVERIFY(box->isReadOnly());
         QVERIFY(!g.drugFont->isEnabled());
         typeText(g.sickLeaveTo, "01.02.09");
+        QTest::mouseClick(g.drugDictionary, Qt::LeftButton);
+        ULICA &dictionary = f.program().window<ULICA>();
+        dictionary.insertEntry();
+        dictionary.insertEntry();
+        QCOMPARE(g.drugs->toPlainText(), QString());
         QTest::mouseClick(g.kontrola, Qt::LeftButton);
         QTest::mouseClick(g.reminder, Qt::LeftButton);
         for (int i = 0; i < w.tabs()->count(); ++i) {
