@@ -2,8 +2,6 @@
 // the drugs with their dictionary and font.
 #include "visits/Wizyta.h"
 
-#include "reminders/Monit.h"
-
 #include "app/AccessLevel.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
@@ -11,12 +9,12 @@
 #include "app/Program.h"
 #include "app/ShortDate.h"
 #include "appointments/Termin.h"
-#include "reminders/Monit.h"
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
 #include "dictionaries/FieldInsertion.h"
-#include "store/RecordSet.h"
+#include "reminders/Monit.h"
 #include "richtext/RichTextEdit.h"
+#include "store/RecordSet.h"
 #include "visits/ExaminationTab.h"
 #include "visits/GeneralTab.h"
 #include "visits/VisitPrintouts.h"
