@@ -109,8 +109,8 @@ private slots:
             logIn(first.program, QStringLiteral("Admin"), QStringLiteral("Żółw-7"));
             Foto &card = first.program.window<Foto>();
             QVERIFY(card.isVisible());
-            QCOMPARE(panel(card, "panel3"), QStringLiteral("Użytkownik: Admin"));
-            QCOMPARE(panel(card, "panel4"), QStringLiteral("Uprawnienia: Administrator"));
+            QCOMPARE(panel(card, "statusPanel3"), QStringLiteral("Użytkownik: Admin"));
+            QCOMPARE(panel(card, "statusPanel4"), QStringLiteral("Uprawnienia: Administrator"));
             QVERIFY(child<QAction>(card, "mnuAdministrator")->isVisible());
 
             createUser(first.program, QStringLiteral("Ola"), QStringLiteral("o1"), nullptr);
@@ -130,8 +130,8 @@ private slots:
             QVERIFY(reader.dialogs.messages().isEmpty());
             Foto &card = reader.program.window<Foto>();
             QVERIFY(card.isVisible());
-            QCOMPARE(panel(card, "panel3"), QStringLiteral("Użytkownik: Ola"));
-            QCOMPARE(panel(card, "panel4"), QStringLiteral("Uprawnienia: Odczyt"));
+            QCOMPARE(panel(card, "statusPanel3"), QStringLiteral("Użytkownik: Ola"));
+            QCOMPARE(panel(card, "statusPanel4"), QStringLiteral("Uprawnienia: Odczyt"));
             QVERIFY(!child<QAction>(card, "mnuAdministrator")->isVisible());
             QVERIFY(!child<QToolButton>(card, "newPatientButton")->isEnabled());
             QVERIFY(!child<QAction>(card, "mnuDodaj")->isEnabled());
@@ -149,7 +149,7 @@ private slots:
             logIn(staff.program, QStringLiteral("Jan"), QStringLiteral("j2"));
             Foto &card = staff.program.window<Foto>();
             QVERIFY(card.isVisible());
-            QCOMPARE(panel(card, "panel4"), QStringLiteral("Uprawnienia: Odczyt-Zapis"));
+            QCOMPARE(panel(card, "statusPanel4"), QStringLiteral("Uprawnienia: Odczyt-Zapis"));
             QVERIFY(!child<QAction>(card, "mnuAdministrator")->isVisible());
             QVERIFY(child<QToolButton>(card, "newPatientButton")->isEnabled());
             QLineEdit *surname = child<QLineEdit>(card, "Nazwisko");

@@ -4,7 +4,7 @@
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
 #include "dictionaries/FieldInsertion.h"
-#include "dictionaries/RecordNavigator.h"
+#include "app/RecordNavigator.h"
 #include "dictionaries/ULICA.h"
 #include "dictionaries/ULICA1.h"
 #include "patients/PatientSearch.h"

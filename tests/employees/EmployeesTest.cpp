@@ -206,10 +206,10 @@ void EmployeesTest::navigatorStopsAtEndsAndSavesTicks()
 {
     addEmployees(3);
     Pracownicy &window = openRegister();
-    auto *next = window.findChild<QToolButton *>(QStringLiteral("moveNextButton"));
-    auto *previous = window.findChild<QToolButton *>(QStringLiteral("movePreviousButton"));
-    auto *first = window.findChild<QToolButton *>(QStringLiteral("moveFirstButton"));
-    auto *last = window.findChild<QToolButton *>(QStringLiteral("moveLastButton"));
+    auto *next = window.findChild<QToolButton *>(QStringLiteral("nextButton"));
+    auto *previous = window.findChild<QToolButton *>(QStringLiteral("previousButton"));
+    auto *first = window.findChild<QToolButton *>(QStringLiteral("firstButton"));
+    auto *last = window.findChild<QToolButton *>(QStringLiteral("lastButton"));
     QVERIFY(next && previous && first && last);
 
     // A tick has no save of its own: it goes with the record when the navigator leaves it.
@@ -460,7 +460,7 @@ void EmployeesTest::missingDatabaseShowsNothing()
 
     // Nothing to save and nothing to move to: the window goes on without a word.
     typeText(box(QStringLiteral("Nazwisko")), QStringLiteral("Nowak"));
-    QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("moveNextButton")), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("nextButton")), Qt::LeftButton);
     window.addEmployee();
     QVERIFY(dialogs().shown().isEmpty());
     QVERIFY(!QFile::exists(m_installation->dataDir() + Schema::mainDatabase()));

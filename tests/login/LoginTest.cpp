@@ -533,7 +533,7 @@ private slots:
         QCOMPARE(shown, (QStringList{"Admin|3", "Łucja|1", "Jan|2", "Inny|7"}));
 
         QLineEdit *levelLine = box(&list, QStringLiteral("Text3"));
-        QLabel *caption = list.findChild<QLabel *>(QStringLiteral("Data1"));
+        QLabel *caption = list.findChild<QLabel *>(QStringLiteral("navigatorCaption"));
         QCOMPARE(levelLine->text(), QStringLiteral("3 - Administrator"));
         QCOMPARE(caption->text(), QStringLiteral("Admin"));
 
@@ -552,7 +552,7 @@ private slots:
         grid->setCurrentCell(3, 0);
         QCOMPARE(list.selectedName(), QStringLiteral("Inny"));
         QCOMPARE(levelLine->text(), QStringLiteral("7"));
-        QTest::mouseClick(list.findChild<QWidget *>(QStringLiteral("Poprzedni")), Qt::LeftButton);
+        QTest::mouseClick(list.findChild<QWidget *>(QStringLiteral("previousButton")), Qt::LeftButton);
         QCOMPARE(list.selectedName(), QStringLiteral("Jan"));
         QCOMPARE(grid->currentRow(), 2);
         QVERIFY(installation.dialogs.shown().isEmpty());
