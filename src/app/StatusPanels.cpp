@@ -7,6 +7,7 @@
 #include "app/Twips.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -21,17 +22,23 @@ StatusPanels::StatusPanels(Program &program, QMainWindow *window)
     QFont small = bar->font();
     small.setPointSizeF(8);
     bar->setFont(small);
-    const int leastWidths[] = {twipsToPixels(1000), twipsToPixels(600), 0, 0, 0, 0};
+    // Panels 3 and 4 give way first when a long name fills the bar: they may shrink to nothing.
+    const int leastWidths[] = {twipsToPixels(1000), twipsToPixels(600), 1, 1, 0, 0};
+    // One row of its own: the bar's own spacer would take a share of the free width.
+    auto *row = new QWidget(bar);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    bar->addPermanentWidget(row, 1);
     for (int number = 1; number <= 6; ++number) {
-        auto *panel = new QLabel(bar);
+        auto *panel = new QLabel(row);
         panel->setObjectName(QStringLiteral("statusPanel%1").arg(number));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setTextFormat(Qt::PlainText);
         panel->setMinimumWidth(leastWidths[number - 1]);
-        // Panels 3 and 4 give way first when a long name fills the bar.
         const bool sharesWidth = number == 3 || number == 4;
-        panel->setSizePolicy(sharesWidth ? QSizePolicy::Ignored : QSizePolicy::Minimum, QSizePolicy::Preferred);
-        bar->addPermanentWidget(panel, sharesWidth ? 1 : 0);
+        panel->setSizePolicy(sharesWidth ? QSizePolicy::Expanding : QSizePolicy::Minimum, QSizePolicy::Preferred);
+        layout->addWidget(panel);
         m_panels << panel;
     }
 
