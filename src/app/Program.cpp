@@ -6,11 +6,11 @@
 #include "app/Siec.h"
 #include "app/Startup.h"
 #include "patients/Foto.h"
-#include "printing/PrinterChoice.h"
+#include "printing/PrinterFactory.h"
 #include "store/Database.h"
 
-Program::Program(Dialogs &dialogs, Clock &clock, QObject *parent)
-    : QObject(parent), PathsFileName(PathsFile::location()), m_dialogs(dialogs), m_clock(clock)
+Program::Program(Dialogs &dialogs, Clock &clock, PrinterFactory &printers, QObject *parent)
+    : QObject(parent), PathsFileName(PathsFile::location()), m_dialogs(dialogs), m_clock(clock), m_printers(printers)
 {
 }
 
@@ -50,7 +50,7 @@ std::unique_ptr<PrinterSurface> Program::openPrinter() const
         choice.kind = PrinterChoice::PdfFolder;
         choice.pdfFolder = installation.pdfFolderPath(AppDir);
     }
-    return ::openPrinter(choice, m_clock);
+    return m_printers.open(choice);
 }
 
 bool Program::WriteSettingsFile() const

@@ -14,6 +14,7 @@
 class Clock;
 class Database;
 class Dialogs;
+class PrinterFactory;
 class PrinterSurface;
 class QWidget;
 class Siec;
@@ -27,7 +28,7 @@ class Program : public QObject
     Q_OBJECT
 
 public:
-    Program(Dialogs &dialogs, Clock &clock, QObject *parent = nullptr);
+    Program(Dialogs &dialogs, Clock &clock, PrinterFactory &printers, QObject *parent = nullptr);
     ~Program() override;
 
     Dialogs &dialogs() const { return m_dialogs; }
@@ -69,8 +70,8 @@ public:
     std::unique_ptr<Database> openDatabase(const QString &fileName) const;
 
     // The printer of one printout, as the installation chooses it (the system
-    // printer or a PDF file). Never null; a printer that cannot be opened fails
-    // on its first line.
+    // printer or a PDF file), made by the factory the program was given. Never
+    // null; a printer that cannot be opened fails on its first line.
     std::unique_ptr<PrinterSurface> openPrinter() const;
 
     // Rewrites the settings file with every value held in memory.
@@ -121,6 +122,7 @@ signals:
 private:
     Dialogs &m_dialogs;
     Clock &m_clock;
+    PrinterFactory &m_printers;
     bool m_endRequested = false;
     void windowMade(QObject *window);
 

@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "app/Start.h"
 #include "app/WindowPlacement.h"
+#include "printing/PrinterFactory.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -79,7 +80,8 @@ int runProgram(QApplication &application)
     application.setQuitOnLastWindowClosed(false);
     WidgetDialogs dialogs;
     SystemClock clock;
-    Program program(dialogs, clock);
+    SystemPrinterFactory printers(clock);
+    Program program(dialogs, clock, printers);
     QObject::connect(&program, &Program::endRequested, &application, [] { QApplication::exit(0); },
                      Qt::QueuedConnection);
     QTimer::singleShot(0, &program, &Program::runStartup);

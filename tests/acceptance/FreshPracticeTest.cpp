@@ -29,7 +29,8 @@ private:
     struct Launch {
         ScriptedDialogs dialogs;
         FixedClock clock;
-        Program program{dialogs, clock};
+        RecordingPrinterFactory printers;
+        Program program{dialogs, clock, printers};
 
         explicit Launch(const TestInstallation &installation)
         {

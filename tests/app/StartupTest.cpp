@@ -212,7 +212,7 @@ private slots:
 
     void printoutsOfTheDemoInstallationBecomePdfFiles()
     {
-        TestInstallation installation;
+        TestInstallation installation(TestInstallation::Printers::System);
         QVERIFY(installation.isValid());
         Program &program = installation.program();
         const QDir folder(program.installation.pdfFolderPath(program.AppDir));

@@ -433,7 +433,7 @@ void CardFileTest::fileDialogsOpenInTheirFolders()
     practice.append({{QStringLiteral("Nazwisko"), QStringLiteral("Kowalski")}});
     practice.showPatient(1);
     FolderRecordingDialogs dialogs;
-    Program program(dialogs, practice.installation.clock);
+    Program program(dialogs, practice.installation.clock, practice.installation.printers);
     program.AppDir = practice.program().AppDir;
     program.DataDir = practice.program().DataDir;
     program.installation = practice.program().installation;

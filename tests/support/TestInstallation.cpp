@@ -3,7 +3,7 @@
 #include "app/Settings.h"
 #include "installer/Installer.h"
 
-TestInstallation::TestInstallation()
+TestInstallation::TestInstallation(Printers printerKind)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
@@ -19,7 +19,9 @@ TestInstallation::TestInstallation()
     m_appDir = result.appDir;
     m_dataDir = result.dataDir;
 
-    m_program = std::make_unique<Program>(dialogs, clock);
+    PrinterFactory &factory = printerKind == Printers::Recording ? static_cast<PrinterFactory &>(printers)
+                                                                 : m_systemPrinters;
+    m_program = std::make_unique<Program>(dialogs, clock, factory);
     Program &program = *m_program;
     program.PathsFileName = m_pathsFile;
     program.AppDir = m_appDir;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/Program.h"
+#include "printing/PrinterFactory.h"
 #include "support/FixedClock.h"
+#include "support/RecordingPrinterFactory.h"
 #include "support/ScriptedDialogs.h"
 
 #include "store/Database.h"
@@ -14,7 +16,10 @@
 class TestInstallation
 {
 public:
-    TestInstallation();
+    // Printouts are recorded line by line, or go where the installation says
+    // (its PDF folder), for the one test of a printout that reads the PDF.
+    enum class Printers { Recording, System };
+    explicit TestInstallation(Printers printers = Printers::Recording);
 
     bool isValid() const { return m_valid; }
     QString error() const { return m_error; }
@@ -28,6 +33,8 @@ public:
 
     ScriptedDialogs dialogs;
     FixedClock clock;
+    // What each printout printed (with Printers::Recording).
+    RecordingPrinterFactory printers;
     // Paths and settings read, nobody logged in yet.
     Program &program() { return *m_program; }
 
@@ -38,5 +45,6 @@ private:
     QString m_pathsFile;
     QString m_error;
     bool m_valid = false;
+    SystemPrinterFactory m_systemPrinters{clock};
     std::unique_ptr<Program> m_program;
 };
