@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
   libsqlite3-dev sqlite3
   libsodium-dev
+  libicu-dev
   libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth

@@ -70,6 +70,9 @@ Admin::Admin(Program &program, QWidget *parent)
     layout->addLayout(buttons, 3, 0, 1, 3);
 
     connect(ok, &QPushButton::clicked, this, &Admin::accept);
+    // A plain widget has no default button: Enter in any box presses "OK".
+    for (QLineEdit *box : {m_user, m_password, m_repeated})
+        connect(box, &QLineEdit::returnPressed, this, &Admin::accept);
     connect(cancel, &QPushButton::clicked, this, &Admin::cancel);
     connect(help, &QPushButton::clicked, this, [this] { m_program.showHelpContents(this); });
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 // Amounts: two decimals, the system's decimal separator, no grouping ("#####0.00").
+// format() rounds half up (away from zero) on whole grosze of the decimal value.
 namespace Amount {
 
 QChar decimalSeparator();

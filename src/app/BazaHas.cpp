@@ -81,7 +81,10 @@ BazaHas::BazaHas(Program &program, QWidget *parent)
     connect(m_levelSearch, &QLineEdit::textChanged, this, &BazaHas::findByLevel);
     connect(m_nameSearch, &QLineEdit::returnPressed, this, [this] {
         m_program.dialogs().beep();
-        removeSelected();
+        // Enter ends a search as often as it means "delete": ask first.
+        if (UserTable::isAdministratorName(m_selectedName)
+            || m_program.dialogs().confirm(QStringLiteral("Usunąć użytkownika %1?").arg(m_selectedName)))
+            removeSelected();
     });
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) { gridRowChosen(row); });
     connect(m_navigator, &RecordNavigator::moveRequested, this, [this](RecordStep step) {

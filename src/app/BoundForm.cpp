@@ -34,7 +34,14 @@ void BoundForm::checkBindable(const QWidget *control, const QString &field)
 void BoundForm::bind(QWidget *control, const QString &field, ChangeSaving saving)
 {
     checkBindable(control, field);
-    m_bindings.append({control, field, true, saving});
+    m_bindings.append({control, field, true, true, saving});
+    connectChanges(m_bindings.last());
+}
+
+void BoundForm::bindComputed(QWidget *control, const QString &field, ChangeSaving saving)
+{
+    checkBindable(control, field);
+    m_bindings.append({control, field, true, false, saving});
     connectChanges(m_bindings.last());
 }
 
@@ -46,7 +53,7 @@ void BoundForm::bindChild(const QWidget *window, const QString &field, ChangeSav
 void BoundForm::bindDisplay(QWidget *control, const QString &field)
 {
     checkBindable(control, field);
-    m_bindings.append({control, field, false, ChangeSaving::Immediate});
+    m_bindings.append({control, field, false, false, ChangeSaving::Immediate});
 }
 
 void BoundForm::watch(QWidget *control)
@@ -116,6 +123,7 @@ void BoundForm::load()
     m_editPending = false;
     m_changed = false;
     updateLocks();
+    emit loaded();
 }
 
 bool BoundForm::mayEdit() const
@@ -206,7 +214,7 @@ void BoundForm::updateLocks()
     for (const Binding &binding : std::as_const(m_bindings)) {
         if (!binding.control)
             continue;
-        const bool locked = !binding.writable || !hasRecord
+        const bool locked = !binding.writable || !binding.typed || !hasRecord
                             || m_lockedFields.contains(binding.field, Qt::CaseInsensitive);
         lock(binding.control, locked);
     }

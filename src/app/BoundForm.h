@@ -67,6 +67,9 @@ public:
     void bind(QWidget *control, const QString &field, ChangeSaving saving = ChangeSaving::Immediate);
     // The same for the child of `window` whose object name is `field`.
     void bindChild(const QWidget *window, const QString &field, ChangeSaving saving = ChangeSaving::Immediate);
+    // Binds `control` to a field the window computes from other boxes: written
+    // with every save, never open for typing.
+    void bindComputed(QWidget *control, const QString &field, ChangeSaving saving = ChangeSaving::ByOwner);
     // Binds `control` to a field that is shown and never written (a key).
     void bindDisplay(QWidget *control, const QString &field);
     // A control without a field that follows steps 1 and 3 (a list of the window).
@@ -115,6 +118,8 @@ public:
 signals:
     // The record was written to the store.
     void saved();
+    // load() filled the controls.
+    void loaded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -124,6 +129,7 @@ private:
         QPointer<QWidget> control;
         QString field;
         bool writable = true;
+        bool typed = true;
         ChangeSaving saving = ChangeSaving::Immediate;
     };
 

@@ -1,6 +1,8 @@
 #include "app/Haslo.h"
 
+#include "app/AccessLevel.h"
 #include "app/Admin.h"
+#include "app/DataCheck.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/PasswordBox.h"
@@ -67,17 +69,23 @@ Haslo::~Haslo() = default;
 
 void Haslo::open()
 {
-    const QString fileName = Schema::userDatabase();
+    // Every database file is looked at now, so that a wrong one is named
+    // before anybody sees an empty card.
+    const DataCheck::Problem problem =
+        DataCheck::firstProblem(m_program.DataDir, m_program.installation.databasePassword, m_program.DataReadOnly);
     std::unique_ptr<Database> database;
-    if (FileExists(m_program.dataFile(fileName)))
-        database = m_program.openDatabase(fileName);
+    if (problem.isNone())
+        database = m_program.openDatabase(Schema::userDatabase());
     if (!database) {
+        const bool userDatabase = problem.isNone() || problem.path == m_program.dataFile(Schema::userDatabase());
         m_program.StartupRestartPending = true;
-        m_program.dialogs().message(QStringLiteral("Zła ścieżka dostępu do baz danych"));
-        m_program.showPathsWindow(true);
+        m_program.dialogs().message(userDatabase ? QStringLiteral("Zła ścieżka dostępu do baz danych") : problem.text());
+        m_program.showPathsWindow(true, problem.text());
         leave();
         return;
     }
+    if (m_program.DataReadOnly)
+        m_program.dialogs().message(QStringLiteral("Dane tylko do odczytu"));
     m_users = std::make_unique<UserTable>(std::move(database));
     if (m_users->awaitsFirstPassword(m_program.installation.initialAdminPassword)) {
         leave();
@@ -107,7 +115,8 @@ void Haslo::logIn()
         return;
     }
     leave();
-    m_program.completeLogin(user, *level);
+    // Nothing can be saved into a data directory that cannot be written.
+    m_program.completeLogin(user, m_program.DataReadOnly ? AccessLevel::readOnly() : *level);
 }
 
 void Haslo::cancel()

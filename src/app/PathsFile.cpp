@@ -1,6 +1,7 @@
 #include "app/PathsFile.h"
 
 #include "app/CommaInput.h"
+#include "app/FileSystem.h"
 #include "app/TextFile.h"
 
 #include <QDir>
@@ -23,7 +24,10 @@ std::optional<Paths> read(const QString &path)
     const std::optional<QStringList> lines = TextFile::readLines(path);
     if (!lines || lines->size() < 2)
         return std::nullopt;
-    return Paths{CommaInput::firstField(lines->at(0)), CommaInput::firstField(lines->at(1))};
+    // A path written by hand often lacks the closing separator that every
+    // file name built on it needs.
+    return Paths{withTrailingSeparator(CommaInput::firstField(lines->at(0))),
+                 withTrailingSeparator(CommaInput::firstField(lines->at(1)))};
 }
 
 bool write(const QString &path, const Paths &paths)

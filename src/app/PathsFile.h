@@ -17,6 +17,7 @@ struct Paths {
 QString location();
 
 // nullopt when the file is missing, unreadable or holds fewer than two lines.
+// A directory written without its closing separator gets one.
 std::optional<Paths> read(const QString &path);
 // Writes both lines as given, CR LF; false when the file cannot be written.
 bool write(const QString &path, const Paths &paths);

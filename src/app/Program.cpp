@@ -40,7 +40,9 @@ void Program::completeLogin(const QString &user, const QString &level)
 
 std::unique_ptr<Database> Program::openDatabase(const QString &fileName) const
 {
-    return Database::open(dataFile(fileName), installation.databasePassword);
+    Database::Options options;
+    options.readOnly = DataReadOnly;
+    return Database::open(dataFile(fileName), installation.databasePassword, nullptr, options);
 }
 
 std::unique_ptr<PrinterSurface> Program::openPrinter() const
@@ -85,10 +87,11 @@ Siec &Program::pathsWindow()
     return window<Siec>();
 }
 
-void Program::showPathsWindow(bool restartPending)
+void Program::showPathsWindow(bool restartPending, const QString &reason)
 {
     if (restartPending)
         StartupRestartPending = true;
+    pathsWindow().setReason(reason);
     pathsWindow().show();
     pathsWindow().raise();
 }

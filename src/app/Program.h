@@ -60,6 +60,9 @@ public:
 
     bool ReminderFound = false;
     bool StartupRestartPending = false;
+    // The data directory cannot be written: every database opens read-only and
+    // the login gives level "1".
+    bool DataReadOnly = false;
 
     // AppDir + a relative name such as "wizyty/12.txt".
     QString appFile(const QString &relativeName) const { return AppDir + relativeName; }
@@ -101,9 +104,10 @@ public:
         return *made;
     }
 
-    // The paths window; `restartPending` makes closing it run start-up again.
+    // The paths window; `restartPending` makes closing it run start-up again,
+    // `reason` says there which folder or file is wrong.
     Siec &pathsWindow();
-    void showPathsWindow(bool restartPending);
+    void showPathsWindow(bool restartPending, const QString &reason = {});
 
     // A successful login: the user's name as typed and the level of the record.
     void completeLogin(const QString &user, const QString &level);

@@ -1,9 +1,11 @@
 #include "app/Startup.h"
 
 #include "app/Clock.h"
+#include "app/DataCheck.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/PathsFile.h"
+#include "app/PolishQtTexts.h"
 #include "app/Program.h"
 #include "app/Settings.h"
 #include "app/Start.h"
@@ -23,10 +25,15 @@ Startup::Outcome Startup::run()
     m_program.StartupRestartPending = false;
 
     const std::optional<PathsFile::Paths> paths = PathsFile::read(m_program.PathsFileName);
-    if (!paths)
-        return failToPathsWindow();
+    if (!paths) {
+        const QString reason = FileExists(m_program.PathsFileName)
+            ? QStringLiteral("Plik ścieżek %1 jest niepełny").arg(m_program.PathsFileName)
+            : QStringLiteral("Brak pliku ścieżek %1").arg(m_program.PathsFileName);
+        return failToPathsWindow(reason);
+    }
     m_program.AppDir = paths->appDir;
     m_program.DataDir = paths->dataDir;
+    m_program.DataReadOnly = DataCheck::isReadOnly(m_program.DataDir);
     m_program.HelpFile = m_program.AppDir + QStringLiteral("lekovia.hlp");
 
     const QString settingsFile = SettingsFile::fileName(m_program.AppDir);
@@ -40,11 +47,12 @@ Startup::Outcome Startup::run()
     }
     m_program.settings.clear();
     if (SettingsFile::read(settingsFile, m_program.settings) != SettingsFile::ReadResult::Ok)
-        return failToPathsWindow();
+        return failToPathsWindow(QStringLiteral("Plik ustawień %1 jest niepełny").arg(settingsFile));
 
     auto splash = std::make_unique<Start>();
-    if (!splash->loadPicture(m_program.appFile(QStringLiteral("intro.bmp"))))
-        return failToPathsWindow();
+    const QString picture = m_program.appFile(QStringLiteral("intro.bmp"));
+    if (!splash->loadPicture(picture))
+        return failToPathsWindow(QStringLiteral("Nie można odczytać obrazu %1").arg(picture));
     m_splash = std::move(splash);
     connect(m_splash.get(), &Start::clicked, this, &Startup::splashClicked);
     centreOnScreen(m_splash.get());
@@ -55,10 +63,10 @@ Startup::Outcome Startup::run()
     return Outcome::SplashShown;
 }
 
-Startup::Outcome Startup::failToPathsWindow()
+Startup::Outcome Startup::failToPathsWindow(const QString &reason)
 {
     SetNormalPointer();
-    m_program.showPathsWindow(true);
+    m_program.showPathsWindow(true, reason);
     if (m_splash) {
         m_splash->close();
         m_splash.reset();
@@ -78,6 +86,7 @@ int runProgram(QApplication &application)
 {
     QApplication::setApplicationName(QStringLiteral("Kurandis"));
     application.setQuitOnLastWindowClosed(false);
+    const PolishQtTexts polishQtTexts;
     WidgetDialogs dialogs;
     SystemClock clock;
     SystemPrinterFactory printers(clock);

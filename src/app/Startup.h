@@ -28,7 +28,8 @@ public:
     Start *splash() const { return m_splash.get(); }
 
 private:
-    Outcome failToPathsWindow();
+    // `reason`: which file is wrong, shown in the paths window.
+    Outcome failToPathsWindow(const QString &reason);
     void splashClicked();
 
     Program &m_program;

@@ -19,6 +19,12 @@ public:
 
     static QString tableName() { return QStringLiteral("pass"); }
     static QString administratorName() { return QStringLiteral("Admin"); }
+    // True for a name that removeNamed() and renameNamed() refuse: the first
+    // record equal to it when upper-cased is always the built-in administrator.
+    static bool isAdministratorName(const QString &name)
+    {
+        return name.toUpper() == administratorName().toUpper();
+    }
 
     // The shipped first record still waits for its first password: it is
     // "Admin" and holds `initialAdminPassword` as a plain value.

@@ -160,14 +160,6 @@ DictionaryList::Search DictionaryList::findPrefix(const QString &field, const QS
     return found ? Search::Found : Search::NoMatch;
 }
 
-bool DictionaryList::findEqual(const QString &field, const QString &text)
-{
-    if (!m_records || !m_records->findFirst(Criterion::equals(field, text)))
-        return false;
-    showCurrent();
-    return true;
-}
-
 void DictionaryList::applyGeometry()
 {
     for (int i = 0; i < m_shape.columns.size(); ++i)

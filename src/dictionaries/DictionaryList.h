@@ -64,9 +64,6 @@ public:
     // The first record whose `field` begins with `text` (letter case ignored,
     // the text a literal) becomes current; otherwise the current one stays.
     Search findPrefix(const QString &field, const QString &text);
-    // The first record whose `field` equals `text` apart from letter case
-    // becomes current; false (current record unchanged) when none.
-    bool findEqual(const QString &field, const QString &text);
 
     // Column widths and row height as the window's shape says.
     void applyGeometry();

@@ -182,11 +182,10 @@ void Pracownicy::dismissalDateLeft()
 {
     m_form->changeMade();
     QLineEdit *date = box(QStringLiteral("DataZw"));
-    if (ShortDate::isValid(date->text(), m_program.clock().today()))
+    // An employee still employed has no dismissal date.
+    if (date->text().isEmpty() || ShortDate::isValid(date->text(), m_program.clock().today()))
         return;
     m_program.dialogs().message(QStringLiteral("Niewłaściwa data"), QStringLiteral("Pracownicy"));
-    if (date->text().isEmpty())
-        return;
     m_form->startEdit();
     date->clear();
 }

@@ -6,6 +6,7 @@
 #include "app/BoundForm.h"
 #include "app/Clock.h"
 #include "app/Program.h"
+#include "appointments/Termin.h"
 #include "store/Schema.h"
 
 #include <QCheckBox>
@@ -192,6 +193,14 @@ void Pracownicy::buildMenus()
     m_addAction = database->addAction(QStringLiteral("&Dodaj nową pozycję"));
     m_addAction->setObjectName(QStringLiteral("mnuDodajNowaPozycje"));
     connect(m_addAction, &QAction::triggered, this, &Pracownicy::addEmployee);
+
+    // Present and never shown, as the register's other menus beside the card's.
+    QMenu *book = menuBar()->addMenu(QStringLiteral("&Terminarz"));
+    book->setObjectName(QStringLiteral("mnuTerminarz"));
+    QAction *day = book->addAction(QStringLiteral("&Dzien"));
+    day->setObjectName(QStringLiteral("mnuDzien"));
+    connect(day, &QAction::triggered, this, [this] { m_program.window<Termin>().open(); });
+    book->menuAction()->setVisible(false);
 
     m_menus = {file, search, database};
 }

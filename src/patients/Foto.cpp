@@ -1,5 +1,7 @@
 #include "patients/Foto.h"
 
+#include "patients/VisitListModel.h"
+
 #include "app/AccessLevel.h"
 #include "app/BirthYearAge.h"
 #include "app/BoundForm.h"
@@ -17,6 +19,7 @@
 #include "patients/CardFileCommands.h"
 #include "patients/DatabaseCopy.h"
 #include "patients/SQLEdytor.h"
+#include "patients/VisitListModel.h"
 #include "patients/VoivodeshipBox.h"
 #include "store/Database.h"
 
@@ -28,7 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -74,7 +77,8 @@ const QStringList &plainFields()
 } // namespace
 
 Foto::Foto(Program &program)
-    : QMainWindow(nullptr, recordWindowFlags()), m_program(program), m_form(new BoundForm(program, this))
+    : QMainWindow(nullptr, recordWindowFlags()), m_program(program), m_form(new BoundForm(program, this)),
+      m_visitModel(new VisitListModel(this))
 {
     setObjectName(QStringLiteral("Foto"));
     setWindowTitle(QStringLiteral("Chory"));
@@ -133,8 +137,7 @@ void Foto::bindFields()
     connect(male, &QCheckBox::clicked, this, [=, this] { sexClicked(male, female); });
     connect(female, &QCheckBox::clicked, this, [=, this] { sexClicked(female, male); });
     new TelephoneWarning(m_program, m_form->control(QStringLiteral("Telefon")));
-    connect(m_visitList, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { visitClicked(m_visitList->row(item)); });
+    connect(m_visitList, &QListView::clicked, this, [this](const QModelIndex &index) { visitClicked(index.row()); });
 }
 
 RecordSet *Foto::searchedPatients()
@@ -201,17 +204,15 @@ void Foto::showCurrentPatient()
 
 void Foto::readVisitList()
 {
-    m_visitList->clear();
     m_visits.clear();
     const int id = currentId();
     if (id > 0)
         m_visits = VisitList::read(VisitList::fileName(m_program.AppDir, id));
     // The visit window pages by position; at least the classic hundred positions are there.
     m_program.VisitListIds = QList<int>(qMax<qsizetype>(100, m_visits.size()), 0);
-    for (int i = 0; i < m_visits.size(); ++i) {
-        m_visitList->addItem(m_visits.at(i).lineText());
+    for (int i = 0; i < m_visits.size(); ++i)
         m_program.VisitListIds[i] = m_visits.at(i).visitId;
-    }
+    m_visitModel->setVisits(m_visits);
 }
 
 void Foto::visitClicked(int position)
@@ -229,7 +230,7 @@ void Foto::visitClicked(int position)
 
 void Foto::openVisit(int position)
 {
-    m_visitList->setCurrentRow(position);
+    m_visitList->setCurrentIndex(m_visitModel->index(position));
 }
 
 void Foto::move(RecordStep step)

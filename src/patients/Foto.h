@@ -18,13 +18,14 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QMenu;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
 class RecordSet;
 class StatusPanels;
+class VisitListModel;
 class VoivodeshipBox;
 
 // The patient card "Chory", the program's main window: one record of
@@ -128,7 +129,8 @@ private:
     int m_recordCount = 0;
     int m_shownId = -1;
 
-    QListWidget *m_visitList = nullptr;
+    VisitListModel *m_visitModel = nullptr;
+    QListView *m_visitList = nullptr;
     QComboBox *m_paneSelector = nullptr;
     QStackedWidget *m_paneAreas = nullptr;
     QMenu *m_fileMenu = nullptr;

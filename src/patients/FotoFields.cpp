@@ -1,6 +1,7 @@
 // The controls of the patient card: the fields of `Pacjenci`, the bottom pane
 // and the visit list.
 #include "patients/Foto.h"
+#include "patients/VisitListModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,7 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -151,8 +152,11 @@ void Foto::buildFields()
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
 
-    m_visitList = new QListWidget(c);
+    m_visitList = new QListView(c);
     m_visitList->setObjectName(QStringLiteral("visitList"));
+    m_visitList->setModel(m_visitModel);
+    m_visitList->setUniformItemSizes(true); // no row is measured: long lists page at once
+    m_visitList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto *visits = new QVBoxLayout;
     visits->setSpacing(1);
     visits->addWidget(caption(c, QStringLiteral("Dotychczasowe wizyty:")));

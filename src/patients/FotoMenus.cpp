@@ -6,6 +6,8 @@
 #include "app/BazaHas.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
+#include "appointments/ReplacedAppointments.h"
+#include "appointments/Termin.h"
 #include "employees/Pracownicy.h"
 #include "patients/PatientSearch.h"
 
@@ -95,8 +97,10 @@ void Foto::buildMenus()
             [this] { m_program.endProgram(); });
 
     QMenu *book = topMenu(bar, QStringLiteral("&Terminarz"), QStringLiteral("mnuTerminarz"));
-    unavailable(book, QStringLiteral("&Dzien"), QStringLiteral("mnuDzien"));
-    unavailable(book, QStringLiteral("&Usuń nieaktualne terminy"), QStringLiteral("mnuUsunNieaktualneTerminy"));
+    connect(item(book, QStringLiteral("&Dzien"), QStringLiteral("mnuDzien")), &QAction::triggered, this,
+            [this] { m_program.window<Termin>().open(); });
+    connect(item(book, QStringLiteral("&Usuń nieaktualne terminy"), QStringLiteral("mnuUsunNieaktualneTerminy")),
+            &QAction::triggered, this, [this] { removeReplacedAppointments(m_program); });
 
     m_searchMenu = topMenu(bar, QStringLiteral("&Wyszukiwanie"), QStringLiteral("mnuWyszukiwanie"));
     for (const PromptedSearchItem &search : promptedSearchItems()) {

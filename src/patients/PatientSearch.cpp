@@ -33,22 +33,20 @@ RecordSet::Mode normalMode(const Program &program)
 }
 
 // The frame every search shares. The card's record set carries its own open
-// database, so nothing is opened here. The search works on a snapshot standing
-// on the patient shown and ends re-read in the normal mode on the patient found.
+// database, so nothing is opened here. A set that pages by key sees the
+// patients other workstations added as it goes; a small snapshot, or a set in
+// the wrong mode for the user's level, is read again first, standing on the
+// patient shown.
 class SearchFrame
 {
 public:
     SearchFrame(Program &program, RecordSet &patients) : m_program(program), m_patients(patients)
     {
+        const RecordSet::Mode mode = normalMode(m_program);
+        if (m_patients.pagesByKey() && m_patients.mode() == mode)
+            return;
         const int key = currentKey(m_patients);
-        m_patients.requery(RecordSet::Snapshot);
-        moveToKey(m_patients, key);
-    }
-
-    ~SearchFrame()
-    {
-        const int key = currentKey(m_patients);
-        m_patients.requery(normalMode(m_program));
+        m_patients.requery(mode);
         moveToKey(m_patients, key);
     }
 

@@ -13,13 +13,14 @@ class QWidget;
 // the "search from the start?" question (both through program.dialogs()).
 //
 // Contract with the card:
-// - call with no edit pending on the record set (a search re-reads it, which
+// - call with no edit pending on the record set (a search moves it, which
 //   drops an unsaved edit);
-// - afterwards the record set has been re-read in its normal mode (updatable,
-//   a read-only snapshot at level "1") and stands on the patient to show: the
-//   found one, or the one shown before when nothing was found or the user
-//   cancelled. The card reloads its controls whenever a function returns true
-//   (also when it stayed on the same patient: the record set was re-read).
+// - each search is one statement from the patient shown (and one from the
+//   first, when the user starts over); the record set keeps its mode and
+//   afterwards stands on the patient to show: the found one, or the one shown
+//   before when nothing was found or the user cancelled. The card reloads its
+//   controls whenever a function returns true (also when it stayed on the same
+//   patient).
 // - false means nothing happened: no record set, an empty criterion.
 
 // The card's memory of the last search that named one field; empty at load.

@@ -3,6 +3,8 @@
 #include "app/CommaInput.h"
 #include "app/TextFile.h"
 
+#include <algorithm>
+
 namespace VisitList {
 
 QString fileName(const QString &appDir, int patientId)
@@ -16,20 +18,32 @@ QList<VisitListEntry> read(const QString &path)
     const std::optional<QString> text = TextFile::readText(path);
     if (!text)
         return visits;
-    CommaInput input(*text);
-    while (!input.atEnd()) {
-        VisitListEntry entry;
-        entry.date = input.next();
-        if (input.atEnd())
-            break;
-        entry.kind = input.next();
-        if (input.atEnd())
-            break;
+    const QStringList fields = CommaInput(*text).all();
+    const auto wholeNumber = [](const QString &field, int *value = nullptr) {
         bool isNumber = false;
-        entry.visitId = input.next().toInt(&isNumber);
-        if (!isNumber)
-            break;
-        visits << entry;
+        const int number = field.trimmed().toInt(&isNumber);
+        if (value)
+            *value = number;
+        return isNumber;
+    };
+    // After a damaged group the reading slides on one field at a time until a
+    // group fits again: a date (it holds a digit, but is no whole number), a
+    // kind and a whole-number key.
+    bool resyncing = false;
+    for (qsizetype i = 0; i + 2 < fields.size();) {
+        VisitListEntry entry{fields.at(i), fields.at(i + 1), 0};
+        const bool keyFits = wholeNumber(fields.at(i + 2), &entry.visitId);
+        const bool dateFits = !resyncing
+            || (std::any_of(entry.date.cbegin(), entry.date.cend(), [](QChar c) { return c.isDigit(); })
+                && !wholeNumber(entry.date) && !wholeNumber(entry.kind));
+        if (keyFits && dateFits) {
+            visits << entry;
+            resyncing = false;
+            i += 3;
+        } else {
+            resyncing = true;
+            ++i;
+        }
     }
     return visits;
 }

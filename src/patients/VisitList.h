@@ -23,8 +23,9 @@ QString fileName(const QString &appDir, int patientId);
 
 // Every visit the file lists, in file order: comma-separated input, three
 // fields per visit (date, kind, whole-number key). A missing or unreadable file
-// gives an empty list; reading stops at a group whose key is not a whole
-// number or that lacks fields, keeping the visits read before it.
+// gives an empty list. A damaged group (a key that is no whole number, a lost
+// or extra line) is skipped and every good visit after it is kept; an
+// incomplete last group is dropped.
 QList<VisitListEntry> read(const QString &path);
 
 } // namespace VisitList

@@ -63,6 +63,8 @@ public:
     bool failed() const { return m_failed; }
 
     PrinterSurface &surface() { return m_surface; }
+    // The face of the print font (DrukFon), that almost every line uses.
+    QString printFace() const;
 
 private:
     bool running();
@@ -75,7 +77,6 @@ private:
     void setY(double twips);
     double width() const;
     double height() const;
-    QString printFace() const;
     void setBusy(bool busy);
 
     PrinterSurface &m_surface;

@@ -3,6 +3,7 @@
 #include "store/FieldValues.h"
 #include "store/SqlDialect.h"
 #include "store/TableInfo.h"
+#include "store/TextFolding.h"
 
 namespace {
 
@@ -13,10 +14,15 @@ bool compileInto(const Criterion &criterion, const TableInfo &table, const SqlDi
         out.condition += QLatin1Char('(');
         if (!compileInto(criterion.left(), table, dialect, out, error))
             return false;
+        const bool leftSeeks = out.seeksIndex;
+        out.seeksIndex = false;
         out.condition += criterion.join() == Criterion::Join::And ? QStringLiteral(") AND (") : QStringLiteral(") OR (");
         if (!compileInto(criterion.right(), table, dialect, out, error))
             return false;
         out.condition += QLatin1Char(')');
+        // Either side narrows a conjunction; both must narrow a disjunction.
+        out.seeksIndex = criterion.join() == Criterion::Join::And ? leftSeeks || out.seeksIndex
+                                                                 : leftSeeks && out.seeksIndex;
         return true;
     }
 
@@ -28,6 +34,40 @@ bool compileInto(const Criterion &criterion, const TableInfo &table, const SqlDi
     }
     FieldDef field = table.fields[index];
     const QString column = SqlDialect::quoteIdentifier(field.name);
+
+    out.seeksIndex = false;
+    const QString folded = table.foldedColumn(index);
+    if (criterion.test() != Criterion::Test::Exactly && !folded.isEmpty()) {
+        // The folded copy compares as the store's functions do, without folding
+        // every record again, and "begins with" is a range of its index.
+        const QString part = TextFolding::foldedText(dialect.textTestValue(criterion.test(),
+                                                                           criterion.value().toString()).toString());
+        switch (criterion.test()) {
+        case Criterion::Test::Contains:
+            out.condition += dialect.holdsText(folded);
+            out.values << part;
+            break;
+        case Criterion::Test::Equals:
+            out.condition += folded + QStringLiteral(" = ?");
+            out.values << part;
+            out.seeksIndex = true;
+            break;
+        case Criterion::Test::BeginsWith: {
+            const QString end = TextFolding::prefixEnd(part);
+            out.condition += folded + QStringLiteral(" >= ?");
+            out.values << part;
+            if (!end.isNull()) {
+                out.condition += QStringLiteral(" AND ") + folded + QStringLiteral(" < ?");
+                out.values << end;
+            }
+            out.seeksIndex = true;
+            break;
+        }
+        case Criterion::Test::Exactly:
+            break;
+        }
+        return true;
+    }
 
     if (criterion.test() != Criterion::Test::Exactly) {
         out.condition += dialect.textTest(criterion.test(), column);

@@ -14,6 +14,9 @@ struct CriterionSql
 {
     QString condition;
     QVariantList values;
+    // The condition narrows the records through an index (a folded copy), so
+    // the matching records can be read without a pass over the table.
+    bool seeksIndex = false;
 
     // Compiles `criterion` for `table`. Field names are matched without regard
     // to letter case against the table's own fields; an unknown field or a

@@ -3,6 +3,7 @@
 #include "store/FileReplace.h"
 #include "store/PasswordRecord.h"
 #include "store/SqliteDialect.h"
+#include "store/SqliteFunctions.h"
 #include "store/StoreConnection.h"
 
 #include <QDir>
@@ -86,13 +87,21 @@ bool validTable(const TableDef &table, QString *error)
             return false;
         }
     }
-    for (const QString &indexed : table.indexedFields) {
+    for (const QString &indexed : table.indexedFields + table.foldedFields) {
         if (!names.contains(indexed.toCaseFolded())) {
             setError(error, QStringLiteral("the table %1 has no field %2 to index").arg(table.name, indexed));
             return false;
         }
     }
     return true;
+}
+
+QString createFoldedIndex(const TableDef &table, const QString &field)
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS ")
+        + SqlDialect::quoteIdentifier(QStringLiteral("%1_by_folded_%2").arg(table.name, field)) + QStringLiteral(" ON ")
+        + SqlDialect::quoteIdentifier(table.name) + QStringLiteral(" (")
+        + SqlDialect::quoteIdentifier(Schema::foldedColumn(field)) + QLatin1Char(')');
 }
 
 // Creates the table, its indexes and its entry in the fields table, inside the
@@ -103,6 +112,8 @@ bool createTable(StoreConnection &connection, const TableDef &table, QString *er
     QStringList columns;
     for (const FieldDef &field : table.fields)
         columns << dialect.columnDefinition(field, field.name.compare(table.keyField, Qt::CaseInsensitive) == 0);
+    for (const QString &field : table.foldedFields)
+        columns << SqlDialect::quoteIdentifier(Schema::foldedColumn(field)) + QStringLiteral(" TEXT");
     if (!connection.execute(QStringLiteral("CREATE TABLE ") + SqlDialect::quoteIdentifier(table.name) + QStringLiteral(" (")
                                 + columns.join(QStringLiteral(", ")) + QLatin1Char(')'),
                             {}, error))
@@ -113,6 +124,10 @@ bool createTable(StoreConnection &connection, const TableDef &table, QString *er
                                     + QStringLiteral(" ON ") + SqlDialect::quoteIdentifier(table.name)
                                     + QStringLiteral(" (") + SqlDialect::quoteIdentifier(indexed) + QLatin1Char(')'),
                                 {}, error))
+            return false;
+    }
+    for (const QString &field : table.foldedFields) {
+        if (!connection.execute(createFoldedIndex(table, field), {}, error))
             return false;
     }
     const QString insertField = QStringLiteral("INSERT INTO ") + StoreConnection::fieldsTable()
@@ -159,6 +174,106 @@ bool createContents(StoreConnection &connection, const QString &password, const 
     return true;
 }
 
+// A file once opened in the rollback journal (from a network share) keeps it
+// for every program, the one on the machine that holds the file included: WAL
+// there would leave the workstations on the share without the shared memory it
+// needs. The mark lives in the file, so it travels with a copy.
+JournalMode sharedJournalMode(StoreConnection &connection, JournalMode requested)
+{
+    const QString key = QStringLiteral("journal");
+    const QString rollback = JournalModes::pragmaValue(JournalMode::Delete);
+    QString ignored;
+    if (const auto query = connection.prepared(QStringLiteral("SELECT value FROM ") + StoreConnection::propertiesTable()
+                                                   + QStringLiteral(" WHERE key = ?"),
+                                               &ignored)) {
+        StatementUse use(*query);
+        query->bindValue(0, key);
+        if (query->exec() && query->next() && query->value(0).toString() == rollback)
+            return JournalMode::Delete;
+    }
+    if (requested == JournalMode::Delete) {
+        // A file that cannot be written is left unmarked; it cannot be put into WAL either.
+        connection.execute(QStringLiteral("INSERT OR REPLACE INTO ") + StoreConnection::propertiesTable()
+                               + QStringLiteral(" (key, value) VALUES (?, ?)"),
+                           {key, rollback}, &ignored);
+    }
+    return requested;
+}
+
+// The folded copies of a file made before the store kept them (or written by
+// another program) are added and filled, inside one write. A file that cannot
+// be written keeps its copies unused, so its searches stay right.
+void bringFoldedCopiesUpToDate(StoreConnection &connection)
+{
+    bool ok = false;
+    const QStringList tables = connection.allTableNames(&ok);
+    if (!ok)
+        return;
+    for (const QString &name : tables) {
+        const TableDef *definition = Schema::anyTable(name);
+        if (!definition || definition->foldedFields.isEmpty())
+            continue;
+        QString error;
+        QSet<QString> columns;
+        {
+            const auto query = connection.prepared(connection.dialect().columnsQuery(), &error);
+            if (!query)
+                continue;
+            StatementUse use(*query);
+            query->bindValue(0, name);
+            if (!query->exec())
+                continue;
+            while (query->next())
+                columns.insert(query->value(0).toString().toCaseFolded());
+        }
+        const QString table = SqlDialect::quoteIdentifier(name);
+        QStringList work;
+        for (const QString &field : definition->foldedFields) {
+            if (!columns.contains(field.toCaseFolded()))
+                continue;
+            const QString copy = SqlDialect::quoteIdentifier(Schema::foldedColumn(field));
+            const QString source = SqlDialect::quoteIdentifier(field);
+            const QString unfilled = QStringLiteral(" WHERE ") + copy + QStringLiteral(" IS NULL AND ") + source
+                + QStringLiteral(" IS NOT NULL");
+            if (!columns.contains(Schema::foldedColumn(field).toCaseFolded())) {
+                work << QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + copy
+                        + QStringLiteral(" TEXT");
+            } else {
+                // The index finds the records without a copy at once.
+                const auto check = connection.prepared(createFoldedIndex(*definition, field), &error);
+                bool filled = false;
+                if (check && check->exec()) {
+                    check->finish();
+                    const auto probe = connection.prepared(QStringLiteral("SELECT 1 FROM ") + table + unfilled
+                                                               + QStringLiteral(" LIMIT 1"),
+                                                           &error);
+                    if (probe) {
+                        StatementUse use(*probe);
+                        filled = probe->exec() && !probe->next();
+                    }
+                }
+                if (filled)
+                    continue;
+            }
+            work << createFoldedIndex(*definition, field);
+            work << QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + copy + QStringLiteral(" = ")
+                    + QLatin1String(SqliteFunctions::foldName) + QLatin1Char('(') + source + QLatin1Char(')') + unfilled;
+        }
+        if (work.isEmpty())
+            continue;
+        bool done = connection.execute(connection.dialect().beginWrite(), {}, &error);
+        for (const QString &sql : std::as_const(work))
+            done = done && connection.execute(sql, {}, &error);
+        done = done && connection.execute(QStringLiteral("COMMIT"), {}, &error);
+        if (!done) {
+            QString ignored;
+            connection.execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+            connection.setFoldedCopiesStale(name);
+        }
+        connection.forgetTables();
+    }
+}
+
 } // namespace
 
 Database::Database(std::shared_ptr<StoreConnection> connection)
@@ -177,6 +292,48 @@ bool Database::fail(const QString &error) const
     return false;
 }
 
+namespace {
+
+// True when the file's header says it is in WAL (bytes 18 and 19 both 2).
+bool isWalFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
+}
+
+// A connection to the file whose password record could be read, or nullptr.
+// `sqlite` is the connection's dialect, to be told the journal it is to use.
+std::shared_ptr<StoreConnection> connectAndReadPassword(const QString &path, JournalMode mode, const QString &uriMode,
+                                                        QString &record, SqliteDialect *&sqlite)
+{
+    auto dialect = std::make_unique<SqliteDialect>(mode);
+    sqlite = dialect.get();
+    auto connection = std::make_shared<StoreConnection>(std::move(dialect), path);
+    if (!connection->open(sqliteUri(path, uriMode), connectOptions()))
+        return nullptr;
+    QString ignored;
+    const auto query = connection->prepared(QStringLiteral("SELECT value FROM ") + StoreConnection::propertiesTable()
+                                                + QStringLiteral(" WHERE key = 'password'"),
+                                            &ignored);
+    if (!query)
+        return nullptr;
+    StatementUse use(*query);
+    if (!query->exec() || !query->next())
+        return nullptr;
+    record = query->value(0).toString();
+    return connection;
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::open(const QString &path, const QString &password, OpenError *error)
+{
+    return open(path, password, error, Options());
+}
+
 std::unique_ptr<Database> Database::open(const QString &path, const QString &password, OpenError *error,
                                          const Options &options)
 {
@@ -190,29 +347,33 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
         return report(OpenError::Missing);
 
     const JournalMode mode = options.journalMode.value_or(JournalModes::forFile(info.absoluteFilePath()));
-    auto connection = std::make_shared<StoreConnection>(std::make_unique<SqliteDialect>(mode), info.absoluteFilePath());
-    if (!connection->open(sqliteUri(path, QStringLiteral("rw")), connectOptions()))
-        return report(OpenError::NotAStoreFile);
-
-    QString ignored;
-    const auto query = connection->prepared(QStringLiteral("SELECT value FROM ") + StoreConnection::propertiesTable()
-                                                + QStringLiteral(" WHERE key = 'password'"),
-                                            &ignored);
-    if (!query)
-        return report(OpenError::NotAStoreFile);
     QString record;
-    {
-        StatementUse use(*query);
-        if (!query->exec() || !query->next())
-            return report(OpenError::NotAStoreFile);
-        record = query->value(0).toString();
+    const QString file = info.absoluteFilePath();
+    const QString immutable = QStringLiteral("ro&immutable=1");
+    std::shared_ptr<StoreConnection> connection;
+    SqliteDialect *sqlite = nullptr;
+    if (!options.readOnly) {
+        connection = connectAndReadPassword(file, mode, QStringLiteral("rw"), record, sqlite);
+    } else if (isWalFile(file) && !QFileInfo::exists(file + QStringLiteral("-wal"))) {
+        // Everything is in the file itself; a reader in WAL would make the
+        // shared-memory and log files beside it, which a read-only place
+        // (an archive disc) refuses and a read-only folder must not get.
+        connection = connectAndReadPassword(file, mode, immutable, record, sqlite);
+    } else {
+        connection = connectAndReadPassword(file, mode, QStringLiteral("ro"), record, sqlite);
+        if (!connection)
+            connection = connectAndReadPassword(file, mode, immutable, record, sqlite);
     }
+    if (!connection)
+        return report(OpenError::NotAStoreFile);
     if (!PasswordRecord::matches(record, password))
         return report(OpenError::WrongPassword);
 
+    sqlite->requestJournalMode(sharedJournalMode(*connection, mode));
     QSqlDatabase db = connection->database();
     if (!connection->dialect().prepareConnection(db))
         return report(OpenError::NotAStoreFile);
+    bringFoldedCopiesUpToDate(*connection);
     if (error)
         *error = OpenError::None;
     return std::unique_ptr<Database>(new Database(std::move(connection)));
@@ -383,6 +544,59 @@ bool Database::createTextTable(const QString &name, const QList<FieldDef> &field
     }
     m_connection->forgetTables();
     return true;
+}
+
+bool Database::addField(const QString &table, const FieldDef &field, bool indexed)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    QString error;
+    const std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
+    if (!info)
+        return fail(error);
+    if (!isUsableName(field.name) || info->indexOf(field.name) >= 0 || field.kind == FieldKind::Counter)
+        return fail(QStringLiteral("the field %1 cannot be added to %2").arg(field.name, info->name));
+    if (field.kind == FieldKind::Text && (field.size < 1 || field.size > MaxTextSize))
+        return fail(QStringLiteral("the text field %1 needs a size from 1 to %2").arg(field.name).arg(MaxTextSize));
+    const bool added = transaction([&] {
+        const SqlDialect &dialect = m_connection->dialect();
+        if (!m_connection->execute(QStringLiteral("ALTER TABLE ") + info->quotedName + QStringLiteral(" ADD COLUMN ")
+                                       + dialect.columnDefinition(field, false),
+                                   {}, &error))
+            return false;
+        if (indexed
+            && !m_connection->execute(QStringLiteral("CREATE INDEX ")
+                                          + SqlDialect::quoteIdentifier(QStringLiteral("%1_by_%2").arg(info->name, field.name))
+                                          + QStringLiteral(" ON ") + info->quotedName + QStringLiteral(" (")
+                                          + SqlDialect::quoteIdentifier(field.name) + QLatin1Char(')'),
+                                      {}, &error))
+            return false;
+        return m_connection->execute(QStringLiteral("INSERT INTO ") + StoreConnection::fieldsTable()
+                                         + QStringLiteral(" (table_name, position, field_name, kind, size) VALUES (?, ?, ?, ?, ?)"),
+                                     {info->name, int(info->fields.size()), field.name,
+                                      StoreConnection::kindName(field.kind),
+                                      field.kind == FieldKind::Text ? field.size : 0},
+                                     &error);
+    });
+    m_connection->forgetTables();
+    if (!added)
+        return fail(error.isEmpty() ? m_error : error);
+    return true;
+}
+
+bool Database::transaction(const std::function<bool()> &work)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    m_connection->settleAppend();
+    QString error;
+    if (!m_connection->execute(m_connection->dialect().beginWrite(), {}, &error))
+        return fail(error);
+    if (work() && m_connection->execute(QStringLiteral("COMMIT"), {}, &error))
+        return true;
+    QString ignored;
+    m_connection->execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+    return fail(error.isEmpty() ? QStringLiteral("the transaction was rolled back") : error);
 }
 
 bool Database::copyTo(const QString &targetPath)

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,12 +32,14 @@ public:
     struct Options
     {
         std::optional<JournalMode> journalMode; // nullopt: chosen by where the file lies
+        bool readOnly = false; // for a data directory that cannot be written: every update fails
     };
 
     // The database at `path`; nullptr (and why, in `error`) when it is missing,
     // is not one of the program's database files, or the password does not fit.
-    static std::unique_ptr<Database> open(const QString &path, const QString &password, OpenError *error = nullptr,
-                                          const Options &options = {});
+    static std::unique_ptr<Database> open(const QString &path, const QString &password, OpenError *error,
+                                          const Options &options);
+    static std::unique_ptr<Database> open(const QString &path, const QString &password, OpenError *error = nullptr);
     // Makes a database file with every table of `definition`, kept by
     // `password`. Refuses a path that exists; leaves nothing behind on failure.
     static bool create(const QString &path, const QString &password, const DatabaseDef &definition,
@@ -69,6 +72,17 @@ public:
     // Makes a table of text fields (each taking empty text) named `name`, any
     // text ("6" included). Refuses an existing name, letter case ignored.
     bool createTextTable(const QString &name, const QList<FieldDef> &fields);
+
+    // Adds `field` at the end of `table` (letter case ignored), empty in every
+    // record, with an index of its own when `indexed`: how a file made before
+    // the field existed is brought up to date. Refuses a field the table has.
+    bool addField(const QString &table, const FieldDef &field, bool indexed);
+
+    // Runs `work` as one transaction that holds the right to write: commits
+    // when it returns true, rolls everything back when it returns false or a
+    // commit fails. Inside it record sets may edit, update and remove (each
+    // change waits for the commit) but not addNew(). False when it did not commit.
+    bool transaction(const std::function<bool()> &work);
 
     // Writes a consistent copy of the database to `targetPath`, replacing a
     // file there. The copy goes to a temporary file beside the target first,

@@ -3,6 +3,7 @@
 #include "store/CriterionSql.h"
 #include "store/FieldValues.h"
 #include "store/StoreConnection.h"
+#include "store/TextFolding.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -28,16 +29,22 @@ QString RecordSet::tableName() const
     return m_table->name;
 }
 
-bool RecordSet::fail(const QString &error) const
+bool RecordSet::fail(const QString &error, StoreFailure failure) const
 {
     m_error = error;
+    m_failure = failure;
     return false;
+}
+
+bool RecordSet::failStatement(const QString &error) const
+{
+    return fail(error, m_connection->lastFailure());
 }
 
 bool RecordSet::usable() const
 {
     if (!m_connection || !m_connection->isOpen())
-        return fail(QStringLiteral("the database is closed"));
+        return fail(QStringLiteral("the database is closed"), StoreFailure::Closed);
     return true;
 }
 
@@ -50,6 +57,8 @@ bool RecordSet::load()
     m_rowLoaded = false;
     m_onRemoved = false;
     m_pos = 0;
+    m_paged = false;
+    m_count = 0;
 
     const SqlDialect &dialect = m_connection->dialect();
     QString error;
@@ -65,6 +74,18 @@ bool RecordSet::load()
             + QStringLiteral(", ") + rowKey;
     }
     m_keysAscending = m_orderField < 0;
+
+    if (m_table->keysArePositions && m_filter.isEmpty() && m_orderField < 0) {
+        // The last key is the count; a small snapshot is still read whole below.
+        qint64 last = 0;
+        if (!readLastKey(&last))
+            return false;
+        if (m_mode != Snapshot || last > SnapshotRowLimit) {
+            m_paged = true;
+            m_count = int(last);
+            return true;
+        }
+    }
 
     if (m_mode == Snapshot) {
         // A small snapshot (one day of appointments, a dictionary) is read whole
@@ -115,9 +136,25 @@ bool RecordSet::load()
     return true;
 }
 
+bool RecordSet::readLastKey(qint64 *key)
+{
+    QString error;
+    const QString rowKey = m_connection->dialect().rowKey();
+    const auto query = m_connection->prepared(QStringLiteral("SELECT max(") + rowKey + QStringLiteral(") FROM ")
+                                                  + m_table->quotedName,
+                                              &error);
+    if (!query)
+        return fail(error);
+    StatementUse use(*query);
+    if (!query->exec())
+        return fail(query->lastError().text());
+    *key = query->next() ? query->value(0).toLongLong() : 0;
+    return true;
+}
+
 int RecordSet::position() const
 {
-    if (m_onRemoved || m_pos < 0 || m_pos >= m_keys.size())
+    if (m_onRemoved || m_pos < 0 || m_pos >= count())
         return -1;
     return m_pos;
 }
@@ -127,7 +164,7 @@ qint64 RecordSet::currentKey() const
     if (m_editing == Editing::Adding)
         return m_editKey;
     const int pos = position();
-    return pos >= 0 ? m_keys[pos] : 0;
+    return pos >= 0 ? keyAt(pos) : 0;
 }
 
 bool RecordSet::ensureRow() const
@@ -140,22 +177,13 @@ bool RecordSet::ensureRow() const
         return true;
     if (!usable())
         return false;
-    QString error;
-    const auto query = m_connection->prepared(m_table->selectByKey, &error);
-    if (!query)
-        return fail(error);
-    StatementUse use(*query);
-    query->bindValue(0, key);
-    if (!query->exec())
-        return fail(query->lastError().text());
-    if (!query->next()) {
-        m_rowLoaded = false;
-        return fail(QStringLiteral("the record no longer exists"));
+    std::optional<QList<QVariant>> row = readStoredRow(key);
+    if (!row) {
+        if (m_failure == StoreFailure::RecordGone)
+            m_rowLoaded = false;
+        return false;
     }
-    const int columns = int(m_table->fields.size());
-    m_row.resize(columns);
-    for (int c = 0; c < columns; ++c)
-        m_row[c] = query->value(c);
+    m_row = std::move(*row);
     m_rowKey = key;
     m_rowLoaded = true;
     return true;
@@ -164,13 +192,13 @@ bool RecordSet::ensureRow() const
 bool RecordSet::moveTo(int target)
 {
     m_onRemoved = false;
-    const int count = int(m_keys.size());
+    const int records = count();
     if (target < 0) {
         m_pos = -1;
         return false;
     }
-    if (target >= count) {
-        m_pos = count;
+    if (target >= records) {
+        m_pos = records;
         return false;
     }
     m_pos = target;
@@ -188,15 +216,21 @@ bool RecordSet::moveFirst()
 bool RecordSet::moveLast()
 {
     discardEdit();
-    return moveTo(int(m_keys.size()) - 1);
+    if (m_paged) {
+        // The last key says how far the table reaches now.
+        qint64 last = 0;
+        if (readLastKey(&last) && last > m_count)
+            m_count = int(last);
+    }
+    return moveTo(count() - 1);
 }
 
 bool RecordSet::moveNext()
 {
     discardEdit();
     if (m_onRemoved)
-        return moveTo(m_pos);
-    return moveTo(std::min(m_pos, int(m_keys.size())) + 1);
+        return moveTo(m_paged ? m_pos + 1 : m_pos); // a paged set keeps the removed record's place
+    return moveTo(std::min(m_pos, count()) + 1);
 }
 
 bool RecordSet::movePrevious()
@@ -211,9 +245,9 @@ bool RecordSet::move(int records)
     if (records == 0)
         return hasCurrent() || fail(QStringLiteral("there is no current record"));
     qint64 target = qint64(m_pos) + records;
-    if (m_onRemoved && records > 0)
+    if (m_onRemoved && records > 0 && !m_paged)
         target -= 1;
-    target = std::clamp<qint64>(target, -1, m_keys.size());
+    target = std::clamp<qint64>(target, -1, count());
     return moveTo(int(target));
 }
 
@@ -292,7 +326,7 @@ bool RecordSet::edit()
         return fail(QStringLiteral("there is no current record"));
     discardEdit();
     m_editing = Editing::Editing;
-    m_editKey = m_keys[m_pos];
+    m_editKey = keyAt(m_pos);
     return true;
 }
 
@@ -321,12 +355,16 @@ bool RecordSet::addNew()
         }
         key = query->lastInsertId().toLongLong();
     }
-    const bool atEnd = m_pos >= m_keys.size();
-    if (!m_keys.isEmpty() && key <= m_keys.last())
-        m_keysAscending = false;
-    m_keys << key;
+    const bool atEnd = m_pos >= count();
+    if (m_paged) {
+        m_count = std::max<qint64>(m_count, key);
+    } else {
+        if (!m_keys.isEmpty() && key <= m_keys.last())
+            m_keysAscending = false;
+        m_keys << key;
+    }
     if (atEnd)
-        m_pos = int(m_keys.size()); // EOF stays EOF rather than landing on the new record
+        m_pos = count(); // EOF stays EOF rather than landing on the new record
     m_editing = Editing::Adding;
     m_editKey = key;
     m_changes.clear();
@@ -357,6 +395,13 @@ bool RecordSet::writeChanges(qint64 key)
     for (auto it = m_changes.constBegin(); it != m_changes.constEnd(); ++it) {
         assignments << SqlDialect::quoteIdentifier(m_table->fields[it.key()].name) + QStringLiteral(" = ?");
         values << it.value();
+        // The folded copy is written with its field, in the same statement.
+        const QString folded = m_table->foldedColumn(it.key());
+        if (!folded.isEmpty()) {
+            assignments << folded + QStringLiteral(" = ?");
+            values << (it.value().isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                           : QVariant(TextFolding::foldedText(it.value().toString())));
+        }
     }
     values << key;
     const QString sql = QStringLiteral("UPDATE ") + m_table->quotedName + QStringLiteral(" SET ")
@@ -365,9 +410,101 @@ bool RecordSet::writeChanges(qint64 key)
     QString error;
     int affected = 0;
     if (!m_connection->execute(sql, values, &error, &affected))
-        return fail(error);
+        return failStatement(error);
     if (affected != 1)
-        return fail(QStringLiteral("the record no longer exists"));
+        return fail(QStringLiteral("the record no longer exists"), StoreFailure::RecordGone);
+    return true;
+}
+
+std::optional<QList<QVariant>> RecordSet::readStoredRow(qint64 key) const
+{
+    QString error;
+    const auto query = m_connection->prepared(m_table->selectByKey, &error);
+    if (!query) {
+        failStatement(error);
+        return std::nullopt;
+    }
+    StatementUse use(*query);
+    query->bindValue(0, key);
+    if (!query->exec()) {
+        m_connection->noteFailure(query->lastError());
+        failStatement(query->lastError().text());
+        return std::nullopt;
+    }
+    if (!query->next()) {
+        fail(QStringLiteral("the record no longer exists"), StoreFailure::RecordGone);
+        return std::nullopt;
+    }
+    QList<QVariant> row(m_table->fields.size());
+    for (int c = 0; c < row.size(); ++c)
+        row[c] = query->value(c);
+    return row;
+}
+
+bool RecordSet::updateKeepingOthers(QStringList *conflicts, bool waitForLock)
+{
+    if (conflicts)
+        conflicts->clear();
+    if (m_editing != Editing::Editing)
+        return update();
+    if (!usable())
+        return false;
+    const qint64 key = m_editKey;
+    // What this set last read is what the caller's values were made from.
+    if (!ensureRow())
+        return false;
+    m_connection->settleAppend(this);
+
+    struct LockWait {
+        StoreConnection &connection;
+        LockWait(StoreConnection &c, bool wait) : connection(c) { connection.setLockWait(wait); }
+        ~LockWait() { connection.setLockWait(true); }
+    } lockWait(*m_connection, waitForLock);
+
+    QString error;
+    if (!m_connection->execute(m_connection->dialect().beginWrite(), {}, &error))
+        return failStatement(error);
+    const auto rollBack = [this] {
+        const StoreFailure failure = m_failure;
+        const QString reason = m_error;
+        QString ignored;
+        m_connection->execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+        return fail(reason, failure);
+    };
+
+    const std::optional<QList<QVariant>> stored = readStoredRow(key);
+    if (!stored) {
+        rollBack();
+        if (m_failure == StoreFailure::RecordGone)
+            discardEdit();
+        return false;
+    }
+    QStringList changedElsewhere;
+    for (auto it = m_changes.begin(); it != m_changes.end();) {
+        if (stored->at(it.key()) != m_row.at(it.key())) {
+            changedElsewhere << m_table->fields[it.key()].name;
+            it = m_changes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!writeChanges(key))
+        return rollBack();
+    // Read inside the transaction, so nothing written elsewhere slips in between.
+    const std::optional<QList<QVariant>> written = readStoredRow(key);
+    if (!written)
+        return rollBack();
+    if (!m_connection->execute(QStringLiteral("COMMIT"), {}, &error)) {
+        failStatement(error);
+        return rollBack();
+    }
+    m_row = *written;
+    m_rowKey = key;
+    m_rowLoaded = true;
+    m_editing = Editing::None;
+    m_changes.clear();
+    if (conflicts)
+        *conflicts = changedElsewhere;
     return true;
 }
 
@@ -382,7 +519,7 @@ bool RecordSet::update()
     if (m_editing == Editing::Editing) {
         m_connection->settleAppend(this);
         if (!writeChanges(key)) {
-            if (m_error == QLatin1String("the record no longer exists"))
+            if (m_failure == StoreFailure::RecordGone)
                 discardEdit();
             return false;
         }
@@ -415,7 +552,12 @@ void RecordSet::discardEdit()
 {
     if (m_editing == Editing::Adding && m_connection && m_connection->appendOpen(this)) {
         m_connection->rollbackAppend(this);
-        const qsizetype at = m_keys.lastIndexOf(m_editKey);
+        const qsizetype at = m_paged ? -1 : m_keys.lastIndexOf(m_editKey);
+        if (m_paged && m_count == m_editKey) {
+            // The counter goes back with the record, so the last key does too.
+            m_count = int(m_editKey) - 1;
+            m_pos = std::min(m_pos, m_count);
+        }
         if (at >= 0) {
             m_keys.removeAt(at);
             if (m_pos > at || m_pos > m_keys.size())
@@ -445,14 +587,15 @@ bool RecordSet::remove()
         return fail(QStringLiteral("there is no current record"));
     discardEdit();
     m_connection->settleAppend(this);
-    const qint64 key = m_keys[m_pos];
+    const qint64 key = keyAt(m_pos);
     QString error;
     int affected = 0;
     if (!m_connection->execute(QStringLiteral("DELETE FROM ") + m_table->quotedName + QStringLiteral(" WHERE ")
                                    + m_connection->dialect().rowKey() + QStringLiteral(" = ?"),
                                {key}, &error, &affected))
         return fail(error);
-    m_keys.removeAt(m_pos);
+    if (!m_paged)
+        m_keys.removeAt(m_pos);
     m_onRemoved = true;
     m_rowLoaded = false;
     if (affected != 1)
@@ -462,6 +605,8 @@ bool RecordSet::remove()
 
 int RecordSet::indexOfKey(qint64 key) const
 {
+    if (m_paged)
+        return int(key - 1);
     const auto it = std::lower_bound(m_keys.cbegin(), m_keys.cend(), key);
     return int(it - m_keys.cbegin());
 }
@@ -475,7 +620,7 @@ bool RecordSet::findNext(const Criterion &criterion)
 {
     int start = m_pos + 1;
     if (m_onRemoved)
-        start = m_pos;
+        start = m_paged ? m_pos + 1 : m_pos;
     else if (m_pos < 0)
         start = 0;
     return findFrom(start, criterion);
@@ -499,6 +644,19 @@ bool RecordSet::findFrom(int start, const Criterion &criterion)
     const std::optional<CriterionSql> filter = CriterionSql::compile(m_filter, *m_table, dialect, &error);
     if (!filter)
         return fail(error);
+    if (m_paged) {
+        CriterionSql combined = *wanted;
+        qint64 key = 0;
+        if (!findByKey(qint64(start) + 1, combined, &key))
+            return false;
+        if (key <= 0)
+            return false;
+        // A record appended elsewhere since the set was read is found too.
+        m_count = std::max<qint64>(m_count, key);
+        moveTo(indexOfKey(key));
+        m_noMatch = false;
+        return true;
+    }
     if (start >= m_keys.size())
         return false;
 
@@ -564,6 +722,75 @@ bool RecordSet::findFrom(int start, const Criterion &criterion)
         return false;
     moveTo(found);
     m_noMatch = false;
+    return true;
+}
+
+// One statement in the common case. A condition an index narrows asks the
+// index first: when few records match it holds them all. When many do, one is
+// most likely close after the start, so a short pass in key order finds it;
+// only when none is there does the index list the rest.
+bool RecordSet::findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *found)
+{
+    constexpr int FewMatches = 64;
+    constexpr int NearbyRecords = 2048;
+    const SqlDialect &dialect = m_connection->dialect();
+    const QString rowKey = dialect.rowKey();
+    const QString where = QStringLiteral(" WHERE (") + wanted.condition + QStringLiteral(") AND ") + rowKey;
+    QString error;
+    *found = 0;
+
+    const auto run = [&](const QString &sql, const QVariantList &bounds, int limit, QList<qint64> *keys) {
+        const auto query = m_connection->prepared(sql, &error);
+        if (!query)
+            return fail(error);
+        StatementUse use(*query);
+        int i = 0;
+        for (const QVariant &value : wanted.values)
+            query->bindValue(i++, value);
+        for (const QVariant &bound : bounds)
+            query->bindValue(i++, bound);
+        if (!query->exec())
+            return fail(query->lastError().text());
+        while (keys->size() < limit && query->next()) {
+            if (!query->value(0).isNull())
+                *keys << query->value(0).toLongLong();
+        }
+        if (query->lastError().isValid())
+            return fail(query->lastError().text());
+        return true;
+    };
+    QList<qint64> keys;
+
+    if (!wanted.seeksIndex) {
+        if (!run(QStringLiteral("SELECT ") + rowKey + QStringLiteral(" FROM ") + m_table->quotedName + where
+                     + QStringLiteral(" >= ? ORDER BY ") + rowKey + QStringLiteral(" LIMIT 1"),
+                 {fromKey}, 1, &keys))
+            return false;
+        *found = keys.value(0);
+        return true;
+    }
+
+    if (!run(QStringLiteral("SELECT ") + rowKey + QStringLiteral(" FROM ") + m_table->quotedName + where
+                 + QStringLiteral(" >= ? LIMIT ") + QString::number(FewMatches + 1),
+             {fromKey}, FewMatches + 1, &keys))
+        return false;
+    if (keys.size() <= FewMatches) {
+        *found = keys.isEmpty() ? 0 : *std::min_element(keys.cbegin(), keys.cend());
+        return true;
+    }
+    keys.clear();
+    const qint64 nearbyEnd = fromKey + NearbyRecords;
+    if (!run(QStringLiteral("SELECT ") + rowKey + QStringLiteral(" FROM ") + dialect.inKeyOrder(m_table->quotedName)
+                 + where + QStringLiteral(" >= ? AND ") + rowKey + QStringLiteral(" < ? ORDER BY ") + rowKey
+                 + QStringLiteral(" LIMIT 1"),
+             {fromKey, nearbyEnd}, 1, &keys))
+        return false;
+    if (keys.isEmpty()
+        && !run(QStringLiteral("SELECT min(") + rowKey + QStringLiteral(") FROM ") + m_table->quotedName + where
+                    + QStringLiteral(" >= ?"),
+                {nearbyEnd}, 1, &keys))
+        return false;
+    *found = keys.value(0);
     return true;
 }
 

@@ -2,14 +2,17 @@
 
 #include "store/Criterion.h"
 #include "store/Schema.h"
+#include "store/StoreFailure.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class StoreConnection;
+struct CriterionSql;
 struct TableInfo;
 
 // The records of one table, or of those that match a filter, with one current
@@ -20,16 +23,21 @@ struct TableInfo;
 // empty set is at both. Failures return false and leave the reason in
 // lastError(); nothing throws.
 //
-// A set keeps the keys of its records, fixed when it is opened or re-read, and
-// reads the current record by key when a field is first read, so moving is
-// immediate however large the table. Records other windows append show after
-// requery(); a record removed elsewhere reads as no record.
+// A set reads the current record by key when a field is first read, so moving
+// is immediate however large the table. A set over a whole table that keeps the
+// key rule (TableDef::keysArePositions), in key order, holds no keys at all: the
+// record at position p has the key p + 1, the count is the last key, and a find
+// is one statement from the current key. Any other set keeps the keys of its
+// records, fixed when it is opened or re-read. Records other windows append
+// show after requery() (in a set that pages by key also after moveLast() and
+// when a find reaches them); a record removed elsewhere reads as no record.
 class RecordSet
 {
 public:
     enum Mode {
         Updatable, // edit, append and remove are allowed
-        Snapshot,  // read only; up to SnapshotRowLimit records are read whole at opening and stay as read
+        Snapshot,  // read only; up to SnapshotRowLimit records are read whole at opening and stay as read;
+                   // a larger one reads its records as an updatable set does
     };
     static constexpr int SnapshotRowLimit = 1000;
 
@@ -39,13 +47,15 @@ public:
 
     Mode mode() const { return m_mode; }
     bool isReadOnly() const { return m_mode == Snapshot; }
+    // The set pages by key (see above): it sees records appended elsewhere without a requery().
+    bool pagesByKey() const { return m_paged; }
     QString tableName() const;
 
     // --- position
-    bool isEmpty() const { return m_keys.isEmpty(); }
-    int recordCount() const { return int(m_keys.size()); }
-    bool bof() const { return m_keys.isEmpty() || m_pos < 0; }
-    bool eof() const { return m_keys.isEmpty() || m_pos >= m_keys.size(); }
+    bool isEmpty() const { return count() == 0; }
+    int recordCount() const { return count(); }
+    bool bof() const { return isEmpty() || m_pos < 0; }
+    bool eof() const { return isEmpty() || m_pos >= count(); }
     // The 0-based position of the current record; -1 at BOF, EOF or on a removed record.
     int position() const;
     bool hasCurrent() const { return position() >= 0; }
@@ -84,6 +94,15 @@ public:
     // After an append the record that was current before addNew() stays
     // current; moveLast() reaches the new one.
     bool update();
+    // update() for an edit made from values shown earlier: inside one write
+    // transaction the record is read again, and a changed field whose stored
+    // value is no longer the one this set last read (another connection wrote
+    // it since) is left as stored and named in `conflicts`; the other changes
+    // are written. The record then reads as stored, so values written
+    // elsewhere to fields not changed here show too. With `waitForLock` false
+    // a record locked by another connection fails at once (Busy) instead of
+    // after the busy timeout. An append is updated as by update().
+    bool updateKeepingOthers(QStringList *conflicts, bool waitForLock = true);
     // Drops the changes. An appended record is taken back, unless another write
     // through the same database has already committed it: then it stays, empty,
     // so that no key is skipped.
@@ -106,18 +125,27 @@ public:
     bool requery() { return requery(m_mode); }
 
     QString lastError() const { return m_error; }
+    // The kind of the last failure, for a message a user understands.
+    StoreFailure lastFailure() const { return m_failure; }
 
 private:
     friend class Database;
     RecordSet(std::shared_ptr<StoreConnection> connection, std::shared_ptr<const TableInfo> table, Mode mode,
               const Criterion &filter, int orderField);
     bool load();
-    bool fail(const QString &error) const;
+    bool fail(const QString &error, StoreFailure failure = StoreFailure::Other) const;
+    // A failure of a statement of the connection, of the kind it reported.
+    bool failStatement(const QString &error) const;
+    std::optional<QList<QVariant>> readStoredRow(qint64 key) const;
     bool usable() const;
     qint64 currentKey() const;
     bool ensureRow() const;
     bool findFrom(int startIndex, const Criterion &criterion);
+    bool findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *found);
+    bool readLastKey(qint64 *key);
     int indexOfKey(qint64 key) const;
+    int count() const { return m_paged ? m_count : int(m_keys.size()); }
+    qint64 keyAt(int position) const { return m_paged ? qint64(position) + 1 : m_keys[position]; }
     bool writeChanges(qint64 key);
     void discardEdit();
     bool moveTo(int position);
@@ -131,6 +159,8 @@ private:
     int m_orderField = -1;        // -1: key order
     bool m_keysAscending = true;  // m_keys is sorted, so a key is found by bisection
 
+    bool m_paged = false;         // keys are positions + 1: m_keys stays empty
+    int m_count = 0;              // the last key, when paged
     QList<qint64> m_keys;
     QList<QVariant> m_snapshotValues; // whole records of a small snapshot, record after record
     int m_pos = -1;
@@ -146,4 +176,5 @@ private:
 
     bool m_noMatch = false;
     mutable QString m_error;
+    mutable StoreFailure m_failure = StoreFailure::None;
 };

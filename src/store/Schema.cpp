@@ -75,6 +75,9 @@ TableDef patients()
         memo(QStringLiteral("PowodZg")),
         memo(QStringLiteral("PowodZg1")),
     };
+    // The name lookup seeks by surname and by first name as they are typed.
+    t.foldedFields = {QStringLiteral("Nazwisko"), QStringLiteral("Imie")};
+    t.keysArePositions = true;
     return t;
 }
 
@@ -108,6 +111,7 @@ TableDef visits()
     }
     t.fields << text(QStringLiteral("Netto")) << text(QStringLiteral("Vat")) << text(QStringLiteral("Brutto"))
              << date(QStringLiteral("DataWizyty")) << date(QStringLiteral("DataWyst"));
+    t.keysArePositions = true;
     return t;
 }
 
@@ -122,9 +126,12 @@ TableDef appointments()
         text(QStringLiteral("Nazwisko")),
         text(QStringLiteral("Imie")),
         memo(QStringLiteral("Opis")),
+        // The day as "yyyy-mm-dd", one text per calendar day however Dzien
+        // spells it: the appointment book reads one day of an ever-growing
+        // journal by it.
+        text(QStringLiteral("DayKey"), 10),
     };
-    // The appointment book reads one day of an ever-growing journal.
-    t.indexedFields = {QStringLiteral("Dzien")};
+    t.indexedFields = {QStringLiteral("DayKey")};
     return t;
 }
 
@@ -157,6 +164,7 @@ TableDef employees()
     // The register writes the number itself (last + 1); as the key it also
     // fixes the table's order.
     t.keyField = QStringLiteral("Id");
+    t.keysArePositions = true;
     return t;
 }
 
@@ -232,6 +240,27 @@ const TableDef *table(const QString &fileName, const QString &tableName)
             return &t;
     }
     return nullptr;
+}
+
+const TableDef *anyTable(const QString &tableName)
+{
+    for (const DatabaseDef &db : databases()) {
+        for (const TableDef &t : db.tables) {
+            if (t.name.compare(tableName, Qt::CaseInsensitive) == 0)
+                return &t;
+        }
+    }
+    return nullptr;
+}
+
+QString foldedColumn(const QString &field)
+{
+    return QStringLiteral("kurandis_folded_") + field;
+}
+
+bool isFoldedColumn(const QString &column)
+{
+    return column.startsWith(QLatin1String("kurandis_folded_"), Qt::CaseInsensitive);
 }
 
 QList<FieldDef> phraseTableFields()

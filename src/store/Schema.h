@@ -27,6 +27,13 @@ struct TableDef
     QList<FieldDef> fields;          // in table order
     QStringList indexedFields;       // fields read by value, each with an index of its own
     QString keyField;                // a whole-number field whose values are the record keys; empty when none
+    // Text fields searched by their beginning: each has a folded copy (letter
+    // case removed) with an index of its own, written with the record.
+    QStringList foldedFields;
+    // The key rule: keys are counters that are never reused and no record is
+    // removed, so the record with key k stands at position k - 1. Record sets
+    // of such a table page by key and hold no list of keys.
+    bool keysArePositions = false;
 };
 
 struct DatabaseDef
@@ -50,6 +57,14 @@ const QList<DatabaseDef> &databases();
 const DatabaseDef *database(const QString &fileName);
 // One table of one file, both names matched without regard to letter case; nullptr when unknown.
 const TableDef *table(const QString &fileName, const QString &tableName);
+
+// The table of that name in any of the files, letter case ignored; nullptr when
+// no file has it.
+const TableDef *anyTable(const QString &tableName);
+
+// The column holding the folded copy of `field` (see TableDef::foldedFields).
+QString foldedColumn(const QString &field);
+bool isFoldedColumn(const QString &column);
 
 // The two text fields of a phrase table: "Id" (5) and "Haslo" (255).
 QList<FieldDef> phraseTableFields();

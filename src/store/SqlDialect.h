@@ -2,11 +2,13 @@
 
 #include "store/Criterion.h"
 #include "store/Schema.h"
+#include "store/StoreFailure.h"
 
 #include <QString>
 #include <QVariant>
 
 class QSqlDatabase;
+class QSqlError;
 
 // What differs between database engines: column types, the hidden row key, text
 // comparison, the catalogue, copying. One small class per engine; everything
@@ -33,10 +35,21 @@ public:
     virtual QString insertEmptyRow(const QString &quotedTable) const = 0;
     // Starts a transaction that holds the right to write until it ends.
     virtual QString beginWrite() const = 0;
+    // A statement setting how long a write waits for another connection's
+    // lock: the engine's usual wait, or not at all.
+    virtual QString lockWait(bool wait) const = 0;
+    // The kind of failure an error of the driver reports.
+    virtual StoreFailure failureOf(const QSqlError &error) const = 0;
 
     // SQL for one text test with one placeholder, and the value bound to it.
     virtual QString textTest(Criterion::Test test, const QString &quotedColumn) const = 0;
     virtual QVariant textTestValue(Criterion::Test test, const QString &text) const = 0;
+    // SQL, with one placeholder, true when the text in `quotedColumn` holds the
+    // bound text anywhere, letter case counting (the folded copies compare so).
+    virtual QString holdsText(const QString &quotedColumn) const = 0;
+    // The table read in key order, passing over its indexes: for a search that
+    // is likely to match soon after where it starts.
+    virtual QString inKeyOrder(const QString &quotedTable) const = 0;
     // An ORDER BY term that sorts text as Polish is sorted.
     virtual QString orderByText(const QString &quotedColumn) const = 0;
 

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <sqlite3.h>
 
@@ -31,10 +32,18 @@ bool SqliteDialect::prepareConnection(QSqlDatabase &db) const
         return false;
     if (!run(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs)))
         return false;
-    // Changing the mode needs the file to itself; when another connection has
-    // it open the mode it already has is kept, which that connection chose by
-    // the same rule.
-    run(db, QStringLiteral("PRAGMA journal_mode = ") + JournalModes::pragmaValue(m_journalMode));
+    // Changing the mode needs the file to itself: while another connection
+    // holds it in WAL the engine keeps WAL whatever is asked, so what counts
+    // is its answer, not the request.
+    {
+        QSqlQuery query(db);
+        bool answered = query.exec(QStringLiteral("PRAGMA journal_mode = ") + JournalModes::pragmaValue(m_requestedJournal))
+            && query.next();
+        if (!answered)
+            answered = query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next();
+        const bool wal = answered && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+        m_journalMode = wal ? JournalMode::Wal : JournalMode::Delete;
+    }
     // FULL in both modes: an update that has returned is on the disk, power cut
     // included. (NORMAL under WAL survives a killed process but may lose the
     // last commits when the power goes; one fsync per saved keystroke is
@@ -102,4 +111,35 @@ QString SqliteDialect::columnsQuery() const
 bool SqliteDialect::isEngineTable(const QString &name) const
 {
     return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+QString SqliteDialect::lockWait(bool wait) const
+{
+    return QStringLiteral("PRAGMA busy_timeout = %1").arg(wait ? BusyTimeoutMs : 0);
+}
+
+StoreFailure SqliteDialect::failureOf(const QSqlError &error) const
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (!ok)
+        return error.isValid() ? StoreFailure::Other : StoreFailure::None;
+    // The driver may hand over extended codes; the low byte is the primary one.
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return StoreFailure::Busy;
+    case SQLITE_FULL:
+        return StoreFailure::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return StoreFailure::ReadOnly;
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return StoreFailure::DiskError;
+    default:
+        return StoreFailure::Other;
+    }
 }

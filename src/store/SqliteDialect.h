@@ -7,8 +7,13 @@
 class SqliteDialect : public SqlDialect
 {
 public:
-    explicit SqliteDialect(JournalMode journalMode) : m_journalMode(journalMode) {}
+    explicit SqliteDialect(JournalMode journalMode) : m_requestedJournal(journalMode), m_journalMode(journalMode) {}
 
+    // The journal asked for; prepareConnection() asks the engine for it.
+    void requestJournalMode(JournalMode mode) { m_requestedJournal = mode; }
+    JournalMode requestedJournalMode() const { return m_requestedJournal; }
+    // The journal the engine answered it runs in, once prepareConnection() ran:
+    // a file another connection holds in WAL stays in WAL whatever was asked.
     JournalMode journalMode() const { return m_journalMode; }
 
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
@@ -17,8 +22,15 @@ public:
     QString columnDefinition(const FieldDef &field, bool isKey) const override;
     QString insertEmptyRow(const QString &quotedTable) const override;
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString lockWait(bool wait) const override;
+    StoreFailure failureOf(const QSqlError &error) const override;
     QString textTest(Criterion::Test test, const QString &quotedColumn) const override;
     QVariant textTestValue(Criterion::Test test, const QString &text) const override;
+    QString holdsText(const QString &quotedColumn) const override
+    {
+        return QStringLiteral("instr(") + quotedColumn + QStringLiteral(", ?) > 0");
+    }
+    QString inKeyOrder(const QString &quotedTable) const override { return quotedTable + QStringLiteral(" NOT INDEXED"); }
     QString orderByText(const QString &quotedColumn) const override;
     QString tableNamesQuery() const override;
     QString columnsQuery() const override;
@@ -29,5 +41,6 @@ public:
     static constexpr int BusyTimeoutMs = 5000;
 
 private:
-    JournalMode m_journalMode;
+    JournalMode m_requestedJournal;
+    mutable JournalMode m_journalMode;
 };

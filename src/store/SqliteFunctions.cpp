@@ -61,6 +61,18 @@ void compare(sqlite3_context *context, int, sqlite3_value **args)
     sqlite3_result_int(context, result ? 1 : 0);
 }
 
+void foldText(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    std::u32string folded;
+    TextFolding::foldUtf8(textOf(args[0]), folded);
+    const QByteArray utf8 = QString::fromUcs4(folded.data(), qsizetype(folded.size())).toUtf8();
+    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
 int comparePolish(void *collator, int leftLength, const void *left, int rightLength, const void *right)
 {
     const QString a = QString::fromUtf8(static_cast<const char *>(left), leftLength);
@@ -82,7 +94,9 @@ bool install(sqlite3 *connection)
         || sqlite3_create_function_v2(connection, beginsName, 2, flags, nullptr, compare<Match::Begins>, nullptr,
                                       nullptr, nullptr) != SQLITE_OK
         || sqlite3_create_function_v2(connection, equalsName, 2, flags, nullptr, compare<Match::Equals>, nullptr,
-                                      nullptr, nullptr) != SQLITE_OK)
+                                      nullptr, nullptr) != SQLITE_OK
+        || sqlite3_create_function_v2(connection, foldName, 1, flags, nullptr, foldText, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
         return false;
     auto *collator = new QCollator(QLocale(QLocale::Polish, QLocale::Poland));
     collator->setCaseSensitivity(Qt::CaseInsensitive);

@@ -99,6 +99,7 @@ void StoreConnection::close()
 std::shared_ptr<QSqlQuery> StoreConnection::prepared(const QString &sql, QString *error)
 {
     if (!m_open) {
+        m_lastFailure = StoreFailure::Closed;
         setError(error, QStringLiteral("the database is closed"));
         return nullptr;
     }
@@ -107,6 +108,7 @@ std::shared_ptr<QSqlQuery> StoreConnection::prepared(const QString &sql, QString
     auto query = std::make_shared<QSqlQuery>(m_db);
     query->setForwardOnly(true);
     if (!query->prepare(sql)) {
+        noteFailure(query->lastError());
         setError(error, errorText(query->lastError()));
         return nullptr;
     }
@@ -127,12 +129,22 @@ bool StoreConnection::execute(const QString &sql, const QVariantList &values, QS
     for (int i = 0; i < values.size(); ++i)
         query->bindValue(i, values[i]);
     if (!query->exec()) {
+        noteFailure(query->lastError());
         setError(error, errorText(query->lastError()));
         return false;
     }
     if (rowsAffected)
         *rowsAffected = query->numRowsAffected();
     return true;
+}
+
+void StoreConnection::setLockWait(bool wait)
+{
+    if (wait == m_lockWait)
+        return;
+    QString ignored;
+    if (execute(m_dialect->lockWait(wait), {}, &ignored))
+        m_lockWait = wait;
 }
 
 QStringList StoreConnection::allTableNames(bool *ok)
@@ -219,7 +231,15 @@ std::shared_ptr<const TableInfo> StoreConnection::table(const QString &name, QSt
     int keyColumns = 0;
     for (const Column &column : columns)
         keyColumns += column.pk > 0 ? 1 : 0;
+    QHash<QString, QString> foldedCopies; // field (case-folded) -> the column of its folded copy
     for (const Column &column : columns) {
+        if (Schema::isFoldedColumn(column.name))
+            foldedCopies.insert(column.name.mid(Schema::foldedColumn(QString()).size()).toCaseFolded(), column.name);
+    }
+    const bool foldedUsable = !m_staleFolded.contains(folded);
+    for (const Column &column : columns) {
+        if (Schema::isFoldedColumn(column.name))
+            continue;
         const bool isRowKey = keyColumns == 1 && column.pk == 1
             && column.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
         FieldDef field = recorded.value(column.name.toCaseFolded(), guessedField(column.name, column.type, isRowKey));
@@ -229,7 +249,12 @@ std::shared_ptr<const TableInfo> StoreConnection::table(const QString &name, QSt
         if (isRowKey)
             info->keyField = int(info->fields.size());
         info->fields << field;
+        const QString copy = foldedUsable ? foldedCopies.value(column.name.toCaseFolded()) : QString();
+        info->foldedColumns << (copy.isEmpty() ? QString() : SqlDialect::quoteIdentifier(copy));
     }
+    const TableDef *definition = Schema::anyTable(actual);
+    info->keysArePositions = definition && definition->keysArePositions && info->keyField >= 0
+        && info->fields[info->keyField].name.compare(definition->fields.value(0).name, Qt::CaseInsensitive) == 0;
     if (info->fields.isEmpty()) {
         setError(error, QStringLiteral("the table %1 has no fields").arg(actual));
         return nullptr;

@@ -4,6 +4,7 @@
 #include "store/TableInfo.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -44,6 +45,13 @@ public:
     std::shared_ptr<QSqlQuery> prepared(const QString &sql, QString *error);
     // Runs one statement with bound values; false and `error` when it fails.
     bool execute(const QString &sql, const QVariantList &values, QString *error, int *rowsAffected = nullptr);
+    // The kind of the last failure of prepared() or execute() (or of a
+    // statement reported through noteFailure()).
+    StoreFailure lastFailure() const { return m_lastFailure; }
+    void noteFailure(const QSqlError &error) { m_lastFailure = m_dialect->failureOf(error); }
+    // Whether writes wait for another connection's lock (the busy timeout) or
+    // fail at once; true until changed.
+    void setLockWait(bool wait);
 
     // Every table name in the file, the engine's and the store's own included,
     // in the order they were made; empty with `ok` false when it cannot be read.
@@ -52,6 +60,9 @@ public:
     // nullptr when there is none.
     std::shared_ptr<const TableInfo> table(const QString &name, QString *error);
     void forgetTables() { m_tables.clear(); }
+    // Folded copies that could not be brought up to date when the file was
+    // opened (a read-only file): searches of that table compare the fields.
+    void setFoldedCopiesStale(const QString &table) { m_staleFolded.insert(table.toCaseFolded()); }
 
     // The write of a record being appended: its empty record is inserted inside
     // a transaction that the owner's update() commits, so that the counter is
@@ -72,7 +83,10 @@ private:
     bool m_open = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     QHash<QString, std::shared_ptr<const TableInfo>> m_tables; // by case-folded name
+    QSet<QString> m_staleFolded;                              // by case-folded name
     const void *m_appendOwner = nullptr;
+    StoreFailure m_lastFailure = StoreFailure::None;
+    bool m_lockWait = true;
 };
 
 // Resets a prepared statement when the caller is done with it. A SELECT left

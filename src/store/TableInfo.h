@@ -16,6 +16,13 @@ struct TableInfo
     QString selectByKey; // every field of the record with a given row key (one placeholder)
     int counterField = -1; // the field whose value the store assigns, -1 when none
     int keyField = -1;     // the field holding the record keys (counter or whole-number key), -1 when none
+    // By field: the quoted column with the field's folded copy, kept up to date
+    // by the store; empty for a field without one.
+    QStringList foldedColumns;
+    // The table keeps the key rule (TableDef::keysArePositions) on its key field.
+    bool keysArePositions = false;
+
+    QString foldedColumn(int field) const { return foldedColumns.value(field); }
 
     // The position of a field in table order, the name matched without regard
     // to letter case; -1 when there is no such field.

@@ -75,6 +75,31 @@ std::u32string fold(const QString &text)
     return out;
 }
 
+QString foldedText(const QString &text)
+{
+    if (text.isNull())
+        return {};
+    const std::u32string folded = fold(text);
+    const QString out = QString::fromUcs4(folded.data(), qsizetype(folded.size()));
+    return out.isNull() ? QString(QLatin1String("")) : out; // empty text is still a value
+}
+
+QString prefixEnd(const QString &foldedPrefix)
+{
+    std::u32string points(foldedPrefix.toStdU32String());
+    while (!points.empty()) {
+        char32_t &last = points.back();
+        if (last < 0x10FFFF) {
+            ++last;
+            if (last >= 0xD800 && last <= 0xDFFF) // no text holds a lone surrogate
+                last = 0xE000;
+            return QString::fromUcs4(points.data(), qsizetype(points.size()));
+        }
+        points.pop_back();
+    }
+    return {};
+}
+
 bool contains(std::u32string_view foldedText, std::u32string_view foldedPart)
 {
     return foldedText.find(foldedPart) != std::u32string_view::npos;

@@ -13,6 +13,13 @@ namespace TextFolding {
 void foldUtf8(std::string_view utf8, std::u32string &out);
 std::u32string fold(const QString &text);
 
+// The folded text as text, as the store keeps it beside a searched field.
+QString foldedText(const QString &text);
+// The smallest text greater than every text that begins with `foldedPrefix`
+// (in code point order, which is the byte order of UTF-8); a null QString when
+// there is none (an empty prefix, or one ending in the last code point).
+QString prefixEnd(const QString &foldedPrefix);
+
 bool contains(std::u32string_view foldedText, std::u32string_view foldedPart);
 bool beginsWith(std::u32string_view foldedText, std::u32string_view foldedPart);
 

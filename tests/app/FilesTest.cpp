@@ -7,6 +7,7 @@
 #include "app/ShortDate.h"
 #include "app/TextFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,6 +86,11 @@ private slots:
         QVERIFY(paths);
         QCOMPARE(paths->appDir, QStringLiteral("/srv/gabinet/"));
         QCOMPARE(paths->dataDir, QStringLiteral("/srv/bazy, wspólne/"));
+
+        const auto byHand = PathsFile::read(writeBytes(QStringLiteral("hand.ini"), "/srv/gabinet\r\n/srv/dane\r\n"));
+        QVERIFY(byHand);
+        QCOMPARE(byHand->appDir, QDir::toNativeSeparators(QStringLiteral("/srv/gabinet/")));
+        QCOMPARE(byHand->dataDir, QDir::toNativeSeparators(QStringLiteral("/srv/dane/")));
 
         QVERIFY(!PathsFile::read(writeBytes(QStringLiteral("one.ini"), "/srv/gabinet/\r\n")));
         QVERIFY(!PathsFile::read(m_dir.filePath(QStringLiteral("missing.ini"))));
@@ -232,6 +238,29 @@ private slots:
         QVERIFY(!Amount::parse(QStringLiteral("12,5,0")));
         QVERIFY(!Amount::parse(QStringLiteral("abc")));
         QVERIFY(!Amount::parse(QString()));
+    }
+
+    void amountsRoundHalfUpOnWholeGrosze_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown"); // with "." for the separator
+        QTest::newRow("VAT 23 % of 32.50") << 32.5 * 0.23 << "7.48";
+        QTest::newRow("1.005 lies below its decimal in binary") << 1.005 << "1.01";
+        QTest::newRow("2.675 lies below its decimal in binary") << 2.675 << "2.68";
+        QTest::newRow("an exact half") << 0.125 << "0.13";
+        QTest::newRow("below the half") << 2.674 << "2.67";
+        QTest::newRow("carry through the nines") << 9.995 << "10.00";
+        QTest::newRow("sum of a bill") << 0.1 + 0.2 << "0.30";
+        QTest::newRow("VAT 8 % of 15.50") << 15.5 * 0.08 << "1.24";
+        QTest::newRow("negative half away from zero") << -1.005 << "-1.01";
+        QTest::newRow("negative rounding to zero") << -0.004 << "0.00";
+        QTest::newRow("large amount") << 123456.785 << "123456.79";
+    }
+    void amountsRoundHalfUpOnWholeGrosze()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        QCOMPARE(Amount::format(value), shown.replace(QLatin1Char('.'), Amount::decimalSeparator()));
     }
 };
 

@@ -148,9 +148,9 @@ private slots:
     void refusedEntryLeavesListUnchanged();
     void changeEntry_data();
     void changeEntry();
-    void changeSharedStatisticalNumber();
-    void deleteFirstOfCaseTwins_data();
-    void deleteFirstOfCaseTwins();
+    void changeShownStatisticalNumber();
+    void deleteShownOfCaseTwins_data();
+    void deleteShownOfCaseTwins();
     void diseaseSearchBoxes();
     void missingTableLeavesEmptyUsableWindow();
     void nameLookupMovesCard();
@@ -407,9 +407,12 @@ void DictionariesTest::addEntryToGeneralDictionary()
     QCOMPARE(window.currentEntry(), QString("2x1"));
     QCOMPARE(listRow(window), before.size());
 
-    window.firstBox()->clear();
-    click(window, "Dopisz"); // an empty box adds an empty entry
-    QCOMPARE(entries(program(), f2, "Dawki").size(), before.size() + 2);
+    // An empty or blank box adds nothing.
+    for (const QString &typed : {QString(), QStringLiteral("   ")}) {
+        window.firstBox()->setText(typed);
+        click(window, "Dopisz");
+    }
+    QCOMPARE(entries(program(), f2, "Dawki"), before + QStringList{"2x1"});
     QVERIFY(m_inst->dialogs.shown().isEmpty());
 }
 
@@ -424,9 +427,11 @@ void DictionariesTest::addEntryWithSecondValue_data()
     QTest::newRow("price missing") << false << "Szczepienie" << "" << "Proszę wpisac cene" << false;
     QTest::newRow("price given") << false << "Szczepienie" << "35,50" << "" << true;
     QTest::newRow("price list: text is the current entry") << false << "Wizyta domowa" << "10" << "" << false;
+    QTest::newRow("price list: price without a name") << false << "" << "10" << "" << false;
     QTest::newRow("number missing") << true << "Dżuma" << "" << "Proszę wpisać nr statystyczny" << false;
     QTest::newRow("number given") << true << "Dżuma" << "A20" << "" << true;
     QTest::newRow("diseases: text is the current entry") << true << "Cholera" << "" << "" << false;
+    QTest::newRow("diseases: number without a name") << true << "" << "A20" << "" << false;
     // Equal apart from letter case is not the current entry.
     QTest::newRow("other letter case is new") << true << "cholera" << "A00.1" << "" << true;
 }
@@ -483,18 +488,21 @@ void DictionariesTest::refusedEntryLeavesListUnchanged()
 void DictionariesTest::changeEntry_data()
 {
     QTest::addColumn<bool>("priceList");
+    QTest::addColumn<bool>("lastShown"); // else the first of the letter-case twins
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("after");
 
     const QStringList twins{"mleko", "Kurz", "KURZ"};
-    QTest::newRow("empty answer changes nothing") << false << "" << twins;
-    QTest::newRow("first of the letter-case twins changes") << false << "roztocza" << QStringList{"mleko", "roztocza", "KURZ"};
-    QTest::newRow("price list the same") << true << "Kurz domowy" << QStringList{"mleko", "Kurz domowy", "KURZ"};
+    QTest::newRow("empty answer changes nothing") << false << true << "" << twins;
+    QTest::newRow("second twin shown: it changes") << false << true << "roztocza" << QStringList{"mleko", "Kurz", "roztocza"};
+    QTest::newRow("first twin shown: it changes") << false << false << "roztocza" << QStringList{"mleko", "roztocza", "KURZ"};
+    QTest::newRow("price list the same") << true << true << "Kurz domowy" << QStringList{"mleko", "Kurz", "Kurz domowy"};
 }
 
 void DictionariesTest::changeEntry()
 {
     QFETCH(bool, priceList);
+    QFETCH(bool, lastShown);
     QFETCH(QString, answer);
     QFETCH(QStringList, after);
     const QString table = priceList ? "ceny" : "Alergie";
@@ -508,20 +516,21 @@ void DictionariesTest::changeEntry()
     DictionaryWindow *window = priceList ? static_cast<DictionaryWindow *>(&program().window<ULICA1>())
                                          : &program().window<ULICA>();
     window->open(f2, table);
-    QTest::mouseClick(window->findChild<QWidget *>("lastButton"), Qt::LeftButton);
-    QCOMPARE(window->currentEntry(), QString("KURZ"));
+    const QString shown = lastShown ? "KURZ" : "Kurz";
+    QTest::mouseClick(window->findChild<QWidget *>(lastShown ? "lastButton" : "nextButton"), Qt::LeftButton);
+    QCOMPARE(window->currentEntry(), shown);
     m_inst->dialogs.answerText(answer);
     click(*window, "Zmień");
 
     QCOMPARE(m_inst->dialogs.shown().size(), 1);
     QCOMPARE(m_inst->dialogs.shown().first().text, QString("Podaj nową wartość"));
     QCOMPARE(m_inst->dialogs.shown().first().title, QString("Zmiana"));
-    QCOMPARE(m_inst->dialogs.shown().first().extra, QString("KURZ"));
+    QCOMPARE(m_inst->dialogs.shown().first().extra, shown);
     QCOMPARE(entries(program(), f2, table), after);
     QCOMPARE(window->currentEntry(), QString("mleko"));
 }
 
-void DictionariesTest::changeSharedStatisticalNumber()
+void DictionariesTest::changeShownStatisticalNumber()
 {
     append(program(), f2, "Choroby", {{{"Haslo", "Pierwsza"}, {"Cena", "x99"}}, {{"Haslo", "Druga"}, {"Cena", "X99"}}});
     BazaChor &window = program().window<BazaChor>();
@@ -531,35 +540,41 @@ void DictionariesTest::changeSharedStatisticalNumber()
     m_inst->dialogs.answerText("Z00");
     click(window, "Zmień");
     const QStringList numbers = entries(program(), f2, "Choroby", "Cena");
-    QCOMPARE(numbers.mid(numbers.size() - 2), (QStringList{"Z00", "X99"}));
+    QCOMPARE(numbers.mid(numbers.size() - 2), (QStringList{"x99", "Z00"}));
     QCOMPARE(m_inst->dialogs.shown().first().extra, QString("X99"));
 }
 
-void DictionariesTest::deleteFirstOfCaseTwins_data()
+void DictionariesTest::deleteShownOfCaseTwins_data()
 {
-    QTest::addColumn<bool>("lastCurrent");
-    QTest::newRow("first current") << false;
-    QTest::newRow("second current") << true;
+    QTest::addColumn<bool>("priceList");
+    QTest::addColumn<bool>("lastShown");
+    QTest::newRow("first twin shown") << false << false;
+    QTest::newRow("second twin shown") << false << true;
+    QTest::newRow("price list, second twin shown") << true << true;
 }
 
-void DictionariesTest::deleteFirstOfCaseTwins()
+void DictionariesTest::deleteShownOfCaseTwins()
 {
-    QFETCH(bool, lastCurrent);
-    append(program(), f2, "Szczepienia", {{{"Haslo", "Żółta febra"}}, {{"Haslo", "ŻÓŁTA FEBRA"}}});
-    const QStringList before = entries(program(), f2, "Szczepienia");
-    ULICA &window = program().window<ULICA>();
-    window.open(f2, "Szczepienia");
-    if (lastCurrent)
-        QTest::mouseClick(window.findChild<QWidget *>("lastButton"), Qt::LeftButton);
+    QFETCH(bool, priceList);
+    QFETCH(bool, lastShown);
+    const QString table = priceList ? "ceny" : "Alergie";
+    append(program(), f2, table, {{{"Haslo", "Pyłek ambrozji"}}, {{"Haslo", "PYŁEK AMBROZJI"}}});
+    const QStringList before = entries(program(), f2, table);
+    DictionaryWindow *window = priceList ? static_cast<DictionaryWindow *>(&program().window<ULICA1>())
+                                         : &program().window<ULICA>();
+    window->open(f2, table);
+    if (lastShown)
+        QTest::mouseClick(window->findChild<QWidget *>("lastButton"), Qt::LeftButton);
     else
-        typeText(window.firstBox(), "żół");
-    QCOMPARE(window.currentEntry(), QString(lastCurrent ? "ŻÓŁTA FEBRA" : "Żółta febra"));
-    click(window, "Usuń");
+        typeText(window->firstBox(), "pyłek a");
+    const QString shown = lastShown ? "PYŁEK AMBROZJI" : "Pyłek ambrozji";
+    QCOMPARE(window->currentEntry(), shown);
+    click(*window, "Usuń");
 
     QStringList expected = before;
-    expected.removeAt(before.indexOf("Żółta febra"));
-    QCOMPARE(entries(program(), f2, "Szczepienia"), expected);
-    QCOMPARE(window.currentEntry(), expected.first());
+    expected.removeAt(before.lastIndexOf(shown));
+    QCOMPARE(entries(program(), f2, table), expected);
+    QCOMPARE(window->currentEntry(), expected.first());
     QVERIFY(m_inst->dialogs.shown().isEmpty());
 }
 

@@ -350,7 +350,8 @@ void EmployeesTest::dismissalDateChecked_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("refused");
     QTest::newRow("no such day") << "31.02.98" << true;
-    QTest::newRow("empty") << "" << true;
+    QTest::newRow("empty: still employed") << "" << false;
+    QTest::newRow("blanks only") << "  " << true;
     QTest::newRow("not a date") << "wczoraj" << true;
     QTest::newRow("valid day") << "15.05.98" << false;
 }

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/TextFile.h"
 #include "installer/Installer.h"
+#include "patients/Voivodeship.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -62,7 +63,8 @@ private slots:
         Settings settings;
         QCOMPARE(SettingsFile::read(file, settings), SettingsFile::ReadResult::Ok);
         QCOMPARE(settings.value(QStringLiteral("CzasMon")), QStringLiteral("3"));
-        QVERIFY(!settings.value(QStringLiteral("WojStart")).isEmpty());
+        // New cards get a voivodeship of the list, and so its code.
+        QVERIFY(Voivodeship::names().contains(settings.value(QStringLiteral("WojStart"))));
         QVERIFY(!settings.value(QStringLiteral("Stopka1")).isEmpty());
         QCOMPARE(settings.value(QStringLiteral("PrintPacMax")).size(), 31);
         // The print font must exist on this machine.

@@ -380,16 +380,19 @@ private slots:
     {
         QTest::addColumn<QList<bool>>("checks"); // as the user leaves the three boxes
         QTest::addColumn<QString>("level");
-        QTest::newRow("as the window opens") << QList<bool>{true, false, false} << "1";
-        QTest::newRow("read and write") << QList<bool>{false, true, false} << "2";
-        QTest::newRow("all three") << QList<bool>{true, true, true} << "3";
-        QTest::newRow("read only and administrator") << QList<bool>{true, false, true} << "3";
-        QTest::newRow("none: no level") << QList<bool>{false, false, false} << "";
+        QTest::addColumn<bool>("byEnter"); // Enter in the last password box instead of "OK"
+        QTest::newRow("as the window opens") << QList<bool>{true, false, false} << "1" << false;
+        QTest::newRow("read and write") << QList<bool>{false, true, false} << "2" << false;
+        QTest::newRow("all three") << QList<bool>{true, true, true} << "3" << false;
+        QTest::newRow("read only and administrator") << QList<bool>{true, false, true} << "3" << false;
+        QTest::newRow("none: no level") << QList<bool>{false, false, false} << "" << false;
+        QTest::newRow("Enter presses OK") << QList<bool>{false, true, false} << "2" << true;
     }
     void creationStoresTheHighestCheckedLevel()
     {
         QFETCH(QList<bool>, checks);
         QFETCH(QString, level);
+        QFETCH(bool, byEnter);
         TestInstallation installation;
         QVERIFY(installation.isValid());
         finishFirstRun(installation);
@@ -406,7 +409,10 @@ private slots:
             if (levelBox->isChecked() != checks.at(i))
                 QTest::mouseClick(levelBox, Qt::LeftButton);
         }
-        click(&admin, QStringLiteral("OK"));
+        if (byEnter)
+            QTest::keyClick(box(&admin, QStringLiteral("Text3")), Qt::Key_Return);
+        else
+            click(&admin, QStringLiteral("OK"));
         QVERIFY(installation.dialogs.shown().isEmpty());
         QVERIFY(!admin.isVisible());
         QCOMPARE(admin.mode(), Admin::Mode::Closed);
@@ -562,11 +568,13 @@ private slots:
     {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("action"); // "Usuń", "Enter" or "Zmień"
-        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("answer"); // the new name; "yes" or "no" to Enter's question
         QTest::addColumn<QStringList>("after");
         const QStringList all{"Admin", "Jan", "Ewa", "JAN"};
         QTest::newRow("Usuń") << "Ew" << "Usuń" << "" << QStringList{"Admin", "Jan", "JAN"};
-        QTest::newRow("Enter in the name box") << "Ew" << "Enter" << "" << QStringList{"Admin", "Jan", "JAN"};
+        QTest::newRow("Enter in the name box, deletion confirmed") << "Ew" << "Enter" << "yes"
+                                                                   << QStringList{"Admin", "Jan", "JAN"};
+        QTest::newRow("Enter in the name box, deletion refused") << "Ew" << "Enter" << "no" << all;
         QTest::newRow("Zmień") << "Ew" << "Zmień" << "Ewelina" << QStringList{"Admin", "Jan", "Ewelina", "JAN"};
         QTest::newRow("Zmień, empty answer") << "Ew" << "Zmień" << "" << all;
         QTest::newRow("Admin kept by Usuń") << "Adm" << "Usuń" << "" << all;
@@ -601,8 +609,15 @@ private slots:
         QVERIFY(selected.startsWith(search, Qt::CaseInsensitive));
 
         if (action == QLatin1String("Enter")) {
+            // The built-in administrator is never deleted, so nothing is asked.
+            const bool asks = search != QLatin1String("Adm");
+            if (asks)
+                installation.dialogs.answerConfirm(answer == QLatin1String("yes"));
             QTest::keyClick(nameSearch, Qt::Key_Return);
             QCOMPARE(installation.dialogs.beeps(), 1);
+            QCOMPARE(installation.dialogs.messages(),
+                     asks ? QStringList{QStringLiteral("Usunąć użytkownika %1?").arg(selected)} : QStringList{});
+            installation.dialogs.clear();
         } else if (action == QStringLiteral("Zmień")) {
             installation.dialogs.answerText(answer);
             click(&list, action);

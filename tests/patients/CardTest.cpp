@@ -5,6 +5,7 @@
 #include "app/Siec.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
+#include "appointments/Termin.h"
 #include "app/TextFile.h"
 #include "dictionaries/BazaChor.h"
 #include "dictionaries/BazaNazw.h"
@@ -28,7 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -408,9 +409,9 @@ void CardTest::addingTwoCards()
         QCOMPARE(card.stored(id, QStringLiteral("NrKart")).toString(), QString::number(id));
         QCOMPARE(card.stored(id, QStringLiteral("DataUtw")).toString(), QStringLiteral("15.06.09"));
         QCOMPARE(card.stored(id, QStringLiteral("User")).toString(), QStringLiteral("Ewa"));
-        // The installation starts with a voivodeship that is not on the list: no code.
-        QCOMPARE(card.stored(id, QStringLiteral("Woj")).toString(), QStringLiteral("mazowieckie"));
-        QCOMPARE(card.stored(id, QStringLiteral("WojKod")).toString(), QString());
+        // The installation starts with the first name of the list and its code.
+        QCOMPARE(card.stored(id, QStringLiteral("Woj")).toString(), QStringLiteral("Warszawskie"));
+        QCOMPARE(card.stored(id, QStringLiteral("WojKod")).toString(), QStringLiteral("01"));
     }
     QCOMPARE(card.program().CurrentLevel, QStringLiteral("2"));
 
@@ -542,23 +543,24 @@ void CardTest::visitListAndOwnership()
     card.foto->readVisitList();
     card.login(QStringLiteral("anna"), QStringLiteral("3"));
 
-    auto *list = card.foto->findChild<QListWidget *>(QStringLiteral("visitList"));
-    QCOMPARE(list->count(), 2);
-    QCOMPARE(list->item(1)->text(), QStringLiteral("07.05.98      Porada"));
+    auto *list = card.foto->findChild<QListView *>(QStringLiteral("visitList"));
+    QVERIFY(list->uniformItemSizes());
+    QCOMPARE(list->model()->rowCount(), 2);
+    QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("07.05.98      Porada"));
     QCOMPARE(card.program().VisitListIds.mid(0, 3), (QList<int>{3, 9, 0}));
 
     // Letter case counts: "anna" does not own Anna's card, administrator or not.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
     QCOMPARE(card.dialogs().lastMessage(), QStringLiteral("Pacjent użytkownika: Anna\rBrak dostępu do danych"));
     QCOMPARE(card.dialogs().messages().size(), 1);
 
     card.program().CurrentUser = QStringLiteral("Anna");
     card.foto->visitClicked(1);
     QCOMPARE(card.dialogs().messages().size(), 1);
-    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(list->currentIndex().row(), 1);
 
     card.foto->moveNext(); // no visit list file
-    QCOMPARE(list->count(), 0);
+    QCOMPARE(list->model()->rowCount(), 0);
     QCOMPARE(card.foto->statusPanel(6)->text(), QStringLiteral("Bieżąca pozycja:2"));
     QCOMPARE(card.program().VisitListIds.value(0), 0);
 }
@@ -716,7 +718,7 @@ void CardTest::bottomPaneAndMenus()
     QVERIFY(card.dialogs().lastMessage().contains(QStringLiteral(KURANDIS_VERSION)));
 
     // Windows the program does not have yet are offered, never pretended.
-    for (const char *name : {"mnuDrukujOpis", "mnuNotatki", "mnuDzien", "mnuDrukujMonity", "mnuUstawienia"})
+    for (const char *name : {"mnuDrukujOpis", "mnuNotatki", "mnuDrukujMonity", "mnuUstawienia"})
         QVERIFY2(!card.action(QLatin1String(name))->isEnabled(), name);
     QCOMPARE(card.action(QStringLiteral("mnuKoniec"))->text(), QStringLiteral("&Koniec"));
     QVERIFY(card.action(QStringLiteral("mnuSiec"))->isEnabled());
@@ -744,6 +746,8 @@ void CardTest::menusOpenTheirWindows()
     card.action(QStringLiteral("mnuSiec"))->trigger();
     QVERIFY(program.window<Siec>().isVisible());
     QVERIFY(!program.StartupRestartPending);
+    card.action(QStringLiteral("mnuDzien"))->trigger();
+    QVERIFY(program.window<Termin>().isVisible());
 }
 
 void CardTest::screenshot()

@@ -152,9 +152,18 @@ void RulesTest::visitListReading_data()
         << QList<int>{70000};
     QTest::newRow("empty kind") << QByteArray("\"01.02.09\",\"\",5\r\n") << QStringList{"01.02.09      "}
                                 << QList<int>{5};
-    QTest::newRow("damaged key stops, earlier visits kept")
+    QTest::newRow("damaged key skipped, later visits kept")
         << QByteArray("\"05.05.98\",\"Badanie\",3\r\n\"07.05.98\",\"Porada\",x\r\n\"08.05.98\",\"Porada\",9\r\n")
-        << QStringList{"05.05.98      Badanie"} << QList<int>{3};
+        << QStringList{"05.05.98      Badanie", "08.05.98      Porada"} << QList<int>{3, 9};
+    QTest::newRow("three-line groups, a key line lost")
+        << QByteArray("05.05.98\r\nBadanie\r\n3\r\n07.05.98\r\nKontrola\r\n08.05.98\r\nDom\r\n9\r\n")
+        << QStringList{"05.05.98      Badanie", "08.05.98      Dom"} << QList<int>{3, 9};
+    QTest::newRow("three-line groups, a date line lost")
+        << QByteArray("05.05.98\r\nBadanie\r\n3\r\nKontrola\r\n4\r\n08.05.98\r\nDom\r\n9\r\n")
+        << QStringList{"05.05.98      Badanie", "08.05.98      Dom"} << QList<int>{3, 9};
+    QTest::newRow("stray comma splits a kind: no entry dated by a word")
+        << QByteArray("05.05.98,Badanie,3\r\n07.05.98,Badanie, kontrolne,4\r\n08.05.98,Dom,9\r\n")
+        << QStringList{"05.05.98      Badanie", "08.05.98      Dom"} << QList<int>{3, 9};
     QTest::newRow("incomplete last group dropped")
         << QByteArray("\"05.05.98\",\"Badanie\",3\r\n\"07.05.98\",\"Porada\"\r\n") << QStringList{"05.05.98      Badanie"}
         << QList<int>{3};

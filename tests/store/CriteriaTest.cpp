@@ -77,6 +77,14 @@ void CriteriaTest::finds_data()
         << QStringList{QStringLiteral("Kowalski"), QStringLiteral("kowalczyk"), QStringLiteral("Nowakowski")};
     QTest::newRow("begins with") << Criterion::beginsWith(Surname, QStringLiteral("KOW"))
                                  << QStringList{QStringLiteral("Kowalski"), QStringLiteral("kowalczyk")};
+    QTest::newRow("begins with a Polish capital") << Criterion::beginsWith(Surname, QStringLiteral("ża"))
+                                                  << QStringList{QStringLiteral("ŻAK"), QStringLiteral("Żak")};
+    QTest::newRow("begins with nothing: any value")
+        << Criterion::beginsWith(Surname, QString())
+        << QStringList{QStringLiteral("Kowalski"), QStringLiteral("Nowak"), QStringLiteral("kowalczyk"),
+                       QStringLiteral("Nowakowski"), QStringLiteral("O'Brien"), QStringLiteral("ŻAK"),
+                       QStringLiteral("Żak"), QStringLiteral("Zak"), QStringLiteral("Gwiazd*ka"),
+                       QStringLiteral("Nowak_1")};
     QTest::newRow("Polish capitals fold")
         << Criterion::contains(Town, QStringLiteral("łódź"))
         << QStringList{QStringLiteral("Kowalski"), QStringLiteral("Nowak"), QStringLiteral("O'Brien"), QString()};

@@ -63,6 +63,7 @@ private slots:
     void createRefusesBadDefinitions();
     void everySchemaTableIsCreated();
     void oneDayIsReadThroughAnIndex();
+    void foldedCopiesFollowTheirFields();
     void tableCountFollowsCreatedTables();
     void textTablesTakeAnyNameOnce();
     void copyIsConsistentAndReplacesTarget();
@@ -71,6 +72,7 @@ private slots:
     void journalModeByFilesystem();
     void journalModeIsApplied_data();
     void journalModeIsApplied();
+    void journalReportMatchesFileHeader();
 };
 
 void DatabaseTest::openFailures_data()
@@ -255,7 +257,60 @@ void DatabaseTest::oneDayIsReadThroughAnIndex()
     StoreFiles files;
     QVERIFY(files.create());
     const QString plan = plainRows(files.path(QStringLiteral("lekovia.mdb")),
-                                   QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM Termin WHERE \"Dzien\" = '15.06.09'"),
+                                   QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM Termin WHERE \"DayKey\" = '2009-06-15'"),
+                                   3)
+                             .join(QLatin1Char(' '));
+    QVERIFY2(plan.contains(QLatin1String("INDEX")), qPrintable(plan));
+}
+
+void DatabaseTest::foldedCopiesFollowTheirFields()
+{
+    StoreFiles files;
+    QVERIFY(files.create());
+    const QString path = files.path(QStringLiteral("lekovia.mdb"));
+    // The file as an older installation has it: no folded copies, and records
+    // another program wrote.
+    QVERIFY(runPlain(path, {QStringLiteral("DROP INDEX \"Pacjenci_by_folded_Nazwisko\""),
+                             QStringLiteral("DROP INDEX \"Pacjenci_by_folded_Imie\""),
+                             QStringLiteral("ALTER TABLE Pacjenci DROP COLUMN kurandis_folded_Nazwisko"),
+                             QStringLiteral("ALTER TABLE Pacjenci DROP COLUMN kurandis_folded_Imie"),
+                             QStringLiteral("INSERT INTO Pacjenci (Nazwisko, Imie) VALUES ('Łukasiewicz', 'Żaneta'),"
+                                            " ('Nowak', NULL), (NULL, 'JAN')")}));
+    std::unique_ptr<Database> db = files.reopen();
+    QVERIFY(db);
+    const QString copies = QStringLiteral("SELECT ifnull(kurandis_folded_Nazwisko, '-') || '/' || "
+                                          "ifnull(kurandis_folded_Imie, '-') FROM Pacjenci ORDER BY Id");
+    QCOMPARE(plainRows(path, copies),
+             (QStringList{QStringLiteral("łukasiewicz/żaneta"), QStringLiteral("nowak/-"), QStringLiteral("-/jan")}));
+    std::unique_ptr<RecordSet> set = db->openRecordSet(QStringLiteral("Pacjenci"));
+    QCOMPARE(set->fieldCount(), 55); // the copies are no fields of the record
+
+    // A record written past the store is given its copies at the next opening.
+    set.reset();
+    db.reset();
+    QVERIFY(runPlain(path, {QStringLiteral("INSERT INTO Pacjenci (Nazwisko) VALUES ('ŁUKASZEWSKI')")}));
+    db = files.reopen();
+    set = db->openRecordSet(QStringLiteral("Pacjenci"));
+    const Criterion luk = Criterion::beginsWith(QStringLiteral("Nazwisko"), QStringLiteral("łuk"));
+    QCOMPARE(allFound(*set, luk, QStringLiteral("Nazwisko")),
+             (QStringList{QStringLiteral("Łukasiewicz"), QStringLiteral("ŁUKASZEWSKI")}));
+
+    // Every write of the store writes the copy with its field.
+    QVERIFY(set->moveFirst() && set->edit() && set->setValue(QStringLiteral("Nazwisko"), QStringLiteral("Ćwik"))
+            && set->update());
+    QVERIFY(set->moveNext() && set->edit() && set->setValue(QStringLiteral("Nazwisko"), QVariant()) && set->update());
+    QVERIFY(set->addNew() && set->setValue(QStringLiteral("Imie"), QStringLiteral("Łucja")) && set->update());
+    QCOMPARE(allFound(*set, luk, QStringLiteral("Nazwisko")), QStringList{QStringLiteral("ŁUKASZEWSKI")});
+    QCOMPARE(allFound(*set, Criterion::beginsWith(QStringLiteral("Nazwisko"), QStringLiteral("ĆW")),
+                      QStringLiteral("Nazwisko")),
+             QStringList{QStringLiteral("Ćwik")});
+    QCOMPARE(plainRows(path, copies).mid(1),
+             (QStringList{QStringLiteral("-/-"), QStringLiteral("-/jan"), QStringLiteral("łukaszewski/-"),
+                          QStringLiteral("-/łucja")}));
+
+    const QString plan = plainRows(path,
+                                   QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM Pacjenci WHERE "
+                                                  "kurandis_folded_Nazwisko >= 'ko' AND kurandis_folded_Nazwisko < 'kp'"),
                                    3)
                              .join(QLatin1Char(' '));
     QVERIFY2(plan.contains(QLatin1String("INDEX")), qPrintable(plan));
@@ -419,11 +474,58 @@ void DatabaseTest::journalModeIsApplied()
     db.reset();
     QCOMPARE(plainValue(files.path(QStringLiteral("lekovia.mdb")), QStringLiteral("PRAGMA journal_mode")), pragma);
 
-    // Without a choice, the file's own place decides.
+    // Without a choice, the file's own place decides; a file once opened in
+    // the rollback journal keeps it.
     std::unique_ptr<Database> placed = files.reopen();
     QVERIFY(placed);
-    QCOMPARE(int(placed->journalMode()),
-             int(JournalModes::forFilesystem(JournalModes::filesystemTypeOf(files.folder()))));
+    const JournalMode byPlace = JournalModes::forFilesystem(JournalModes::filesystemTypeOf(files.folder()));
+    QCOMPARE(int(placed->journalMode()), mode == int(JournalMode::Delete) ? mode : int(byPlace));
+}
+
+void DatabaseTest::journalReportMatchesFileHeader()
+{
+    // Bytes 18 and 19 of the file: 1 for the rollback journal, 2 for WAL.
+    const auto header = [](const QString &path) {
+        const QByteArray bytes = contentsOf(path);
+        if (bytes.size() < 20)
+            return -1;
+        return bytes.at(18) == 2 && bytes.at(19) == 2 ? int(JournalMode::Wal) : int(JournalMode::Delete);
+    };
+    StoreFiles files;
+    const QString path = files.path(QStringLiteral("lekovia.mdb"));
+    std::unique_ptr<Database> local = files.create(QStringLiteral("lekovia.mdb"), {JournalMode::Wal});
+    QVERIFY(local);
+    QCOMPARE(int(local->journalMode()), int(JournalMode::Wal));
+    QCOMPARE(header(path), int(JournalMode::Wal));
+
+    // A workstation on a share asks for the rollback journal while the local
+    // program is reading the file in WAL: the engine keeps WAL, and says so.
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("wal-reader"));
+        reader.setDatabaseName(path);
+        QVERIFY(reader.open());
+        QSqlQuery read(reader);
+        QVERIFY(read.exec(QStringLiteral("BEGIN")));
+        QVERIFY(read.exec(QStringLiteral("SELECT count(*) FROM Pacjenci")) && read.next());
+        std::unique_ptr<Database> share = Database::open(path, StoreFiles::password(), nullptr, {JournalMode::Delete});
+        QVERIFY(share);
+        QCOMPARE(int(share->journalMode()), header(path));
+        QCOMPARE(int(share->journalMode()), int(JournalMode::Wal));
+        read.finish();
+        read.exec(QStringLiteral("COMMIT"));
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("wal-reader"));
+    local.reset();
+
+    // The file has been met from a share: the local program opens it in the
+    // rollback journal from then on, and it never goes back to WAL.
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<Database> again = Database::open(path, StoreFiles::password(), nullptr, {JournalMode::Wal});
+        QVERIFY(again);
+        QCOMPARE(int(again->journalMode()), int(JournalMode::Delete));
+        QCOMPARE(header(path), int(JournalMode::Delete));
+    }
 }
 
 int runDatabaseTests(int argc, char **argv)

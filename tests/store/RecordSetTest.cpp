@@ -2,6 +2,9 @@
 
 #include "store/Schema.h"
 
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -28,11 +31,16 @@ private slots:
     void appendIsSeenElsewhereOnlyAfterUpdate();
     void movingPastTheEnds();
     void removedRecordStandsBetweenItsNeighbours();
+    void seekFindsTheFirstMatchInKeyOrder_data();
+    void seekFindsTheFirstMatchInKeyOrder();
+    void pagedSetSeesRecordsAppendedElsewhere();
     void snapshotIsReadOnlyAndKeepsItsValues();
     void largeSnapshotStillReadsEveryRecord();
     void valuesByKind_data();
     void valuesByKind();
     void closedDatabaseFailsCleanly();
+    void updateKeepsWhatOthersWrote();
+    void lockedRecordFailsAsBusy();
 };
 
 void RecordSetTest::fieldNamesIgnoreLetterCase()
@@ -351,6 +359,82 @@ void RecordSetTest::removedRecordStandsBetweenItsNeighbours()
     QCOMPARE(again->text(QStringLiteral("Haslo")), QStringLiteral("Cholinex"));
 }
 
+namespace {
+
+// 3 000 patients, most of them Nowak: Kowalski at key 10, Kowalczyk at 2 500
+// (before him in the index of surnames), Zając
+// from key 2 901 on; written past the store, so the copies come from opening.
+std::unique_ptr<Database> manyPatients(StoreFiles &files)
+{
+    if (!files.create())
+        return nullptr;
+    if (!runPlain(files.path(QStringLiteral("lekovia.mdb")),
+                  {QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 3000) "
+                                  "INSERT INTO Pacjenci (Nazwisko) SELECT CASE WHEN k = 10 THEN 'Kowalski' "
+                                  "WHEN k = 2500 THEN 'Kowalczyk' WHEN k > 2900 THEN 'Zając' ELSE 'Nowak' END FROM n")}))
+        return nullptr;
+    return files.reopen();
+}
+
+QList<int> foundKeys(RecordSet &set, const Criterion &criterion, int most)
+{
+    QList<int> keys;
+    for (bool more = set.findFirst(criterion); more && keys.size() < most; more = set.findNext(criterion))
+        keys << set.value(QStringLiteral("Id")).toInt();
+    return keys;
+}
+
+} // namespace
+
+void RecordSetTest::seekFindsTheFirstMatchInKeyOrder_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("few matches, far apart") << QStringLiteral("KOWAL") << QList<int>{10, 2500};
+    QTest::newRow("many matches close by") << QStringLiteral("now") << QList<int>{1, 2, 3};
+    QTest::newRow("many matches, none close by") << QStringLiteral("zając") << QList<int>{2901, 2902, 2903};
+    QTest::newRow("none") << QStringLiteral("nowy") << QList<int>{};
+}
+
+void RecordSetTest::seekFindsTheFirstMatchInKeyOrder()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QList<int>, keys);
+    StoreFiles files;
+    std::unique_ptr<Database> db = manyPatients(files);
+    QVERIFY(db);
+    std::unique_ptr<RecordSet> set = db->openRecordSet(Patients);
+    QVERIFY(set->pagesByKey());
+    QCOMPARE(set->recordCount(), 3000);
+    QCOMPARE(foundKeys(*set, Criterion::beginsWith(Surname, prefix), 3), keys);
+
+    // From a record after the last match nothing is found and the set stays.
+    QVERIFY(set->moveLast());
+    QVERIFY(!set->findNext(Criterion::beginsWith(Surname, QStringLiteral("kowal"))));
+    QVERIFY(set->noMatch());
+    QCOMPARE(set->position(), 2999);
+}
+
+void RecordSetTest::pagedSetSeesRecordsAppendedElsewhere()
+{
+    StoreFiles files;
+    std::unique_ptr<Database> db = manyPatients(files);
+    QVERIFY(db);
+    std::unique_ptr<RecordSet> card = db->openRecordSet(Patients);
+    std::unique_ptr<Database> other = files.reopen();
+    QVERIFY(addPatients(*other, {QStringLiteral("Zieliński")}));
+
+    QCOMPARE(card->recordCount(), 3000);
+    QVERIFY(card->findFirst(Criterion::contains(Surname, QStringLiteral("ZIELI"))));
+    QCOMPARE(card->position(), 3000);
+    QCOMPARE(card->recordCount(), 3001);
+    QVERIFY(addPatients(*other, {QStringLiteral("Wójcik")}));
+    QVERIFY(card->moveLast());
+    QCOMPARE(card->text(Surname), QStringLiteral("Wójcik"));
+    QVERIFY(card->moveFirst() && card->move(3000));
+    QCOMPARE(card->value(QStringLiteral("Id")).toInt(), 3001);
+}
+
 void RecordSetTest::snapshotIsReadOnlyAndKeepsItsValues()
 {
     StoreFiles files;
@@ -473,6 +557,73 @@ void RecordSetTest::closedDatabaseFailsCleanly()
     std::unique_ptr<Database> reopened = files.reopen();
     std::unique_ptr<RecordSet> again = reopened->openRecordSet(Patients);
     QCOMPARE(again->recordCount(), 2);
+}
+
+void RecordSetTest::updateKeepsWhatOthersWrote()
+{
+    StoreFiles files;
+    std::unique_ptr<Database> mine = files.create();
+    QVERIFY(addPatients(*mine, {QStringLiteral("Kowalski")}));
+    std::unique_ptr<Database> theirs = files.reopen();
+    std::unique_ptr<RecordSet> here = mine->openRecordSet(Patients);
+    std::unique_ptr<RecordSet> there = theirs->openRecordSet(Patients);
+    QCOMPARE(here->text(Surname), QStringLiteral("Kowalski")); // read before the other write
+
+    QVERIFY(there->edit());
+    there->setValue(QStringLiteral("Kasa"), QStringLiteral("Śląska"));
+    there->setValue(QStringLiteral("Miasto"), QStringLiteral("Opole"));
+    QVERIFY(there->update());
+
+    QVERIFY(here->edit());
+    here->setValue(QStringLiteral("NIP"), QStringLiteral("123"));
+    here->setValue(QStringLiteral("kasa"), QStringLiteral("Mazowiecka"));
+    QStringList conflicts;
+    QVERIFY(here->updateKeepingOthers(&conflicts));
+    QCOMPARE(conflicts, QStringList{QStringLiteral("Kasa")});
+    // The record reads as stored: their two fields and my one.
+    QCOMPARE(here->text(QStringLiteral("Kasa")), QStringLiteral("Śląska"));
+    QCOMPARE(here->text(QStringLiteral("Miasto")), QStringLiteral("Opole"));
+    QCOMPARE(here->text(QStringLiteral("NIP")), QStringLiteral("123"));
+    std::unique_ptr<RecordSet> check = files.reopen()->openRecordSet(Patients, RecordSet::Snapshot);
+    QCOMPARE(check->text(QStringLiteral("Kasa")), QStringLiteral("Śląska"));
+    QCOMPARE(check->text(QStringLiteral("NIP")), QStringLiteral("123"));
+
+    // Once read again, my next change of that field is mine to make.
+    QVERIFY(here->edit());
+    here->setValue(QStringLiteral("Kasa"), QStringLiteral("Mazowiecka"));
+    QVERIFY(here->updateKeepingOthers(&conflicts));
+    QVERIFY(conflicts.isEmpty());
+    QCOMPARE(here->text(QStringLiteral("Kasa")), QStringLiteral("Mazowiecka"));
+}
+
+void RecordSetTest::lockedRecordFailsAsBusy()
+{
+    StoreFiles files;
+    std::unique_ptr<Database> db = files.create();
+    QVERIFY(addPatients(*db, {QStringLiteral("Kowalski")}));
+    std::unique_ptr<RecordSet> set = db->openRecordSet(Patients);
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock-holder"));
+    other.setDatabaseName(files.path(QStringLiteral("lekovia.mdb")));
+    QVERIFY(other.open());
+    {
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(set->edit());
+        set->setValue(Surname, QStringLiteral("Nowak"));
+        QElapsedTimer timer;
+        timer.start();
+        QStringList conflicts;
+        QVERIFY(!set->updateKeepingOthers(&conflicts, false));
+        QVERIFY(timer.elapsed() < 1000); // no wait for the lock
+        QCOMPARE(set->lastFailure(), StoreFailure::Busy);
+        QVERIFY(set->isEditing()); // the change is still there to try again
+        QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+        QVERIFY(set->updateKeepingOthers(&conflicts, false));
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("lock-holder"));
+    QCOMPARE(files.reopen()->openRecordSet(Patients)->text(Surname), QStringLiteral("Nowak"));
 }
 
 int runRecordSetTests(int argc, char **argv)

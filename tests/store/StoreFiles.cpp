@@ -3,6 +3,8 @@
 #include "store/Schema.h"
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 std::unique_ptr<Database> StoreFiles::create(const QString &fileName, const Database::Options &options)
 {
@@ -43,4 +45,21 @@ QStringList allFound(RecordSet &set, const Criterion &criterion, const QString &
     for (bool more = set.findFirst(criterion); more; more = set.findNext(criterion))
         found << set.text(field);
     return found;
+}
+
+bool runPlain(const QString &path, const QStringList &statements)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain-write"));
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery query(db);
+        for (const QString &sql : statements)
+            ok = ok && query.exec(sql);
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain-write"));
+    return ok;
 }

@@ -28,5 +28,8 @@ private:
 // Appends one record per surname to Pacjenci, with Miasto from `towns` where given.
 bool addPatients(Database &db, const QStringList &surnames, const QStringList &towns = {});
 
+// Runs statements on the file through a connection of its own, as another program would.
+bool runPlain(const QString &path, const QStringList &statements);
+
 // Every value of `field` found by findFirst/findNext over the whole set.
 QStringList allFound(RecordSet &set, const Criterion &criterion, const QString &field);

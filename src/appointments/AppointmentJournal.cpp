@@ -1,0 +1,208 @@
+#include "appointments/AppointmentJournal.h"
+
+#include "app/ShortDate.h"
+#include "appointments/DaySlots.h"
+#include "store/Database.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+const QString table = QStringLiteral("Termin");
+const QString idField = QStringLiteral("Id");
+const QString dayField = QStringLiteral("Dzien");
+const QString timeField = QStringLiteral("Godzina");
+const QString surnameField = QStringLiteral("Nazwisko");
+const QString firstNameField = QStringLiteral("Imie");
+const QString descriptionField = QStringLiteral("Opis");
+const QString keyField = QStringLiteral("DayKey");
+
+Appointment appointmentOf(const RecordSet &set)
+{
+    return {set.text(surnameField), set.text(firstNameField), set.text(descriptionField)};
+}
+
+} // namespace
+
+AppointmentJournal::AppointmentJournal(Database &database, QDate today)
+    : m_database(database), m_today(today)
+{
+}
+
+bool AppointmentJournal::fail(const QString &error)
+{
+    m_error = error;
+    return false;
+}
+
+bool AppointmentJournal::prepare()
+{
+    std::unique_ptr<RecordSet> probe = m_database.openRecordSet(table, RecordSet::Snapshot, Criterion::exactly(idField, 0));
+    if (!probe)
+        return fail(m_database.lastError());
+    if (probe->hasField(keyField))
+        return fillMissingKeys();
+    probe.reset();
+    if (!m_database.addField(table, FieldDef{keyField, FieldKind::Text, 10}, true))
+        return fail(m_database.lastError());
+    return fillMissingKeys();
+}
+
+bool AppointmentJournal::fillMissingKeys()
+{
+    std::unique_ptr<RecordSet> missing = m_database.openRecordSet(table, RecordSet::Updatable,
+                                                                  Criterion::exactly(keyField, QVariant()));
+    if (!missing)
+        return fail(m_database.lastError());
+    if (missing->isEmpty())
+        return true;
+    // All or none, so that a failure leaves the keys to fill next time.
+    const bool filled = m_database.transaction([&] {
+        for (bool more = missing->moveFirst(); more; more = missing->moveNext()) {
+            // A day that is no date gets an empty key: never shown, never filled again.
+            const QString key = DaySlots::dayKeyOf(missing->text(dayField), m_today);
+            if (!missing->edit() || !missing->setValue(keyField, key) || !missing->update())
+                return fail(missing->lastError());
+        }
+        return true;
+    });
+    return filled || fail(m_error.isEmpty() ? m_database.lastError() : m_error);
+}
+
+std::optional<QList<StoredSlot>> AppointmentJournal::readDay(QDate day)
+{
+    if (!fillMissingKeys())
+        return std::nullopt;
+    std::unique_ptr<RecordSet> records = m_database.openRecordSet(table, RecordSet::Snapshot,
+                                                                  Criterion::exactly(keyField, DaySlots::dayKey(day)));
+    if (!records) {
+        fail(m_database.lastError());
+        return std::nullopt;
+    }
+    QList<StoredSlot> daySlots(DaySlots::SlotCount);
+    // Key order is the order of appending: the last record of a slot wins.
+    for (bool more = records->moveFirst(); more; more = records->moveNext()) {
+        const int slot = DaySlots::slotOf(records->text(timeField));
+        if (slot > 0)
+            daySlots[slot - 1] = StoredSlot{appointmentOf(*records), records->value(idField).toLongLong()};
+    }
+    return daySlots;
+}
+
+std::optional<StoredSlot> AppointmentJournal::readSlot(QDate day, int slot)
+{
+    std::unique_ptr<RecordSet> records = m_database.openRecordSet(table, RecordSet::Snapshot,
+                                                                  Criterion::exactly(keyField, DaySlots::dayKey(day)));
+    if (!records) {
+        fail(m_database.lastError());
+        return std::nullopt;
+    }
+    StoredSlot found;
+    for (bool more = records->moveFirst(); more; more = records->moveNext()) {
+        if (DaySlots::slotOf(records->text(timeField)) == slot)
+            found = StoredSlot{appointmentOf(*records), records->value(idField).toLongLong()};
+    }
+    return found;
+}
+
+AppointmentJournal::SaveResult AppointmentJournal::save(QDate day, int slot, const Appointment &appointment,
+                                                        qint64 seenRecordId, StoredSlot *current)
+{
+    if (!day.isValid() || DaySlots::label(slot).isEmpty()) {
+        fail(QStringLiteral("no such slot"));
+        return SaveResult::Failed;
+    }
+    std::unique_ptr<RecordSet> appender = m_database.openRecordSet(table, RecordSet::Updatable,
+                                                                   Criterion::exactly(idField, 0));
+    if (!appender) {
+        fail(m_database.lastError());
+        return SaveResult::Failed;
+    }
+    // The new record holds the right to write from here to update(): the slot
+    // read now is what other workstations have saved, and stays so.
+    if (!appender->addNew()) {
+        fail(appender->lastError());
+        return SaveResult::Failed;
+    }
+    const std::optional<StoredSlot> stored = readSlot(day, slot);
+    if (!stored) {
+        appender->cancelUpdate();
+        return SaveResult::Failed;
+    }
+    if (current)
+        *current = *stored;
+    if (stored->recordId != seenRecordId) {
+        appender->cancelUpdate();
+        return SaveResult::ChangedElsewhere;
+    }
+    if (stored->appointment == appointment) {
+        appender->cancelUpdate();
+        return SaveResult::Unchanged;
+    }
+    const qint64 id = appender->counterValue().toLongLong();
+    const bool saved = appender->setValue(dayField, ShortDate::format(day))
+        && appender->setValue(timeField, DaySlots::label(slot)) && appender->setValue(surnameField, appointment.surname)
+        && appender->setValue(firstNameField, appointment.firstName)
+        && appender->setValue(descriptionField, appointment.description)
+        && appender->setValue(keyField, DaySlots::dayKey(day)) && appender->update();
+    if (!saved) {
+        fail(appender->lastError());
+        appender->cancelUpdate();
+        return SaveResult::Failed;
+    }
+    if (current)
+        *current = StoredSlot{appointment, id};
+    return SaveResult::Saved;
+}
+
+std::optional<int> AppointmentJournal::compact()
+{
+    if (!fillMissingKeys())
+        return std::nullopt;
+    int removed = 0;
+    const bool done = m_database.transaction([&] {
+        std::unique_ptr<RecordSet> records = m_database.openRecordSet(table, RecordSet::Snapshot);
+        if (!records)
+            return fail(m_database.lastError());
+        struct Chain
+        {
+            qint64 last = 0;
+            bool lastIsEmpty = false;
+            bool replacesOthers = false;
+        };
+        QHash<QString, Chain> chains;
+        QList<qint64> replaced;
+        for (bool more = records->moveFirst(); more; more = records->moveNext()) {
+            const QString key = records->text(keyField);
+            const int slot = DaySlots::slotOf(records->text(timeField));
+            if (key.isEmpty() || slot == 0)
+                continue; // shown nowhere, replaced by nothing: kept as it is
+            Chain &chain = chains[key + QLatin1Char(' ') + QString::number(slot)];
+            if (chain.last != 0) {
+                replaced << chain.last;
+                chain.replacesOthers = true;
+            }
+            chain.last = records->value(idField).toLongLong();
+            chain.lastIsEmpty = appointmentOf(*records).isEmpty();
+        }
+        for (const Chain &chain : std::as_const(chains)) {
+            if (chain.replacesOthers && chain.lastIsEmpty)
+                replaced << chain.last;
+        }
+        for (qint64 id : std::as_const(replaced)) {
+            std::unique_ptr<RecordSet> one = m_database.openRecordSet(table, RecordSet::Updatable,
+                                                                      Criterion::exactly(idField, id));
+            if (!one || !one->remove())
+                return fail(one ? one->lastError() : m_database.lastError());
+        }
+        removed = int(replaced.size());
+        return true;
+    });
+    if (!done) {
+        if (m_error.isEmpty())
+            m_error = m_database.lastError();
+        return std::nullopt;
+    }
+    return removed;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Database;
+
+// What one slot of the book holds.
+struct Appointment
+{
+    QString surname;
+    QString firstName;
+    QString description;
+
+    bool isEmpty() const { return surname.isEmpty() && firstName.isEmpty() && description.isEmpty(); }
+    friend bool operator==(const Appointment &, const Appointment &) = default;
+};
+
+// A slot as the journal shows it: the appointment of the record appended last
+// for that day and slot, and that record's Id (0 when the slot has none).
+struct StoredSlot
+{
+    Appointment appointment;
+    qint64 recordId = 0;
+};
+
+// The table `Termin` as the appointment book keeps it: a journal that is only
+// appended to, one record per saved slot, read by one rule:
+//
+// 1. For a day and slot the record appended last wins, its empty values
+//    included; so saving a slot with its names emptied cancels it.
+// 2. A record belongs to the calendar day of its `Dzien` ("08.12.98" and
+//    "8.12.98" are one day; a two-digit year is placed by the program's
+//    sliding century) and to the slot whose start is its `Godzina` ("8:15" is
+//    the slot 08:15); a time that starts no slot is never shown.
+// 3. Records are found by `DayKey`, the day's "yyyy-mm-dd" written with every
+//    record, so reading a day does not grow with the journal. A file made
+//    before the key existed gets the field and its keys when it is opened, and
+//    records appended without a key (by an older program) get theirs when a
+//    day is read.
+class AppointmentJournal
+{
+public:
+    // `database` is the main database, kept open by the caller for the
+    // journal's whole life. `today` places two-digit years.
+    AppointmentJournal(Database &database, QDate today);
+
+    // Adds and fills `DayKey` when the file lacks it. False when the table
+    // cannot be read or brought up to date.
+    bool prepare();
+
+    // The 49 slots of `day` (index 0 is slot 1); nullopt when the table
+    // cannot be read.
+    std::optional<QList<StoredSlot>> readDay(QDate day);
+
+    enum class SaveResult {
+        Saved,
+        Unchanged,        // the slot already holds exactly this: nothing appended
+        ChangedElsewhere, // the slot's last record is no longer `seenRecordId`: nothing appended
+        Failed,
+    };
+    // Appends one record for `slot` of `day`, unless the slot has changed since
+    // the caller read it as `seenRecordId`. Checking and appending happen while
+    // the store holds the right to write, so another workstation's save cannot
+    // slip between them. `current` receives the slot as it is stored afterwards
+    // (the other workstation's entry after ChangedElsewhere).
+    SaveResult save(QDate day, int slot, const Appointment &appointment, qint64 seenRecordId,
+                    StoredSlot *current = nullptr);
+
+    // Removes every record that a later record of the same day and slot
+    // replaces, and an empty record that ends such a chain, in one transaction;
+    // what every day shows stays as it was. The number removed, or nullopt when
+    // nothing could be removed.
+    std::optional<int> compact();
+
+    QString lastError() const { return m_error; }
+
+private:
+    bool fillMissingKeys();
+    std::optional<StoredSlot> readSlot(QDate day, int slot);
+    bool fail(const QString &error);
+
+    Database &m_database;
+    QDate m_today;
+    QString m_error;
+};

@@ -1,0 +1,234 @@
+#include "appointments/DaneTer.h"
+
+#include "app/AccessLevel.h"
+#include "app/Dialogs.h"
+#include "app/Program.h"
+#include "app/WindowPlacement.h"
+#include "appointments/AppointmentPrintouts.h"
+#include "appointments/DaySlots.h"
+#include "appointments/HandOffCompletion.h"
+#include "appointments/Termin.h"
+#include "patients/Foto.h"
+#include "patients/PatientSearch.h"
+#include "printing/PrintLayout.h"
+#include "printing/PrinterSurface.h"
+#include "store/Schema.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+QFont boxFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(9.75);
+    return font;
+}
+
+int fieldSize(const QString &field)
+{
+    const TableDef *table = Schema::table(Schema::mainDatabase(), QStringLiteral("Termin"));
+    if (!table)
+        return 0;
+    for (const FieldDef &def : table->fields) {
+        if (def.name == field)
+            return def.size;
+    }
+    return 0;
+}
+
+} // namespace
+
+DaneTer::DaneTer(Program &program)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_program(program)
+{
+    setObjectName(QStringLiteral("DaneTer"));
+    setWindowTitle(QStringLiteral("Podaj Dane"));
+
+    auto *layout = new QGridLayout(this);
+    auto *top = new QHBoxLayout;
+    m_dateLabel = new QLabel(this);
+    m_dateLabel->setObjectName(QStringLiteral("dateLabel"));
+    m_weekdayLabel = new QLabel(this);
+    m_weekdayLabel->setObjectName(QStringLiteral("weekdayLabel"));
+    m_slotLabel = new QLabel(this);
+    m_slotLabel->setObjectName(QStringLiteral("slotLabel"));
+    for (QLabel *label : {m_dateLabel, m_weekdayLabel, m_slotLabel}) {
+        label->setFont(boxFont());
+        top->addWidget(label);
+    }
+    top->addStretch(1);
+    layout->addLayout(top, 0, 0, 1, 2);
+
+    m_firstName = new QLineEdit(this);
+    m_firstName->setObjectName(QStringLiteral("Imie"));
+    m_surname = new QLineEdit(this);
+    m_surname->setObjectName(QStringLiteral("Nazwisko"));
+    m_description = new QPlainTextEdit(this);
+    m_description->setObjectName(QStringLiteral("Opis"));
+    m_description->setTabChangesFocus(true);
+    for (QLineEdit *box : {m_firstName, m_surname}) {
+        if (const int size = fieldSize(box->objectName()))
+            box->setMaxLength(size);
+    }
+    const QList<std::pair<QString, QWidget *>> rows = {
+        {QStringLiteral("Imię:"), m_firstName},
+        {QStringLiteral("Nazwisko:"), m_surname},
+        {QStringLiteral("Opis:"), m_description},
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        auto *label = new QLabel(rows[i].first, this);
+        label->setBuddy(rows[i].second);
+        rows[i].second->setFont(boxFont());
+        layout->addWidget(label, i + 1, 0, Qt::AlignTop);
+        layout->addWidget(rows[i].second, i + 1, 1);
+    }
+    layout->setRowStretch(3, 1);
+
+    auto *buttons = new QHBoxLayout;
+    auto *saveButton = new QPushButton(QStringLiteral("Zapisz"), this);
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    connect(saveButton, &QPushButton::clicked, this, &DaneTer::save);
+    auto *cancelButton = new QPushButton(QStringLiteral("Anuluj"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    m_patientData = new QPushButton(QStringLiteral("Dane pacjenta"), this);
+    m_patientData->setObjectName(QStringLiteral("patientDataButton"));
+    m_patientData->setVisible(false);
+    connect(m_patientData, &QPushButton::clicked, this, &DaneTer::showPatientData);
+    for (QPushButton *button : {saveButton, cancelButton, m_patientData}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    layout->addLayout(buttons, 4, 0, 1, 2);
+
+    // 6750 x 3345 twips.
+    setFixedSize(6750 / TwipsPerPixel, 3345 / TwipsPerPixel);
+}
+
+void DaneTer::openSlot(Termin &book, int slot, const StoredSlot &stored)
+{
+    m_book = &book;
+    m_day = book.shownDay();
+    m_slot = slot;
+    m_seenRecordId = stored.recordId;
+    m_dateLabel->setText(book.dateLabelText());
+    m_weekdayLabel->setText(book.weekdayLabelText());
+    m_slotLabel->setText(DaySlots::label(slot));
+    m_firstName->setText(stored.appointment.firstName);
+    m_surname->setText(stored.appointment.surname);
+    m_description->setPlainText(stored.appointment.description);
+    if (!isVisible())
+        centreOnScreen(this);
+    show();
+    raise();
+    activateWindow();
+    m_surname->setFocus();
+}
+
+bool DaneTer::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        activated();
+    return QWidget::event(event);
+}
+
+void DaneTer::hideEvent(QHideEvent *event)
+{
+    m_patientData->setVisible(false);
+    QWidget::hideEvent(event);
+}
+
+void DaneTer::activated()
+{
+    if (!m_surname->text().isEmpty())
+        m_patientData->setVisible(true);
+    const HandOff &handOff = m_program.PendingHandOff;
+    if (handOff.isPending()) {
+        m_surname->setText(handOff.surname);
+        m_firstName->setText(handOff.firstName);
+    }
+}
+
+bool DaneTer::store()
+{
+    if (m_program.CurrentLevel == AccessLevel::readOnly()) {
+        if (!m_readOnlyTold) {
+            m_readOnlyTold = true;
+            m_program.dialogs().message(QStringLiteral("Brak uprawnień do zmiany terminarza"));
+        }
+        return false;
+    }
+    AppointmentJournal *journal = m_book ? m_book->journal() : nullptr;
+    if (!journal) {
+        m_program.dialogs().message(QStringLiteral("Nie można zapisać terminu: baza danych nie jest otwarta."));
+        return false;
+    }
+    const Appointment typed{m_surname->text(), m_firstName->text(), m_description->toPlainText()};
+    for (;;) {
+        StoredSlot current;
+        switch (journal->save(m_day, m_slot, typed, m_seenRecordId, &current)) {
+        case AppointmentJournal::SaveResult::Saved:
+        case AppointmentJournal::SaveResult::Unchanged:
+            m_seenRecordId = current.recordId;
+            m_book->reloadDay();
+            return true;
+        case AppointmentJournal::SaveResult::ChangedElsewhere:
+            m_book->reloadDay();
+            if (!m_program.dialogs().confirm(QStringLiteral("Termin został zmieniony na innym stanowisku. Zastąpić?")))
+                return false;
+            // Replaces what was asked about; a change made meanwhile asks again.
+            m_seenRecordId = current.recordId;
+            break;
+        case AppointmentJournal::SaveResult::Failed:
+            m_program.dialogs().message(QStringLiteral("Nie można zapisać terminu: %1").arg(journal->lastError()));
+            return false;
+        }
+    }
+}
+
+void DaneTer::save()
+{
+    if (!store())
+        return;
+    const bool handOffPending = m_program.PendingHandOff.isPending();
+    const QString date = m_dateLabel->text();
+    const QString time = m_slotLabel->text();
+    // The note is of this slot as saved, whichever day the book shows by now.
+    PrintedDay note{date, m_weekdayLabel->text(), QList<Appointment>(DaySlots::SlotCount)};
+    note.appointments[m_slot - 1] = Appointment{m_surname->text(), m_firstName->text(), m_description->toPlainText()};
+    close();
+    if (m_program.dialogs().confirm(QStringLiteral("Czy drukować dla pacjenta?")))
+        printNote(note);
+    // The appointment is stored whatever the printer did: its date belongs in the visit.
+    if (handOffPending)
+        completeHandOff(m_program, date, time);
+}
+
+void DaneTer::printNote(const PrintedDay &note)
+{
+    std::unique_ptr<PrinterSurface> printer = m_program.openPrinter();
+    PrintLayout layout(*printer, m_program.settings, m_program.dialogs(), m_program.clock());
+    printAppointmentNote(layout, m_program.settings.value(QStringLiteral("DrukFon")), font(), note, m_slot);
+}
+
+void DaneTer::showPatientData()
+{
+    const QString surname = m_surname->text();
+    close();
+    Foto &card = m_program.window<Foto>();
+    card.show();
+    card.raise();
+    card.activateWindow();
+    FindNextPatient(m_program, card, QStringLiteral("Nazwisko"), surname);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "appointments/AppointmentJournal.h"
+#include "appointments/AppointmentPrintouts.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+
+class Program;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class Termin;
+
+// "Podaj Dane": the appointment of one slot. "Zapisz" stores the slot at once
+// (asking first when another workstation changed it since the dialog opened),
+// offers the appointment note and completes a pending hand-off. One window:
+// opening another slot refills it.
+class DaneTer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DaneTer(Program &program);
+
+    // Fills the labels and boxes from `stored`, slot 1..49 of the book's shown
+    // day, and shows the dialog without blocking the book.
+    void openSlot(Termin &book, int slot, const StoredSlot &stored);
+
+    void save();
+    void showPatientData();
+
+    int selectedSlot() const { return m_slot; }
+    QLineEdit *surnameBox() const { return m_surname; }
+    QLineEdit *firstNameBox() const { return m_firstName; }
+    QPlainTextEdit *descriptionBox() const { return m_description; }
+    QPushButton *patientDataButton() const { return m_patientData; }
+
+protected:
+    bool event(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void activated();
+    // Stores the typed slot; false when it was not stored and the dialog stays.
+    bool store();
+    void printNote(const PrintedDay &note);
+
+    Program &m_program;
+    QPointer<Termin> m_book;
+    QDate m_day;
+    int m_slot = 0;
+    qint64 m_seenRecordId = 0;
+    bool m_readOnlyTold = false;
+
+    QLabel *m_dateLabel = nullptr;
+    QLabel *m_weekdayLabel = nullptr;
+    QLabel *m_slotLabel = nullptr;
+    QLineEdit *m_firstName = nullptr;
+    QLineEdit *m_surname = nullptr;
+    QPlainTextEdit *m_description = nullptr;
+    QPushButton *m_patientData = nullptr;
+};

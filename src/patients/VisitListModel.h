@@ -1,0 +1,24 @@
+#pragma once
+
+#include "patients/VisitList.h"
+
+#include <QAbstractListModel>
+
+// The lines of the card's list "Dotychczasowe wizyty:" over the visits as the
+// file was read once; a view over it with uniform rows shows a patient with
+// thousands of visits as fast as one with ten.
+class VisitListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setVisits(const QList<VisitListEntry> &visits);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<VisitListEntry> m_visits;
+};

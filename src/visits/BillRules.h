@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The amounts of one bill line as its boxes show them.
+struct BillLineInput {
+    QString quantity;
+    QString price; // unit price without VAT
+    QString rate;  // VAT rate in percent; empty: the line carries no VAT
+};
+
+struct BillTotals {
+    QString net;
+    QString vat;
+    QString gross;
+};
+
+// The sums of a visit bill. Every number is read and written with the system's
+// decimal separator (a typed "." or "," is read as the separator too) and shown
+// with two decimals, no grouping.
+namespace BillRules {
+
+constexpr int LineCount = 8;
+
+// The line value including VAT: price x quantity, times (1 + rate / 100) when a
+// rate is given. Empty when the price, the quantity or a given rate is not a
+// number, so that a line left half-typed has no value and adds nothing to any
+// total.
+QString lineValue(const BillLineInput &line);
+
+// 1. net = sum of price x quantity over the lines where both are numbers;
+// 2. VAT = sum of quantity x price x rate / 100 over the lines where all three
+//    are numbers (an empty rate adds nothing);
+// 3. gross = sum of the line values as shown, each already rounded to two
+//    decimals.
+// Net and VAT are rounded once at the end, so net + VAT may differ from gross
+// by a few hundredths. A bill whose lines hold no quantity, price or rate at
+// all has empty totals rather than three zeros.
+BillTotals totals(const QList<BillLineInput> &lines);
+
+// What a price box holds once it is left: a number in the two-decimal form,
+// empty text unchanged, anything else emptied.
+QString leftPrice(const QString &text);
+
+} // namespace BillRules
