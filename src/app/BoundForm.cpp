@@ -1,7 +1,7 @@
 #include "app/BoundForm.h"
 
-#include "app/AccessLevel.h"
 #include "app/Program.h"
+#include "login/AccessLevel.h"
 #include "richtext/RichTextEdit.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"

@@ -1,10 +1,10 @@
 #include "app/StatusPanels.h"
 
-#include "app/AccessLevel.h"
 #include "app/Clock.h"
 #include "app/Program.h"
 #include "app/ShortDate.h"
 #include "app/Twips.h"
+#include "login/AccessLevel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "app/TelephoneWarning.h"
 
-#include "app/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
+#include "login/AccessLevel.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>

@@ -1,6 +1,5 @@
 #include "appointments/DaneTer.h"
 
-#include "app/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
@@ -8,10 +7,11 @@
 #include "appointments/DaySlots.h"
 #include "appointments/HandOffCompletion.h"
 #include "appointments/Termin.h"
+#include "login/AccessLevel.h"
 #include "patients/Foto.h"
 #include "patients/PatientSearch.h"
-#include "printing/PrintLayout.h"
 #include "printing/PrinterSurface.h"
+#include "printing/PrintLayout.h"
 #include "store/Schema.h"
 
 #include <QGridLayout>

@@ -1,6 +1,5 @@
 #include "employees/Pracownicy.h"
 
-#include "app/AccessLevel.h"
 #include "app/BirthYearAge.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
@@ -13,6 +12,7 @@
 #include "app/WindowFlags.h"
 #include "app/WindowPlacement.h"
 #include "employees/PayRate.h"
+#include "login/AccessLevel.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"

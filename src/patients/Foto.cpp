@@ -2,11 +2,10 @@
 
 #include "patients/VisitListModel.h"
 
-#include "app/AccessLevel.h"
 #include "app/BirthYearAge.h"
 #include "app/BoundForm.h"
-#include "app/Dialogs.h"
 #include "app/Clock.h"
+#include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
@@ -16,6 +15,7 @@
 #include "app/Twips.h"
 #include "app/WindowFlags.h"
 #include "app/WindowPlacement.h"
+#include "login/AccessLevel.h"
 #include "patients/CardFileCommands.h"
 #include "patients/DatabaseCopy.h"
 #include "patients/SQLEdytor.h"

@@ -2,13 +2,13 @@
 // program does not have yet are present and disabled.
 #include "patients/Foto.h"
 
-#include "app/Admin.h"
-#include "app/BazaHas.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
 #include "appointments/ReplacedAppointments.h"
 #include "appointments/Termin.h"
 #include "employees/Pracownicy.h"
+#include "login/Admin.h"
+#include "login/BazaHas.h"
 #include "patients/PatientSearch.h"
 
 #include <QLineEdit>

@@ -1,8 +1,8 @@
-#include "app/Admin.h"
-#include "app/Haslo.h"
 #include "app/Program.h"
 #include "app/Start.h"
 #include "app/Startup.h"
+#include "login/Admin.h"
+#include "login/Haslo.h"
 #include "patients/Foto.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -35,6 +35,7 @@ private:
         explicit Launch(const TestInstallation &installation)
         {
             program.PathsFileName = installation.pathsFile();
+            program.setStartupWindows(TestInstallation::loginAndCard());
         }
         bool clickSplash()
         {

@@ -1,9 +1,9 @@
 // The record-window frame as the patient card and the employee register both
 // use it: one table runs each case through both windows.
-#include "app/AccessLevel.h"
 #include "app/Program.h"
 #include "app/TelephoneWarning.h"
 #include "employees/Pracownicy.h"
+#include "login/AccessLevel.h"
 #include "patients/Foto.h"
 #include "store/Schema.h"
 #include "support/StoredTable.h"

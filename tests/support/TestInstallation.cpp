@@ -1,7 +1,8 @@
 #include "support/TestInstallation.h"
 
-#include "app/Settings.h"
 #include "installer/Installer.h"
+#include "login/Haslo.h"
+#include "patients/Foto.h"
 
 TestInstallation::TestInstallation(Printers printerKind)
 {
@@ -22,15 +23,30 @@ TestInstallation::TestInstallation(Printers printerKind)
     PrinterFactory &factory = printerKind == Printers::Recording ? static_cast<PrinterFactory &>(printers)
                                                                  : m_systemPrinters;
     m_program = std::make_unique<Program>(dialogs, clock, factory);
-    Program &program = *m_program;
-    program.PathsFileName = m_pathsFile;
-    program.AppDir = m_appDir;
-    program.DataDir = m_dataDir;
-    program.HelpFile = m_appDir + QStringLiteral("lekovia.hlp");
-    m_valid = program.installation.read(InstallationSettings::fileName(m_appDir))
-        && SettingsFile::read(SettingsFile::fileName(m_appDir), program.settings) == SettingsFile::ReadResult::Ok;
+    m_program->PathsFileName = m_pathsFile;
+    m_program->setStartupWindows(loginOnly());
+    m_valid = m_program->takeOverPaths({m_appDir, m_dataDir}) == Program::TakeOver::Done;
     if (!m_valid)
         m_error = QStringLiteral("installation settings unreadable");
+}
+
+StartupWindows TestInstallation::loginOnly()
+{
+    StartupWindows windows;
+    windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
+    return windows;
+}
+
+StartupWindows TestInstallation::loginAndCard()
+{
+    StartupWindows windows = loginOnly();
+    windows.mainWindows = {Program::opener<Foto>()};
+    return windows;
+}
+
+void TestInstallation::logIn(const QString &level, const QString &user)
+{
+    m_program->completeLogin(user, level);
 }
 
 std::unique_ptr<Database> TestInstallation::openDatabase(const QString &fileName) const

@@ -35,8 +35,18 @@ public:
     FixedClock clock;
     // What each printout printed (with Printers::Recording).
     RecordingPrinterFactory printers;
-    // Paths and settings read, nobody logged in yet.
+    // Paths and settings taken over as start-up takes them (Program::takeOverPaths),
+    // nobody logged in yet. Its start-up opens the real login and loads no main
+    // window; a test that needs one hands in its own (Program::setStartupWindows).
     Program &program() { return *m_program; }
+    // The start-up windows of a fresh test program: the login, no main window.
+    static StartupWindows loginOnly();
+    // The login and the patient card, as the program itself brings them up.
+    static StartupWindows loginAndCard();
+
+    // What a successful login leaves behind: `user` at `level`, every window
+    // told (Program::loggedIn).
+    void logIn(const QString &level, const QString &user = QStringLiteral("Admin"));
 
 private:
     QTemporaryDir m_dir;
