@@ -37,12 +37,12 @@ int StoredTable::add(const QVariantMap &fields)
         return 0;
     for (auto it = fields.begin(); it != fields.end(); ++it)
         set->setValue(it.key(), it.value());
-    const int key = set->counterValue().toInt();
+    const QVariant counter = set->counterValue();
     if (!set->update()) {
         set->cancelUpdate();
         return 0;
     }
-    return key;
+    return counter.isValid() ? counter.toInt() : set->recordCount();
 }
 
 QVariant StoredTable::value(int key, const QString &field) const
@@ -82,6 +82,16 @@ int StoredTable::count() const
     Database *db = database();
     auto set = db ? db->openRecordSet(m_table, RecordSet::Snapshot) : nullptr;
     return set ? set->recordCount() : -1;
+}
+
+QStringList StoredTable::texts(const QString &field) const
+{
+    Database *db = database();
+    auto set = db ? db->openRecordSet(m_table, RecordSet::Snapshot) : nullptr;
+    QStringList list;
+    for (bool more = set && set->moveFirst(); more; more = set->moveNext())
+        list << set->text(field);
+    return list;
 }
 
 int StoredTable::lastKey() const

@@ -19,7 +19,9 @@ class StoredTable
 public:
     StoredTable(TestInstallation &installation, const QString &databaseFile, const QString &table);
 
-    // Appends a record with these fields; its counter value, or 0 when the store refused.
+    // Appends a record with these fields: its counter value (in a table
+    // without a counter, its number among the records), or 0 when the store
+    // refused.
     int add(const QVariantMap &fields);
     // A field of the record `key` as stored; a text in angle brackets when the
     // database, the table or the record is missing, so that a comparison fails
@@ -30,6 +32,8 @@ public:
     bool set(int key, const QString &field, const QVariant &value);
     bool remove(int key);
     int count() const;
+    // The text of `field` in every record, in the table's order.
+    QStringList texts(const QString &field) const;
     // The counter value of the last record; 0 when the table is empty.
     int lastKey() const;
 
