@@ -1,14 +1,13 @@
 #include "app/Program.h"
-#include "app/Start.h"
-#include "app/Startup.h"
 #include "login/Admin.h"
 #include "login/Haslo.h"
 #include "patients/Foto.h"
-#include "store/Database.h"
-#include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "support/Launch.h"
+#include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
+#include "support/WindowDriver.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,34 +24,10 @@ class FreshPracticeTest : public QObject
     Q_OBJECT
 
 private:
-    // One launch of the program on the installation: start-up and the splash click.
-    struct Launch {
-        ScriptedDialogs dialogs;
-        FixedClock clock;
-        RecordingPrinterFactory printers;
-        Program program{dialogs, clock, printers};
-
-        explicit Launch(const TestInstallation &installation)
-        {
-            program.PathsFileName = installation.pathsFile();
-            program.setStartupWindows(TestInstallation::loginAndCard());
-        }
-        bool clickSplash()
-        {
-            if (program.startup().run() != Startup::Outcome::SplashShown)
-                return false;
-            QTest::mouseClick(program.startup().splash(), Qt::LeftButton);
-            return true;
-        }
-    };
-
     template <class T>
     static T *child(QWidget &window, const char *name)
     {
-        T *found = window.findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qWarning("no %s in %s", name, qPrintable(window.objectName()));
-        return found;
+        return WindowDriver(window).box<T>(QString::fromLatin1(name));
     }
 
     static void logIn(Program &program, const QString &user, const QString &password)
@@ -83,10 +58,9 @@ private:
 
     QString storedSurname(TestInstallation &installation)
     {
-        std::unique_ptr<Database> main = Database::open(installation.dataDir() + Schema::mainDatabase(),
-                                                        installation.program().installation.databasePassword);
-        std::unique_ptr<RecordSet> patients = main->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Snapshot);
-        return patients->text(QStringLiteral("Nazwisko"));
+        return StoredTable(installation, Schema::mainDatabase(), QStringLiteral("Pacjenci"))
+            .value(1, QStringLiteral("Nazwisko"))
+            .toString();
     }
 
 private slots:

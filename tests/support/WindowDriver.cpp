@@ -44,6 +44,15 @@ void WindowDriver::leave(const QString &name) const
     from->clearFocus();
 }
 
+ScriptedDialogs &WindowDriver::dialogs() const
+{
+    if (!m_dialogs) {
+        QTest::qFail("this window driver was given no dialogs to answer or read", __FILE__, __LINE__);
+        throw std::logic_error("window driver without dialogs");
+    }
+    return *m_dialogs;
+}
+
 void WindowDriver::missing(const QString &name, const char *kind) const
 {
     const QString text = QStringLiteral("no %1 named \"%2\" in window %3")

@@ -16,7 +16,9 @@
 class WindowDriver
 {
 public:
-    WindowDriver(QWidget &window, ScriptedDialogs &dialogs) : m_window(window), m_dialogs(dialogs) {}
+    WindowDriver(QWidget &window, ScriptedDialogs &dialogs) : m_window(window), m_dialogs(&dialogs) {}
+    // A driver that only finds, clicks and types; answering a box fails the test.
+    explicit WindowDriver(QWidget &window) : m_window(window) {}
 
     QWidget &window() const { return m_window; }
 
@@ -45,14 +47,15 @@ public:
 
     // The answer of the next box that asks: OK or Cancel, or the text of an
     // input box or a file dialog.
-    void answerNextBox(bool ok) const { m_dialogs.answerConfirm(ok); }
-    void answerNextBox(const QString &text) const { m_dialogs.answerText(text); }
+    void answerNextBox(bool ok) const { dialogs().answerConfirm(ok); }
+    void answerNextBox(const QString &text) const { dialogs().answerText(text); }
     // The texts of the message boxes shown so far.
-    QStringList messages() const { return m_dialogs.messages(); }
+    QStringList messages() const { return dialogs().messages(); }
 
 private:
     [[noreturn]] void missing(const QString &name, const char *kind) const;
+    ScriptedDialogs &dialogs() const;
 
     QWidget &m_window;
-    ScriptedDialogs &m_dialogs;
+    ScriptedDialogs *m_dialogs = nullptr;
 };
