@@ -6,12 +6,13 @@
 
 #include "BenchData.h"
 #include "RatioReporter.h"
+#include "VisitBench.h"
 
 #include "store/Criterion.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -285,7 +286,10 @@ benchmark::internal::Benchmark *measure(const char *name, Args &&...args)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The visit window is measured too: offscreen unless a display is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
     QTemporaryDir dir;
@@ -334,9 +338,14 @@ int main(int argc, char **argv)
         measure("read one day, journal of 1 000 000/store", readDayStore, opened.large.get());
         measure("read one day, journal of 1 000 000/sql", readDaySql, &opened.plainLarge);
 
+        if (!registerVisitBenchmarks())
+            std::fprintf(stderr, "the visit benchmarks' installation cannot be made\n");
+
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.printSummary();
+        printVisitSizeRatios(reporter);
+        finishVisitBenchmarks();
 
         opened.patients.reset();
         opened.plainLarge.close();

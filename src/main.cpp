@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "login/Haslo.h"
 #include "patients/Foto.h"
+#include "visits/Wizyta.h"
 
 #include <QApplication>
 
@@ -11,6 +12,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     StartupWindows windows;
     windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
-    windows.mainWindows = {Program::opener<Foto>()};
+    windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
     return runProgram(app, windows);
 }

@@ -173,6 +173,9 @@ void Admin::acceptAdministratorPassword()
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać hasła"));
         return;
     }
+    // The first password opens nothing now (the record holds a hash), so a
+    // file that cannot be rewritten keeps only a dead value.
+    m_program.installation.forgetInitialAdminPassword(InstallationSettings::fileName(m_program.AppDir));
     m_mode = Mode::Closed;
     close();
     m_program.window<Haslo>().open();

@@ -22,6 +22,7 @@
 #include "patients/VisitListModel.h"
 #include "patients/VoivodeshipBox.h"
 #include "store/Database.h"
+#include "visits/Wizyta.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -231,6 +232,7 @@ void Foto::visitClicked(int position)
 void Foto::openVisit(int position)
 {
     m_visitList->setCurrentIndex(m_visitModel->index(position));
+    m_program.window<Wizyta>().openListedVisit(position);
 }
 
 void Foto::move(RecordStep step)

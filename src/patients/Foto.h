@@ -112,8 +112,7 @@ private:
     void exportCard();
     void importCard();
     void copyMainDatabase();
-    // Opening an existing visit belongs to the visit window, which the program
-    // does not have yet: the line is only selected until it exists.
+    // The visit window shows the visit of the line.
     void openVisit(int position);
 
     Program &m_program;

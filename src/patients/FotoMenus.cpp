@@ -10,6 +10,7 @@
 #include "login/Admin.h"
 #include "login/BazaHas.h"
 #include "patients/PatientSearch.h"
+#include "visits/Wizyta.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -165,9 +166,9 @@ void Foto::buildButtonBar()
         ->setEnabled(false);
     m_addButton = button(QStringLiteral("newPatientButton"), QStyle::SP_FileIcon, QStringLiteral("Nowy pacjent"));
     connect(m_addButton, &QToolButton::clicked, this, &Foto::addPatient);
-    // A new visit opens the visit window, which the program does not have yet.
-    button(QStringLiteral("newVisitButton"), QStyle::SP_FileDialogNewFolder, QStringLiteral("Nowa wizyta"))
-        ->setEnabled(false);
+    QToolButton *newVisit =
+        button(QStringLiteral("newVisitButton"), QStyle::SP_FileDialogNewFolder, QStringLiteral("Nowa wizyta"));
+    connect(newVisit, &QToolButton::clicked, this, [this] { m_program.window<Wizyta>().openNewVisit(); });
     QToolButton *search = button(QStringLiteral("searchButton"), QStyle::SP_FileDialogContentsView,
                                  QStringLiteral("Wyszukiwanie"));
     connect(search, &QToolButton::clicked, this, &Foto::showSearchMenu);

@@ -256,7 +256,6 @@ private slots:
         setWritable(false);
         const auto restore = qScopeGuard([&] { setWritable(true); });
         installation.dialogs.clear();
-        program.setStartupWindows(TestInstallation::loginAndCard());
 
         QCOMPARE(program.startup().run(), Startup::Outcome::SplashShown);
         QVERIFY(program.DataReadOnly);

@@ -144,6 +144,16 @@ private slots:
         QCOMPARE(stored.first().level, QStringLiteral("3"));
         QVERIFY(stored.first().pass.startsWith(QLatin1String("$argon2id$")));
         QVERIFY(PasswordHash::matches(stored.first().pass, QStringLiteral("Nowe hasło")));
+        // The first password has done its work: out of the installation's settings, which stay the owner's.
+        const QString settingsFile = InstallationSettings::fileName(installation.appDir());
+        QFile settings(settingsFile);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(!settings.readAll().contains("initialAdminPassword"));
+        QCOMPARE(QFile::permissions(settingsFile) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        InstallationSettings reread;
+        QVERIFY(reread.read(settingsFile));
+        QCOMPARE(reread.databasePassword, program.installation.databasePassword);
+        QVERIFY(program.installation.initialAdminPassword.isEmpty());
 
         // The next start offers the login, and the new password opens it.
         logIn(program.window<Haslo>(), QStringLiteral("Admin"), QStringLiteral("Nowe hasło"));

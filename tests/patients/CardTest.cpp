@@ -54,7 +54,6 @@ public:
     {
         if (!installation.isValid())
             return;
-        program().setStartupWindows(TestInstallation::loginAndCard());
         for (const QVariantMap &record : records)
             patients.add(record);
         if (loadCard)

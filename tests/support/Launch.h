@@ -13,7 +13,7 @@
 // One launch of the program on a test installation, as a person starts it:
 // a program of its own (dialogs, clock, printers) that reads the paths file
 // the installer wrote and runs start-up, bringing up the login and the patient
-// card. Several launches one after another are several working days.
+// card and the visit window. Several launches one after another are several working days.
 struct Launch {
     ScriptedDialogs dialogs;
     FixedClock clock;
@@ -21,7 +21,7 @@ struct Launch {
     Program program{dialogs, clock, printers};
 
     explicit Launch(const TestInstallation &installation,
-                    StartupWindows windows = TestInstallation::loginAndCard())
+                    StartupWindows windows = TestInstallation::programWindows())
     {
         program.PathsFileName = installation.pathsFile();
         program.setStartupWindows(std::move(windows));

@@ -3,6 +3,7 @@
 #include "installer/Installer.h"
 #include "login/Haslo.h"
 #include "patients/Foto.h"
+#include "visits/Wizyta.h"
 
 TestInstallation::TestInstallation(Printers printerKind)
 {
@@ -24,23 +25,17 @@ TestInstallation::TestInstallation(Printers printerKind)
                                                                  : m_systemPrinters;
     m_program = std::make_unique<Program>(dialogs, clock, factory);
     m_program->PathsFileName = m_pathsFile;
-    m_program->setStartupWindows(loginOnly());
+    m_program->setStartupWindows(programWindows());
     m_valid = m_program->takeOverPaths({m_appDir, m_dataDir}) == Program::TakeOver::Done;
     if (!m_valid)
         m_error = QStringLiteral("installation settings unreadable");
 }
 
-StartupWindows TestInstallation::loginOnly()
+StartupWindows TestInstallation::programWindows()
 {
     StartupWindows windows;
     windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
-    return windows;
-}
-
-StartupWindows TestInstallation::loginAndCard()
-{
-    StartupWindows windows = loginOnly();
-    windows.mainWindows = {Program::opener<Foto>()};
+    windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
     return windows;
 }
 

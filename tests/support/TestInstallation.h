@@ -36,13 +36,12 @@ public:
     // What each printout printed (with Printers::Recording).
     RecordingPrinterFactory printers;
     // Paths and settings taken over as start-up takes them (Program::takeOverPaths),
-    // nobody logged in yet. Its start-up opens the real login and loads no main
-    // window; a test that needs one hands in its own (Program::setStartupWindows).
+    // nobody logged in yet. Its start-up brings up programWindows(); a test that
+    // wants others hands in its own (Program::setStartupWindows).
     Program &program() { return *m_program; }
-    // The start-up windows of a fresh test program: the login, no main window.
-    static StartupWindows loginOnly();
-    // The login and the patient card, as the program itself brings them up.
-    static StartupWindows loginAndCard();
+    // The login, and the patient card and the visit window loaded at start-up,
+    // as the program itself brings them up.
+    static StartupWindows programWindows();
 
     // What a successful login leaves behind: `user` at `level`, every window
     // told (Program::loggedIn).
