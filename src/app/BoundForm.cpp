@@ -1,9 +1,9 @@
 #include "app/BoundForm.h"
 
-#include "app/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "app/SaveFailure.h"
+#include "login/AccessLevel.h"
 #include "richtext/RichTextEdit.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
