@@ -36,6 +36,15 @@ void openGeneral(Program &program, const QString &databaseFile, const QString &t
 
 } // namespace
 
+QString targetForCardField(const QString &field)
+{
+    for (const CardDictionary &dictionary : cardGeneralDictionaries()) {
+        if (dictionary.field == field)
+            return dictionary.target;
+    }
+    return field == QLatin1String("choroby") ? DictionaryTargets::pastDiseases() : QString();
+}
+
 bool openForCardField(Program &program, const QString &field, PatientSearchTarget &card)
 {
     for (const CardDictionary &dictionary : cardGeneralDictionaries()) {

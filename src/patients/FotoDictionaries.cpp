@@ -15,22 +15,18 @@
 
 namespace {
 
-// Which window and table each field opens is DictionaryOpeners' to know; the
-// card knows where "Wstaw" writes.
+// Which window, table and target each field has is DictionaryOpeners' to
+// know; the card knows how "Wstaw" changes the field.
 struct DictionaryField {
     QString field;
-    QString target;   // empty for the patient-name lookup, which moves the card instead
-    bool replaces;    // the entry replaces the field instead of joining its list
+    bool replaces; // the entry replaces the field instead of joining its list
 };
 
 const QList<DictionaryField> &dictionaryFields()
 {
     static const QList<DictionaryField> fields = {
-        {QStringLiteral("Nazwisko"), {}, false},
-        {QStringLiteral("Wyksz"), DictionaryTargets::education(), true},
-        {QStringLiteral("choroby"), DictionaryTargets::pastDiseases(), false},
-        {QStringLiteral("Uczulony"), DictionaryTargets::allergies(), false},
-        {QStringLiteral("Szczep"), DictionaryTargets::vaccinations(), false},
+        {QStringLiteral("Nazwisko"), false}, {QStringLiteral("Wyksz"), true},    {QStringLiteral("choroby"), false},
+        {QStringLiteral("Uczulony"), false}, {QStringLiteral("Szczep"), false},
     };
     return fields;
 }
@@ -76,10 +72,11 @@ void Foto::connectDictionaries()
             button->setEnabled(true);
             connect(button, &QToolButton::clicked, this, [this, field = entry.field] { openDictionary(field); });
         }
-        if (entry.target.isEmpty())
+        const QString target = DictionaryOpeners::targetForCardField(entry.field);
+        if (target.isEmpty())
             continue;
         targets.registerTarget(
-            entry.target,
+            target,
             [this, field = entry.field, replaces = entry.replaces](const DictionaryEntry &chosen) {
                 insertDictionaryEntry(field, chosen.haslo, replaces);
             },
