@@ -8,6 +8,7 @@
 #include "app/TextFile.h"
 #include "installer/Installer.h"
 #include "patients/Foto.h"
+#include "printing/PrinterFactory.h"
 #include "patients/VisitList.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RichTextEdit.h"
@@ -50,6 +51,7 @@ struct Practice
     QTemporaryDir dir;
     SilentDialogs dialogs;
     SystemClock clock;
+    SystemPrinterFactory printers{clock};
     std::unique_ptr<Program> program;
     QSqlDatabase plain;
     QList<int> small; // the visit ids of patient 1, 10 visits
@@ -69,13 +71,10 @@ bool make(Practice &p)
     const Installer::Result made = installer.install(p.dir.filePath(QStringLiteral("gabinet")));
     if (!made.ok)
         return false;
-    p.program = std::make_unique<Program>(p.dialogs, p.clock);
+    p.program = std::make_unique<Program>(p.dialogs, p.clock, p.printers);
     Program &program = *p.program;
-    program.AppDir = made.appDir;
-    program.DataDir = made.dataDir;
-    if (!program.installation.read(InstallationSettings::fileName(made.appDir)))
+    if (program.takeOverPaths({made.appDir, made.dataDir}) != Program::TakeOver::Done)
         return false;
-    SettingsFile::read(SettingsFile::fileName(made.appDir), program.settings);
 
     auto database = program.openDatabase(Schema::mainDatabase());
     if (!database)
@@ -139,15 +138,21 @@ void showPatient(int patient)
         card().moveLast();
 }
 
-void readVisitSql(const QList<int> &ids, int index)
+QSqlQuery visitQuery()
 {
     QSqlQuery query(practice->plain);
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT * FROM wizyta WHERE id = ?"));
-    query.addBindValue(ids.at(index));
+    return query;
+}
+
+void readVisitSql(QSqlQuery &query, const QList<int> &ids, int index)
+{
+    query.bindValue(0, ids.at(index));
     query.exec();
     if (query.next())
         benchmark::DoNotOptimize(query.value(QStringLiteral("Rozpoznanie")));
+    query.finish();
 }
 
 void openVisitStore(benchmark::State &state, int patient)
@@ -164,9 +169,10 @@ void openVisitStore(benchmark::State &state, int patient)
 void openVisitSql(benchmark::State &state, int patient)
 {
     const QList<int> &ids = patient == 1 ? practice->small : practice->large;
+    QSqlQuery query = visitQuery();
     int position = 0;
     for (auto _ : state) {
-        readVisitSql(ids, position);
+        readVisitSql(query, ids, position);
         position = (position + 7) % int(ids.size());
     }
 }
@@ -190,9 +196,10 @@ void pageSql(benchmark::State &state, int patient)
 {
     const QList<int> &ids = patient == 1 ? practice->small : practice->large;
     const int middle = int(ids.size()) / 2;
+    QSqlQuery query = visitQuery();
     bool forward = true;
     for (auto _ : state) {
-        readVisitSql(ids, forward ? middle + 1 : middle);
+        readVisitSql(query, ids, forward ? middle + 1 : middle);
         forward = !forward;
     }
 }
@@ -228,6 +235,12 @@ void measure(const char *name, Args &&...args)
 
 bool registerVisitBenchmarks()
 {
+    // The offscreen platform says so at every window raised; nothing to report.
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (!message.contains(QLatin1String("does not support raise()")))
+                previous(type, context, message);
+        });
     practice = new Practice;
     if (!make(*practice)) {
         delete practice;
@@ -242,8 +255,8 @@ bool registerVisitBenchmarks()
     measure("page < >, 10 visits/sql", pageSql, 1);
     measure("page < >, 1 000 visits/store", pageStore, 2);
     measure("page < >, 1 000 visits/sql", pageSql, 2);
-    measure("load a 100 KB examination text/store", loadTextStore);
-    measure("load a 100 KB examination text/sql", loadTextReader);
+    measure("load a 100 KB text (baseline: RTF reader)/store", loadTextStore);
+    measure("load a 100 KB text (baseline: RTF reader)/sql", loadTextReader);
     return true;
 }
 
@@ -254,8 +267,9 @@ void printVisitSizeRatios(const RatioReporter &reporter)
         const double large = reporter.storeNs(std::string(operation) + ", 1 000 visits");
         if (small <= 0 || large < 0)
             continue;
-        std::printf("%s, 1 000 vs 10 visits %11.2f us %11.2f us   ratio %.2f\n", operation, large / 1000.0,
-                    small / 1000.0, large / small);
+        const std::string line = std::string(operation) + ", 1 000 vs 10 visits";
+        std::printf("%-44s %11.2f us %11.2f us   ratio %.2f\n", line.c_str(), large / 1000.0, small / 1000.0,
+                    large / small);
     }
     std::fflush(stdout);
 }

@@ -78,7 +78,8 @@ QString withoutMissingAccents(char32_t c)
         return {};
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const char32_t pair[] = {parts.first(), parts.at(i)};
-        const QList<char32_t> composed = codePoints(QString::fromUcs4(pair, 2).normalized(QString::NormalizationForm_C));
+        const QString letter = QString::fromUcs4(pair, 2).normalized(QString::NormalizationForm_C);
+        const QList<char32_t> composed = codePoints(letter);
         if (composed.size() == 1 && isHeld(composed.first()))
             return QString::fromUcs4(&composed.first(), 1);
     }

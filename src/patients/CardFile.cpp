@@ -277,7 +277,9 @@ qint64 importInto(RecordSet &patients, const QList<FieldValue> &values, QDate to
         if (!field)
             continue;
         const Stored stored = storedValue(*field, entry.second, today);
-        if (stored.problem != Refusal::None || (stored.value.isValid() && !patients.setValue(field->name, stored.value))) {
+        const bool refused = stored.problem != Refusal::None
+            || (stored.value.isValid() && !patients.setValue(field->name, stored.value));
+        if (refused) {
             patients.cancelUpdate();
             return 0;
         }

@@ -35,11 +35,13 @@ bool acceptClosestLetters(Program &program, const QStringList &fields)
 {
     if (fields.isEmpty())
         return true;
+    const QString named = fields.size() == 1
+        ? QStringLiteral("Pole %1 zawiera litery").arg(fields.first())
+        : QStringLiteral("Pola %1 zawierają litery").arg(fields.join(QStringLiteral(", ")));
     return program.dialogs().confirm(
-        QStringLiteral("Pola: %1 zawierają litery, których nie można zapisać w pliku karty.").arg(fields.join(", "))
-        + QLatin1Char('\r')
-        + QStringLiteral("W pliku zostaną zapisane najbliższe litery (np. \"n\" zamiast \"ñ\"); karta w bazie danych "
-                         "zachowa wszystkie litery."));
+        named + QStringLiteral(", których nie można zapisać w pliku karty.") + QLatin1Char('\r')
+        + QStringLiteral("W pliku zostaną zapisane najbliższe litery (np. \"n\" zamiast \"ñ\"); "
+                         "karta w bazie danych zachowa wszystkie litery."));
 }
 
 } // namespace
@@ -67,7 +69,8 @@ bool exportPatient(Program &program, const RecordSet &cardRecords)
     // holds back (an append or an edit in progress) is disturbed.
     const std::unique_ptr<Database> database = program.openDatabase(Schema::mainDatabase());
     const std::unique_ptr<RecordSet> patient =
-        database ? database->openRecordSet(patientTable, RecordSet::Snapshot, Criterion::exactly(QStringLiteral("Id"), key))
+        database ? database->openRecordSet(patientTable, RecordSet::Snapshot,
+                                           Criterion::exactly(QStringLiteral("Id"), key))
                  : nullptr;
     if (patient && !patient->isEmpty()) {
         if (!acceptClosestLetters(program, CardFile::fieldsOutsideCodePage(*patient)))

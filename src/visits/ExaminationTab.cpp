@@ -61,23 +61,32 @@ QString ExaminationTab::chosenExamination() const
     return m_chooser ? m_chooser->currentText() : QString();
 }
 
-void ExaminationTab::load(const QString &appDir, int visitId, const QString &examination)
+bool ExaminationTab::load(const QString &appDir, int visitId, const QString &examination)
 {
     m_shownVisit = visitId;
     m_shownExamination = m_text == ExaminationFiles::Text::Additional ? examination : QString();
+    m_unreadable = false;
     m_editor->clear();
-    const QString visitFile = ExaminationFiles::visitFile(appDir, m_text, visitId, m_shownExamination);
-    if (visitId > 0 && !visitFile.isEmpty() && QFileInfo::exists(visitFile) && m_editor->load(visitFile))
-        return;
+    const QString visitFile = shownVisitFile(appDir);
+    if (visitId > 0 && !visitFile.isEmpty() && QFileInfo::exists(visitFile)) {
+        m_unreadable = !m_editor->load(visitFile);
+        return !m_unreadable;
+    }
     const QString templateFile = ExaminationFiles::templateFile(appDir, m_text, m_shownExamination);
     if (!templateFile.isEmpty())
         m_editor->load(templateFile);
+    return true;
+}
+
+QString ExaminationTab::shownVisitFile(const QString &appDir) const
+{
+    return ExaminationFiles::visitFile(appDir, m_text, m_shownVisit, m_shownExamination);
 }
 
 bool ExaminationTab::saveToVisit(const QString &appDir)
 {
-    const QString file = ExaminationFiles::visitFile(appDir, m_text, m_shownVisit, m_shownExamination);
-    return m_shownVisit > 0 && !file.isEmpty() && m_editor->save(file);
+    const QString file = shownVisitFile(appDir);
+    return m_shownVisit > 0 && !m_unreadable && !file.isEmpty() && m_editor->save(file);
 }
 
 bool ExaminationTab::saveAsTemplate(const QString &appDir)

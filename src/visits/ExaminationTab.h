@@ -29,8 +29,13 @@ public:
     QString chosenExamination() const;
 
     // Empties the control and shows the visit's file, else the template (a
-    // template that is missing too leaves the text empty).
-    void load(const QString &appDir, int visitId, const QString &examination);
+    // template that is missing too leaves the text empty). False when the
+    // visit's file is there but cannot be read: the control stays empty and
+    // saveToVisit() refuses, so the file is never written over.
+    bool load(const QString &appDir, int visitId, const QString &examination);
+    bool isUnreadable() const { return m_unreadable; }
+    // The file of the visit shown, for messages.
+    QString shownVisitFile(const QString &appDir) const;
     int shownVisit() const { return m_shownVisit; }
     QString shownExamination() const { return m_shownExamination; }
 
@@ -46,5 +51,6 @@ private:
     QComboBox *m_chooser = nullptr;
     QToolButton *m_printButton;
     int m_shownVisit = 0;
+    bool m_unreadable = false;
     QString m_shownExamination;
 };

@@ -1,11 +1,12 @@
 #include "visits/Wizyta.h"
 
-#include "app/AccessLevel.h"
+#include "login/AccessLevel.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/Program.h"
+#include "app/Twips.h"
 #include "app/ShortDate.h"
 #include "app/WindowPlacement.h"
 #include "patients/Foto.h"
@@ -30,12 +31,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
-// Twips at 15 to the pixel.
-constexpr int windowWidth = 10500 / 15;
-constexpr int windowHeight = 8100 / 15;
+constexpr int windowWidth = twipsToPixels(10500);
+constexpr int windowHeight = twipsToPixels(8100);
 
 const QString captionPrefix = QStringLiteral("Wizyta z dnia ");
 
@@ -77,6 +78,7 @@ Wizyta::Wizyta(Program &program) : QMainWindow(nullptr), m_program(program), m_f
     setMinimumSize(windowWidth * 9 / 10, windowHeight * 9 / 10);
 
     m_program.nextAppointmentTarget = this;
+    connect(&m_program, &Program::endRequested, this, &Wizyta::programEnding);
     load();
 }
 
@@ -160,6 +162,14 @@ void Wizyta::load()
     m_loaded = true;
 }
 
+bool Wizyta::boundToDataDir() const
+{
+    // Start-up may have run again on mended paths since the window was loaded.
+    return m_database
+           && QFileInfo(m_database->filePath()).absoluteFilePath()
+                  == QFileInfo(m_program.dataFile(Schema::mainDatabase())).absoluteFilePath();
+}
+
 Foto &Wizyta::card() const
 {
     return m_program.window<Foto>();
@@ -214,32 +224,56 @@ void Wizyta::setNewVisitPending(bool pending)
     m_general->saveButton->setVisible(pending);
 }
 
-bool Wizyta::leaveShownVisit()
+bool Wizyta::leaveShownVisit(bool mayStay)
 {
     m_form->saveIfChanged();
     if (!savePendingText())
         return false;
     // A new visit left behind is entered if it can be; either way it stops
     // being pending, so the visit shown next is never entered in its place.
-    if (m_newVisitPending)
-        enterVisit();
+    // One that cannot be entered is reached from no list afterwards: what was
+    // written into it is not left behind without asking.
+    if (m_newVisitPending && !enterVisit() && mayStay && visitHasContent()
+        && !m_program.dialogs().confirm(QStringLiteral("Wizyta nie ma rodzaju lub daty, więc nie trafi na listę "
+                                                       "wizyt pacjenta.")
+                                            + QLatin1Char('\r') + QStringLiteral("Czy mimo to ją opuścić?"),
+                                        Dialogs::programTitle()))
+        return false;
     setNewVisitPending(false);
     return true;
+}
+
+bool Wizyta::visitHasContent() const
+{
+    const GeneralTab &g = *m_general;
+    for (const QLineEdit *box : {g.sickLeaveFrom, g.sickLeaveTo, g.bloodPressure}) {
+        if (!box->text().trimmed().isEmpty())
+            return true;
+    }
+    if (!g.diagnosis->toPlainText().trimmed().isEmpty() || !g.drugs->toPlainText().trimmed().isEmpty())
+        return true;
+    QStringList texts = {ExaminationFiles::visitFile(m_program.AppDir, ExaminationFiles::Text::Interview, m_shownVisitId),
+                         ExaminationFiles::visitFile(m_program.AppDir, ExaminationFiles::Text::Physical, m_shownVisitId)};
+    for (const QString &examination : ExaminationFiles::additionalExaminations())
+        texts << ExaminationFiles::visitFile(m_program.AppDir, ExaminationFiles::Text::Additional, m_shownVisitId,
+                                             examination);
+    return std::any_of(texts.begin(), texts.end(), [](const QString &file) { return QFileInfo::exists(file); });
 }
 
 void Wizyta::openListedVisit(int position)
 {
     const int id = m_program.VisitListIds.value(position);
-    if (!m_loaded)
-        load();
-    else if (!leaveShownVisit())
+    if (m_loaded && !leaveShownVisit())
         return;
+    if (!m_loaded || !boundToDataDir())
+        load();
     m_program.VisitListPosition = position;
     m_program.CurrentVisitId = id;
     takePatientFromCard();
     applyLevel();
     setWindowTitle(listCaption(position));
     showRecord(id);
+    m_freshlyShown = true;
     m_tabs->setCurrentIndex(General);
     show();
     raise();
@@ -253,10 +287,10 @@ bool Wizyta::openNewVisit()
         m_program.dialogs().message(QStringLiteral("Brak uprawnień do tworzenia wizyt"), Dialogs::programTitle());
         return false;
     }
-    if (!m_loaded)
-        load();
-    else if (!leaveShownVisit())
+    if (m_loaded && !leaveShownVisit())
         return false;
+    if (!m_loaded || !boundToDataDir())
+        load();
     m_program.CurrentVisitId = 0;
     takePatientFromCard();
     applyLevel();
@@ -273,9 +307,11 @@ void Wizyta::applyLevel()
     const bool reader = m_program.CurrentLevel == AccessLevel::readOnly();
     m_form->setReadOnly(reader, readerLockedFields());
     for (ExaminationTab *tab : std::as_const(m_textTabs))
-        tab->editor()->setReadOnly(!textsWritable());
+        tab->editor()->setReadOnly(!textsWritable() || tab->isUnreadable());
     for (QAction *item : {m_templateSave, m_templateClear, m_templateCreateField, m_templateRemoveField})
         item->setEnabled(!reader);
+    // The drugs' font is the practice's setting: a reader does not rewrite the settings file.
+    m_general->drugFont->setEnabled(!reader);
 }
 
 bool Wizyta::createVisit()
@@ -313,7 +349,7 @@ void Wizyta::showRecord(int visitId)
     m_shownVisitId = m_visit && m_visit->hasCurrent() ? visitId : 0;
     m_form->load();
     for (ExaminationTab *tab : std::as_const(m_textTabs))
-        tab->editor()->setReadOnly(!textsWritable());
+        tab->editor()->setReadOnly(!textsWritable() || tab->isUnreadable());
 }
 
 void Wizyta::activate()
@@ -329,11 +365,12 @@ void Wizyta::activate()
     refillBuyer();
     if (m_program.CurrentVisitId != m_shownVisitId) {
         showRecord(m_program.CurrentVisitId);
-    } else if (m_visit && !m_form->editPending() && !m_form->hasUnsavedChanges()) {
+    } else if (m_visit && !m_freshlyShown && !m_form->editPending() && !m_form->hasUnsavedChanges()) {
         // Another window (the appointment book) may have written the visit.
         m_visit->requery();
         m_form->load();
     }
+    m_freshlyShown = false;
     defaultDate();
     if (m_newVisitPending)
         setWindowTitle(captionPrefix + m_general->date->text().left(8));
@@ -470,17 +507,22 @@ void Wizyta::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
+void Wizyta::programEnding()
+{
+    // The card ends the program without closing this window: what waits here
+    // is kept as closing would keep it.
+    if (!isVisible())
+        return;
+    leaveShownVisit(false);
+}
+
 void Wizyta::closeEvent(QCloseEvent *event)
 {
-    m_form->saveIfChanged();
-    if (!savePendingText()) {
-        // The unsaved text stays on screen until it can be saved.
+    if (!leaveShownVisit()) {
+        // What could not be kept stays on screen.
         event->ignore();
         return;
     }
-    if (m_newVisitPending)
-        enterVisit();
-    setNewVisitPending(false);
     // The next opening loads the window again.
     m_loaded = false;
     QMainWindow::closeEvent(event);

@@ -81,6 +81,7 @@ protected:
 private:
     // Wizyta.cpp: loading, activation, the visit list, paging.
     void load();
+    bool boundToDataDir() const;
     void buildMenus();
     void bindFields();
     Foto &card() const;
@@ -91,12 +92,16 @@ private:
     void defaultDate();
     void applyLevel();
     void applyDrugFont();
-    bool leaveShownVisit();
+    // Saves what waits and enters a pending new visit; false when the visit
+    // must stay shown (a text that cannot be saved, or the user's answer).
+    bool leaveShownVisit(bool mayStay = true);
+    bool visitHasContent() const;
     void page(int step);
     QString listCaption(int position) const;
     void tabChanged(int index);
     void reloadShownTab(bool fromNavigation);
     void setNewVisitPending(bool pending);
+    void programEnding();
 
     // WizytaGeneral.cpp: the tab "Ogólne".
     void connectGeneral();
@@ -117,6 +122,7 @@ private:
     ExaminationTab *shownExaminationTab() const;
     void textChanged(ExaminationTab *tab);
     void loadText(ExaminationTab *tab, bool resetChooser);
+    void showText(ExaminationTab *tab);
     void examinationChosen(int index);
     void showTemplateMenu(ExaminationTab *tab, QPoint position);
     void saveTemplate();
@@ -146,6 +152,8 @@ private:
 
     bool m_loaded = false;
     int m_shownVisitId = 0;
+    // The record was read by this opening: the activation that follows need not read it again.
+    bool m_freshlyShown = false;
     int m_patientId = 0;
     bool m_newVisitPending = false;
     QString m_pendingDocument;

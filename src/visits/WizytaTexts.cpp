@@ -3,7 +3,7 @@
 // phrases come from the tab's phrase database.
 #include "visits/Wizyta.h"
 
-#include "app/AccessLevel.h"
+#include "login/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "dictionaries/DictionaryOpeners.h"
@@ -17,6 +17,7 @@
 #include "visits/VisitPrintouts.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSet>
@@ -144,8 +145,17 @@ void Wizyta::loadText(ExaminationTab *tab, bool resetChooser)
         const QSignalBlocker quiet(tab->chooser());
         tab->chooser()->setCurrentIndex(0);
     }
-    tab->load(m_program.AppDir, m_shownVisitId, tab->chosenExamination());
-    tab->editor()->setReadOnly(!textsWritable());
+    showText(tab);
+}
+
+void Wizyta::showText(ExaminationTab *tab)
+{
+    const bool read = tab->load(m_program.AppDir, m_shownVisitId, tab->chosenExamination());
+    // An unreadable file is never replaced by a template or by typing.
+    tab->editor()->setReadOnly(!read || !textsWritable());
+    if (!read)
+        m_program.dialogs().message(QStringLiteral("Nie można odczytać tekstu badania: ")
+                                    + QDir::toNativeSeparators(tab->shownVisitFile(m_program.AppDir)));
 }
 
 void Wizyta::examinationChosen(int)
@@ -157,8 +167,7 @@ void Wizyta::examinationChosen(int)
         tab->chooser()->setCurrentIndex(tab->chooser()->findText(tab->shownExamination()));
         return;
     }
-    tab->load(m_program.AppDir, m_shownVisitId, tab->chosenExamination());
-    tab->editor()->setReadOnly(!textsWritable());
+    showText(tab);
 }
 
 void Wizyta::showTemplateMenu(ExaminationTab *tab, QPoint position)
@@ -176,7 +185,7 @@ void Wizyta::showTemplateMenu(ExaminationTab *tab, QPoint position)
 void Wizyta::saveTemplate()
 {
     ExaminationTab *tab = shownExaminationTab();
-    if (!tab || m_program.CurrentLevel == AccessLevel::readOnly())
+    if (!tab || tab->editor()->isReadOnly())
         return;
     if (!tab->saveAsTemplate(m_program.AppDir))
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać szablonu"));
@@ -185,7 +194,7 @@ void Wizyta::saveTemplate()
 void Wizyta::clearText()
 {
     ExaminationTab *tab = shownExaminationTab();
-    if (!tab || m_program.CurrentLevel == AccessLevel::readOnly())
+    if (!tab || tab->editor()->isReadOnly())
         return;
     tab->editor()->clear();
     if (m_pendingDocument == ExaminationFiles::mark(tab->text()))
@@ -195,7 +204,7 @@ void Wizyta::clearText()
 void Wizyta::createField()
 {
     ExaminationTab *tab = shownExaminationTab();
-    if (!tab || m_program.CurrentLevel == AccessLevel::readOnly())
+    if (!tab || tab->editor()->isReadOnly())
         return;
     RichTextEdit *editor = tab->editor();
     if (!editor->textCursor().hasSelection()) {
@@ -227,7 +236,7 @@ void Wizyta::createField()
 void Wizyta::removeField()
 {
     ExaminationTab *tab = shownExaminationTab();
-    if (!tab || m_program.CurrentLevel == AccessLevel::readOnly() || !tab->editor()->textCursor().hasSelection())
+    if (!tab || tab->editor()->isReadOnly() || !tab->editor()->textCursor().hasSelection())
         return;
     tab->editor()->setFieldMark(0);
     if (m_program.dialogs().confirm(QStringLiteral("Czy zapisać szablon?"), Dialogs::programTitle()))

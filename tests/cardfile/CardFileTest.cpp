@@ -1,9 +1,9 @@
-#include "app/AccessLevel.h"
 #include "app/CodePageLetters.h"
 #include "app/Program.h"
 #include "app/ProgramFiles.h"
 #include "app/Settings.h"
 #include "app/TextFile.h"
+#include "login/AccessLevel.h"
 #include "patients/CardFile.h"
 #include "patients/CardFileCommands.h"
 #include "patients/DatabaseCopy.h"
@@ -423,7 +423,7 @@ void CardFileTest::exportWarnsOfLettersOutsideTheCodePage()
     const auto &shown = practice.dialogs().shown();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(1).kind, ScriptedDialogs::Kind::Confirm);
-    QVERIFY2(shown.at(1).text.startsWith(QStringLiteral("Pola: Nazwisko, Imie, Uwagi zawierają litery")),
+    QVERIFY2(shown.at(1).text.startsWith(QStringLiteral("Pola Nazwisko, Imie, Uwagi zawierają litery, których")),
              qPrintable(shown.at(1).text));
     QCOMPARE(QFile::exists(path), accepted);
     if (accepted) {

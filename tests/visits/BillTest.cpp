@@ -9,5 +9,6 @@ int main(int argc, char **argv)
     failed += runBillRulesTest(argc, argv);
     failed += runBillTabTest(argc, argv);
     failed += runVisitPrintoutsTest(argc, argv);
+    failed += runBillWindowTest(argc, argv);
     return failed;
 }

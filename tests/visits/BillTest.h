@@ -4,3 +4,4 @@
 int runBillRulesTest(int argc, char **argv);
 int runBillTabTest(int argc, char **argv);
 int runVisitPrintoutsTest(int argc, char **argv);
+int runBillWindowTest(int argc, char **argv);

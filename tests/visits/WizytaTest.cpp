@@ -1,6 +1,8 @@
 #include "VisitFixture.h"
 
 #include "app/BoundForm.h"
+#include "appointments/HandOffCompletion.h"
+#include "appointments/Termin.h"
 #include "app/Settings.h"
 #include "app/TextFile.h"
 #include "dictionaries/ULICA.h"
@@ -11,6 +13,7 @@
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "support/Typing.h"
+#include "visits/BillTab.h"
 #include "visits/ExaminationTab.h"
 #include "visits/GeneralTab.h"
 #include "visits/Wizyta.h"
@@ -20,12 +23,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -80,6 +86,17 @@ void addTextRows()
     QTest::newRow("interview") << int(Text::Interview);
     QTest::newRow("physical") << int(Text::Physical);
     QTest::newRow("additional") << int(Text::Additional);
+}
+
+QString pdfText(const QString &folder)
+{
+    QDirIterator it(folder, {"*.pdf"}, QDir::Files);
+    if (!it.hasNext())
+        return {};
+    QProcess run;
+    run.start("pdftotext", {"-enc", "UTF-8", it.next(), "-"});
+    run.waitForFinished();
+    return QString::fromUtf8(run.readAllStandardOutput());
 }
 
 } // namespace
@@ -222,6 +239,35 @@ private slots:
         QCOMPARE(f.listFile(), withKind ? listed + entry : listed);
     }
 
+    // A new visit with a diagnosis but no kind is not left without asking:
+    // no list would reach it afterwards.
+    void unlistableVisitIsNotLeftWithoutAsking()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(1);
+        const QByteArray listed = f.listFile();
+        f.clickNewVisit();
+        const int newId = w.shownVisitId();
+        typeText(w.general()->diagnosis, "Angina");
+        f.dialogs().answerConfirm(false);
+        w.previousVisit();
+        QCOMPARE(f.dialogs().shown().last().kind, ScriptedDialogs::Kind::Confirm);
+        QCOMPARE(w.shownVisitId(), newId);
+        QVERIFY(w.newVisitPending());
+        f.dialogs().answerConfirm(false);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+
+        f.dialogs().answerConfirm(true);
+        f.clickListed(0);
+        QCOMPARE(w.shownVisitId(), ids[0]);
+        QVERIFY(!w.newVisitPending());
+        QCOMPARE(f.listFile(), listed);
+        QCOMPARE(f.storedVisit(newId, "Rozpoznanie").toString(), QString("Angina"));
+        QCOMPARE(f.dialogs().pendingAnswers(), 0);
+    }
+
     void pagingWalksTheWholeList()
     {
         VisitFixture f;
@@ -268,6 +314,19 @@ private slots:
         QVERIFY(f.dialogs().messages().isEmpty());
     }
 
+    // After start-up ran again on other paths, a visit goes to the data directory in force.
+    void newVisitFollowsTheDataDirectory()
+    {
+        VisitFixture f;
+        TestInstallation other;
+        QVERIFY(other.isValid());
+        f.program().DataDir = other.dataDir();
+        f.program().installation = other.program().installation;
+        f.clickNewVisit();
+        auto database = other.program().openDatabase(Schema::mainDatabase());
+        QCOMPARE(database->openRecordSet("wizyta", RecordSet::Snapshot)->recordCount(), 1);
+    }
+
     void readerCannotCreateVisits()
     {
         VisitFixture f(QStringLiteral("1"));
@@ -292,6 +351,7 @@ private slots:
             QVERIFY(box->isReadOnly());
         for (QPlainTextEdit *box : {g.diagnosis, g.drugs})
             QVERIFY(box->isReadOnly());
+        QVERIFY(!g.drugFont->isEnabled());
         typeText(g.sickLeaveTo, "01.02.09");
         QTest::mouseClick(g.kontrola, Qt::LeftButton);
         QTest::mouseClick(g.reminder, Qt::LeftButton);
@@ -407,6 +467,104 @@ private slots:
         QCOMPARE(f.storedVisit(id, "ZwolnienieDo").toString(), QString("20.06"));
     }
 
+    void buyerRefilledAtActivation()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.storeListedVisits(1);
+        f.clickListed(0);
+        QCOMPARE(w.bill()->buyer().address, QString("Polna 3"));
+        QLineEdit *address = f.card().findChild<QLineEdit *>("Adres");
+        address->selectAll();
+        typeText(address, "Leśna 5");
+        w.activate();
+        QCOMPARE(w.bill()->buyer().address, QString("Leśna 5"));
+        QCOMPARE(w.bill()->buyer().surname, QString("Kowalski"));
+    }
+
+    void billDatesOnShowingTheBill()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        const int id = w.shownVisitId();
+        w.general()->date->selectAll();
+        typeText(w.general()->date, "05.05.09");
+        f.showTab(Wizyta::Bill);
+        QCOMPARE(f.storedVisit(id, "DataWizyty").toString(), QString("05.05.09"));
+        QCOMPARE(f.storedVisit(id, "DataWyst").toString(), QString("15.06.09"));
+    }
+
+    // "Terminarz" hands the visit's patient to the book; the slot saved
+    // there comes back into the visit shown.
+    void appointmentBookTakesThePatient()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        const int id = w.shownVisitId();
+        QTest::mouseClick(w.general()->appointmentButton, Qt::LeftButton);
+        QVERIFY(f.program().window<Termin>().isVisible());
+        const HandOff &handOff = f.program().PendingHandOff;
+        QCOMPARE(handOff.surname, QString("Kowalski"));
+        QCOMPARE(handOff.firstName, QString("Jan"));
+        QCOMPARE(handOff.visitId, id);
+        QVERIFY(completeHandOff(f.program(), "22.06.09", "08:15"));
+        QCOMPARE(w.general()->nextDate->text(), QString("22.06.09"));
+        QCOMPARE(f.storedVisit(id, "NastBadG").toString(), QString("08:15"));
+
+        // With a next appointment fixed, the book opens without a patient.
+        f.program().PendingHandOff = {};
+        QTest::mouseClick(w.general()->appointmentButton, Qt::LeftButton);
+        QVERIFY(!f.program().PendingHandOff.isPending());
+    }
+
+    void diagnosisAndDrugsPrint()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.storeListedVisits(1);
+        f.clickListed(0);
+        QTemporaryDir pdfs;
+        f.program().installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
+        f.program().installation.pdfFolder = pdfs.path();
+        QTest::mouseClick(w.general()->printDiagnosis, Qt::LeftButton);
+        const QString diagnosis = pdfText(pdfs.path());
+        QVERIFY2(diagnosis.contains("ROZPOZNANIE") && diagnosis.contains("wizyta 0") && diagnosis.contains("Kowalski"),
+                 qPrintable(diagnosis));
+        QDir(pdfs.path()).removeRecursively();
+        QDir().mkpath(pdfs.path());
+        typeText(w.general()->drugs, "Ibuprofen");
+        QTest::mouseClick(w.general()->printDrugs, Qt::LeftButton);
+        const QString drugs = pdfText(pdfs.path());
+        QVERIFY2(drugs.contains("LEKI") && drugs.contains("Ibuprofen"), qPrintable(drugs));
+    }
+
+    // A visit's text file that is there but cannot be read is neither shown
+    // as the template nor ever written over.
+    void unreadableTextIsNotReplaced()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(1);
+        f.clickListed(0);
+        const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Physical, ids[0]);
+        QVERIFY(QDir().mkpath(file));
+        f.showTab(Wizyta::Physical);
+        QCOMPARE(f.dialogs().messages().size(), 1);
+        QVERIFY(f.dialogs().lastMessage().startsWith("Nie można odczytać tekstu badania: "));
+        RichTextEdit *editor = editorOf(w, Text::Physical);
+        QVERIFY(editor->text().isEmpty());
+        QVERIFY(editor->isReadOnly());
+        // Nor does the empty text shown in its place become the template.
+        const QString templateFile = f.appFile("szablony/badanie.atx");
+        const QDateTime templateTime = QFileInfo(templateFile).lastModified();
+        f.child<QAction>("mnuSzablonZapisz")->trigger();
+        QCOMPARE(QFileInfo(templateFile).lastModified(), templateTime);
+        f.showTab(Wizyta::General);
+        QVERIFY(QFileInfo(file).isDir());
+    }
+
     // Each text starts from its template; once typed into and left, the
     // visit's own file holds it and shows instead of the template.
     void textsBeginFromTheirTemplate_data() { addTextRows(); }
@@ -436,6 +594,24 @@ private slots:
         f.showTab(tabOf(Text(text)));
         QCOMPARE(editor->text(), templateText.text() + "ż");
         QVERIFY(f.dialogs().messages().isEmpty());
+    }
+
+    // Ending the program from the card keeps what the visit window holds.
+    void programEndKeepsTheVisit()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        const int id = w.shownVisitId();
+        QTest::mouseClick(w.general()->zabieg, Qt::LeftButton);
+        f.showTab(Wizyta::General);
+        w.examinationTab(Text::Interview)->load(f.installation.appDir(), id, QString());
+        typeText(editorOf(w, Text::Interview), "kaszel");
+        f.program().endProgram();
+        QCOMPARE(f.listFile(), "15.06.09\r\nZabieg\r\n" + QByteArray::number(id) + "\r\n");
+        RichTextEdit saved;
+        QVERIFY(saved.load(ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, id)));
+        QVERIFY(saved.text().startsWith("kaszel"));
     }
 
     void textsSavedBeforePaging()
