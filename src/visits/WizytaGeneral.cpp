@@ -2,7 +2,6 @@
 // the drugs with their dictionary and font.
 #include "visits/Wizyta.h"
 
-#include "app/AccessLevel.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
@@ -12,6 +11,7 @@
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
 #include "dictionaries/FieldInsertion.h"
+#include "login/AccessLevel.h"
 #include "reminders/Monit.h"
 #include "richtext/RichTextEdit.h"
 #include "store/RecordSet.h"
