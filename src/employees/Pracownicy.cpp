@@ -54,6 +54,7 @@ Pracownicy::Pracownicy(Program &program)
     buildMenus();
     m_statusPanels = new StatusPanels(program, this);
     bindFields();
+    m_form->setConflictMessage(QStringLiteral("Dane pracownika zostały zmienione na innym stanowisku"));
 
     new TelephoneWarning(m_program, box(QStringLiteral("Telefon")));
     for (const char *field : {"Stawka", "DataZw"})
@@ -174,7 +175,6 @@ void Pracownicy::payRateLeft()
     if (formatted == rate->text() || formatted.size() > rate->maxLength())
         return;
     // The record holds what the box shows: the reformatted text is saved as well.
-    m_form->startEdit();
     rate->setText(formatted);
 }
 
@@ -186,7 +186,6 @@ void Pracownicy::dismissalDateLeft()
     if (date->text().isEmpty() || ShortDate::isValid(date->text(), m_program.clock().today()))
         return;
     m_program.dialogs().message(QStringLiteral("Niewłaściwa data"), QStringLiteral("Pracownicy"));
-    m_form->startEdit();
     date->clear();
 }
 

@@ -114,6 +114,10 @@ private:
     void copyMainDatabase();
     // The visit window shows the visit of the line.
     void openVisit(int position);
+    // FotoReminders.cpp: the occasion boxes, the scan at activation, the card printout.
+    void connectOccasionBoxes();
+    void scanRemindersOnActivation();
+    void openCardPrintout();
 
     Program &m_program;
     std::unique_ptr<Database> m_database;
@@ -127,6 +131,7 @@ private:
     QList<VisitListEntry> m_visits;
     int m_recordCount = 0;
     int m_shownId = -1;
+    bool m_scanning = false;
 
     VisitListModel *m_visitModel = nullptr;
     QListView *m_visitList = nullptr;

@@ -9,7 +9,10 @@
 #include "employees/Pracownicy.h"
 #include "login/Admin.h"
 #include "login/BazaHas.h"
+#include "patients/DrukOpisu.h"
 #include "patients/PatientSearch.h"
+#include "reminders/Monit.h"
+#include "reminders/ReminderScan.h"
 #include "visits/Wizyta.h"
 
 #include <QLineEdit>
@@ -70,7 +73,8 @@ void Foto::buildMenus()
             &QAction::triggered, this, &Foto::exportCard);
     m_importAction = item(m_fileMenu, QStringLiteral("&Importuj dane pacjenta"), QStringLiteral("mnuImportuj"));
     connect(m_importAction, &QAction::triggered, this, &Foto::importCard);
-    unavailable(m_fileMenu, QStringLiteral("D&rukuj opis"), QStringLiteral("mnuDrukujOpis"));
+    connect(item(m_fileMenu, QStringLiteral("D&rukuj opis"), QStringLiteral("mnuDrukujOpis")), &QAction::triggered,
+            this, &Foto::openCardPrintout);
     m_fileMenu->addSeparator();
     connect(item(m_fileMenu, QStringLiteral("Kopiuj bazę danych"), QStringLiteral("mnuKopiujBaze")),
             &QAction::triggered, this, &Foto::copyMainDatabase);
@@ -124,9 +128,12 @@ void Foto::buildMenus()
     m_adminMenuAction->setVisible(false);
 
     QMenu *reminders = topMenu(bar, QStringLiteral("&Monity"), QStringLiteral("mnuMonity"));
-    unavailable(reminders, QStringLiteral("&Drukuj"), QStringLiteral("mnuDrukujMonity"));
-    unavailable(reminders, QStringLiteral("&Edytuj"), QStringLiteral("mnuEdytujMonity"));
-    unavailable(reminders, QStringLiteral("&Sprawdź monity"), QStringLiteral("mnuSprawdzMonity"));
+    connect(item(reminders, QStringLiteral("&Drukuj"), QStringLiteral("mnuDrukujMonity")), &QAction::triggered, this,
+            [this] { ReminderScan::printDue(m_program, font()); });
+    connect(item(reminders, QStringLiteral("&Edytuj"), QStringLiteral("mnuEdytujMonity")), &QAction::triggered, this,
+            [this] { m_program.window<Monit>().open(); });
+    connect(item(reminders, QStringLiteral("&Sprawdź monity"), QStringLiteral("mnuSprawdzMonity")),
+            &QAction::triggered, this, [this] { ReminderScan::listDue(m_program); });
 
     QMenu *help = topMenu(bar, QStringLiteral("&Pomoc"), QStringLiteral("mnuPomoc"));
     connect(item(help, QStringLiteral("P&omoc na temat"), QStringLiteral("mnuPomocNaTemat")), &QAction::triggered, this,
@@ -161,9 +168,9 @@ void Foto::buildButtonBar()
     QToolButton *exportButton =
         button(QStringLiteral("exportButton"), QStyle::SP_DialogSaveButton, QStringLiteral("Zachowaj kartoteke pacjeta"));
     connect(exportButton, &QToolButton::clicked, this, &Foto::exportCard);
-    // Printing a card is not part of the program yet.
-    button(QStringLiteral("printButton"), QStyle::SP_FileDialogDetailedView, QStringLiteral("Drukuj kartoteke pacjeta"))
-        ->setEnabled(false);
+    QToolButton *print =
+        button(QStringLiteral("printButton"), QStyle::SP_FileDialogDetailedView, QStringLiteral("Drukuj kartoteke pacjeta"));
+    connect(print, &QToolButton::clicked, this, &Foto::openCardPrintout);
     m_addButton = button(QStringLiteral("newPatientButton"), QStyle::SP_FileIcon, QStringLiteral("Nowy pacjent"));
     connect(m_addButton, &QToolButton::clicked, this, &Foto::addPatient);
     QToolButton *newVisit =

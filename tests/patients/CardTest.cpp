@@ -327,7 +327,7 @@ void CardTest::readerSavesNothingAndCannotAdd()
     QVERIFY(!card.foto->findChild<QToolButton *>(QStringLiteral("newPatientButton"))->isEnabled());
 
     typeText(card.box(QStringLiteral("Nazwisko")), QStringLiteral("X"));
-    typeText(card.box(QStringLiteral("Kasa")), QStringLiteral("Kasa Śląska")); // not locked, yet not saved
+    typeText(card.box(QStringLiteral("Kasa")), QStringLiteral("Kasa Śląska")); // locked like every box
     QTest::mouseClick(card.box<QCheckBox>(QStringLiteral("K")), Qt::LeftButton);
     card.foto->addPatient();
     card.foto->moveNext();
@@ -693,7 +693,7 @@ void CardTest::bottomPaneAndMenus()
     QVERIFY(card.dialogs().lastMessage().contains(QStringLiteral(KURANDIS_VERSION)));
 
     // Windows the program does not have yet are offered, never pretended.
-    for (const char *name : {"mnuDrukujOpis", "mnuNotatki", "mnuDrukujMonity", "mnuUstawienia"})
+    for (const char *name : {"mnuNotatki", "mnuUstawienia"})
         QVERIFY2(!card.action(QLatin1String(name))->isEnabled(), name);
     QCOMPARE(card.action(QStringLiteral("mnuKoniec"))->text(), QStringLiteral("&Koniec"));
     QVERIFY(card.action(QStringLiteral("mnuSiec"))->isEnabled());
