@@ -11,9 +11,9 @@
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "store/SqliteDialect.h"
-#include "support/RecordingPrinterFactory.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
+#include "support/Workstation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,21 +49,6 @@ bool run(const QString &program, const QStringList &arguments)
 {
     return QProcess::execute(program, arguments) == 0;
 }
-
-// A workstation: a Program with its own dialogs, on the data folder of `installation`.
-class Workstation
-{
-public:
-    explicit Workstation(TestInstallation &installation) : program(dialogs, clock, printers)
-    {
-        program.PathsFileName = installation.pathsFile();
-        program.takeOverPaths({installation.appDir(), installation.dataDir()});
-    }
-    ScriptedDialogs dialogs;
-    FixedClock clock;
-    RecordingPrinterFactory printers;
-    Program program;
-};
 
 // The card of a test installation holding `records`, logged in at `level`.
 class Card
