@@ -58,7 +58,7 @@ struct Workstation
 {
     ScriptedDialogs dialogs;
     FixedClock clock;
-    // Printouts go where the installation says: the tests read the PDF back.
+    // Printouts go where the installation says, as on a real workstation.
     SystemPrinterFactory printers{clock};
     Program program{dialogs, clock, printers};
 
