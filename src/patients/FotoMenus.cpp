@@ -10,6 +10,7 @@
 #include "appointments/ReplacedAppointments.h"
 #include "appointments/Termin.h"
 #include "employees/Pracownicy.h"
+#include "notes/Memo.h"
 #include "patients/PatientSearch.h"
 #include "visits/Wizyta.h"
 
@@ -79,7 +80,8 @@ void Foto::buildMenus()
     connect(item(m_fileMenu, QStringLiteral("Kopiuj bazę danych"), QStringLiteral("mnuKopiujBaze")),
             &QAction::triggered, this, &Foto::copyMainDatabase);
     m_fileMenu->addSeparator();
-    unavailable(m_fileMenu, QStringLiteral("&Notatki"), QStringLiteral("mnuNotatki"));
+    connect(item(m_fileMenu, QStringLiteral("&Notatki"), QStringLiteral("mnuNotatki")), &QAction::triggered, this,
+            [this] { m_program.window<Memo>().open(); });
     m_fileMenu->addSeparator();
     connect(item(m_fileMenu, QStringLiteral("&Pracownicy"), QStringLiteral("mnuPracownicy")), &QAction::triggered,
             this, [this] { m_program.window<Pracownicy>().open(); });
