@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -78,6 +80,7 @@ private slots:
     void closingSavesTheShownNote();
     void printedNoteHasHeaderTitleAndText();
     void printButtonPrintsUnsavedText();
+    void screenshot();
 
 private:
     Memo &openMemo();
@@ -529,6 +532,24 @@ void NotesTest::printButtonPrintsUnsavedText()
     QVERIFY2(printed.contains(QStringLiteral("Zamówić gazę")), qPrintable(printed));
     QVERIFY(printed.contains(QStringLiteral("Apteka")));
     QVERIFY(m_installation->dialogs.shown().isEmpty());
+}
+
+void NotesTest::screenshot()
+{
+    writeIndex({folder(QStringLiteral("Gabinet")), note(QStringLiteral("Zamówienia leków"), 1),
+                note(QStringLiteral("Przegląd sprzętu"), 1), folder(QStringLiteral("Szkolenia")),
+                note(QStringLiteral("Kurs EKG – Łódź"), 4), note(QStringLiteral("Urlopy"))});
+    writeNoteFile(noteFile(2), QStringLiteral("Zamówić: gaza jałowa, strzykawki 5 ml, rękawiczki nitrylowe."));
+    Memo &memo = openMemo();
+    click(memo.itemAt(2));
+    memo.itemAt(4)->setExpanded(true);
+    QTest::qWait(50);
+    const QString folder = QCoreApplication::applicationDirPath();
+    QVERIFY(memo.grab().save(folder + QStringLiteral("/memo.png")));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QTest::qWait(300);
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/memo-screen.png")));
+    }
 }
 
 QTEST_MAIN(NotesTest)
