@@ -2,13 +2,16 @@
 // the drugs with their dictionary and font.
 #include "visits/Wizyta.h"
 
-#include "app/AccessLevel.h"
+#include "reminders/Monit.h"
+
+#include "login/AccessLevel.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "app/ShortDate.h"
 #include "appointments/Termin.h"
+#include "reminders/Monit.h"
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
 #include "dictionaries/FieldInsertion.h"
@@ -81,14 +84,14 @@ void Wizyta::reminderReleased()
         box->setChecked(false);
     if (!m_visit || !m_form->mayEdit())
         return;
-    if (box->isChecked() && m_visit->value(QStringLiteral("MonitPrzyg")).toInt() == 0) {
-        // The letter editor opens from here once the program has it; the
-        // visit already remembers that its reminder was asked for.
-        if (m_visit->edit())
-            m_visit->setValue(QStringLiteral("MonitPrzyg"), 1);
-    }
+    const bool opensLetter = box->isChecked() && m_visit->value(QStringLiteral("MonitPrzyg")).toInt() == 0;
+    if (opensLetter && m_visit->edit())
+        m_visit->setValue(QStringLiteral("MonitPrzyg"), 1);
     m_form->startEdit();
     m_form->save();
+    // The letter takes the next appointment's date and hour from this window.
+    if (opensLetter)
+        m_program.window<Monit>().open();
 }
 
 void Wizyta::sickLeaveChanged(const QString &text)
