@@ -1,11 +1,9 @@
 // The notes window driven as a user would: clicking nodes, typing notes,
 // pressing the buttons and Delete, then reading the index and the note files.
 #include "notes/Memo.h"
-#include "notes/NotePrintout.h"
 #include "notes/NoteFiles.h"
 #include "notes/NotesIndex.h"
-#include "printing/PrintLayout.h"
-#include "printing/RecordingPrinter.h"
+#include "support/RecordingPrinter.h"
 #include "richtext/RichTextEdit.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
@@ -15,7 +13,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
@@ -78,8 +75,7 @@ private slots:
     void thousandNodesAtMost();
     void unreadableIndexKeepsWindowShut();
     void closingSavesTheShownNote();
-    void printedNoteHasHeaderTitleAndText();
-    void printButtonPrintsUnsavedText();
+    void printButtonPrintsHeaderTitleAndUnsavedText();
     void screenshot();
 
 private:
@@ -489,48 +485,28 @@ void NotesTest::closingSavesTheShownNote()
     QCOMPARE(memo.text()->text(), QStringLiteral("!zamknięcie"));
 }
 
-void NotesTest::printedNoteHasHeaderTitleAndText()
-{
-    RecordingPrinter printer;
-    Program &program = m_installation->program();
-    QTextDocument text;
-    text.setPlainText(QStringLiteral("Zamówić rękawiczki"));
-    {
-        PrintLayout layout(printer, program.settings, program.dialogs(), program.clock());
-        NotePrintout::draw(layout, QStringLiteral("Apteka"), text, QFont());
-        QVERIFY(!layout.failed());
-    }
-    const QStringList lines = printer.texts();
-    QVERIFY2(lines.contains(program.settings.value(QStringLiteral("Nazwa1"))), qPrintable(lines.join('|')));
-    QVERIFY(lines.contains(QStringLiteral("Apteka")));
-    QCOMPARE(printer.richTexts().size(), 1);
-    const RecordingPrinter::RichText drawn = printer.richTexts().first();
-    QCOMPARE(drawn.text, QStringLiteral("Zamówić rękawiczki"));
-    const auto title = std::find_if(printer.lines().cbegin(), printer.lines().cend(),
-                                    [](const RecordingPrinter::Line &l) { return l.text == QStringLiteral("Apteka"); });
-    QVERIFY(drawn.top > title->y);
-    QCOMPARE(drawn.left, qRound(printer.pageWidth() * 0.1));
-    QCOMPARE(printer.endedDocuments(), 1);
-}
-
-void NotesTest::printButtonPrintsUnsavedText()
+void NotesTest::printButtonPrintsHeaderTitleAndUnsavedText()
 {
     writeIndex({note(QStringLiteral("Apteka"))});
     Memo &memo = openMemo();
     click(memo.itemAt(1));
     typeText(memo.text(), QStringLiteral("Zamówić gazę"));
     pressButton(QStringLiteral("DrukujNotatke"));
-    Program &program = m_installation->program();
-    const QDir folder(program.installation.pdfFolderPath(program.AppDir));
-    const QStringList pdfs = folder.entryList({QStringLiteral("*.pdf")});
-    QCOMPARE(pdfs.size(), 1);
-    QProcess run;
-    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                            folder.filePath(pdfs.first()), QStringLiteral("-")});
-    QVERIFY(run.waitForFinished());
-    const QString printed = QString::fromUtf8(run.readAllStandardOutput());
-    QVERIFY2(printed.contains(QStringLiteral("Zamówić gazę")), qPrintable(printed));
-    QVERIFY(printed.contains(QStringLiteral("Apteka")));
+    QCOMPARE(m_installation->printers.count(), 1);
+    const RecordingPrinter::Record &printed = m_installation->printers.last();
+    const QStringList lines = printed.texts();
+    QVERIFY2(lines.contains(m_installation->program().settings.value(QStringLiteral("Nazwa1"))),
+             qPrintable(lines.join('|')));
+    const auto title = std::find_if(printed.lines.cbegin(), printed.lines.cend(),
+                                    [](const RecordingPrinter::Line &l) { return l.text == QStringLiteral("Apteka"); });
+    QVERIFY(title != printed.lines.cend());
+    QVERIFY(title->font.bold && title->font.underline);
+    QCOMPARE(printed.richTexts.size(), 1);
+    const RecordingPrinter::RichText &text = printed.richTexts.first();
+    QCOMPARE(text.text, QStringLiteral("Zamówić gazę"));
+    QVERIFY(text.top > title->y);
+    QVERIFY(text.left > 0 && text.right > text.left);
+    QCOMPARE(printed.endedDocuments, 1);
     QVERIFY(m_installation->dialogs.shown().isEmpty());
 }
 

@@ -3,7 +3,7 @@
 #include "app/Settings.h"
 #include "patients/Voivodeship.h"
 #include "printing/PrintLayout.h"
-#include "printing/RecordingPrinter.h"
+#include "support/RecordingPrinter.h"
 #include "settings/LeadTime.h"
 #include "settings/PrintSelection.h"
 #include "settings/PrintSelectionWindow.h"
