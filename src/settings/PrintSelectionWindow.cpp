@@ -20,6 +20,8 @@ PrintSelectionWindow::PrintSelectionWindow(Program &program, const QString &prin
 {
     setWindowTitle(QStringLiteral("Konfiguracja wydruków"));
     m_levelLabel->setObjectName(QStringLiteral("levelLabel"));
+    // Room for the caption in the title bar of any window manager.
+    m_levelLabel->setMinimumWidth(400);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(24);

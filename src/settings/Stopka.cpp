@@ -18,7 +18,7 @@ Stopka::Stopka(Program &program, QWidget *parent)
     setWindowTitle(QStringLiteral("Stopka"));
     m_first->setObjectName(QStringLiteral("Text1"));
     m_second->setObjectName(QStringLiteral("Text2"));
-    m_first->setMinimumWidth(440);
+    m_first->setMinimumWidth(520);
 
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("1. Wiersz:"), m_first);

@@ -483,6 +483,13 @@ void NotesTest::closingSavesTheShownNote()
     QCOMPARE(m_installation->dialogs.messages().last(), QStringLiteral("Zamknąć okno bez zapisania notatki?"));
     QVERIFY(m_installation->dialogs.messages().first().startsWith(QStringLiteral("Nie udało się zapisać notatki ")));
     QCOMPARE(memo.text()->text(), QStringLiteral("!zamknięcie"));
+    // Nor does clicking another node leave it.
+    QTreeWidget *tree = memo.tree();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(memo.itemAt(2)).center());
+    QCOMPARE(memo.currentPosition(), 1);
+    QCOMPARE(tree->currentItem(), memo.itemAt(1));
+    QCOMPARE(memo.text()->text(), QStringLiteral("!zamknięcie"));
+    QVERIFY(m_installation->dialogs.lastMessage().startsWith(QStringLiteral("Nie udało się zapisać notatki ")));
 }
 
 void NotesTest::printButtonPrintsHeaderTitleAndUnsavedText()

@@ -54,7 +54,7 @@ private:
     Program &program() { return m_installation->program(); }
     Values storedValues() const;
     // The file's values before the window, with `changes` applied.
-    Values expected(const Values &changes) const { Values v = m_before; for (auto it = changes.cbegin(); it != changes.cend(); ++it) v[it.key()] = it.value(); return v; }
+    Values expected(const Values &changes) const;
     void setStored(const Values &values);
     void press(QWidget *window, const QString &button);
 
@@ -83,6 +83,14 @@ Values SettingsTest::storedValues() const
         return values;
     for (const QString &key : Settings::keys())
         values.insert(key, settings.value(key));
+    return values;
+}
+
+Values SettingsTest::expected(const Values &changes) const
+{
+    Values values = m_before;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        values[it.key()] = it.value();
     return values;
 }
 
