@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSet>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -93,6 +94,11 @@ private:
 
 void NotesTest::init()
 {
+    // The rules need no installation, and making one for each of their rows is slow.
+    static const QSet<QByteArray> rules{"indexLines", "removalRenumbers"};
+    m_memo = nullptr;
+    if (rules.contains(QTest::currentTestFunction()))
+        return;
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY2(m_installation->isValid(), qPrintable(m_installation->error()));
     m_memo = nullptr;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -64,6 +65,10 @@ private:
 
 void SettingsTest::init()
 {
+    // The rules need no installation, and making one for each of their rows is slow.
+    static const QSet<QByteArray> rules{"selectionWrittenBack", "leadTimeKeys", "leadTimeNumber"};
+    if (rules.contains(QTest::currentTestFunction()))
+        return;
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY2(m_installation->isValid(), qPrintable(m_installation->error()));
     m_before = storedValues();
