@@ -73,7 +73,7 @@ bool fill(QSqlDatabase &db, int patients, int appointments)
 
     QSqlQuery appointment(db);
     if (!appointment.prepare(
-            QStringLiteral("INSERT INTO Termin (Dzien, Godzina, Nazwisko, Imie, Opis) VALUES (?, ?, ?, ?, ?)")))
+            QStringLiteral("INSERT INTO Termin (Dzien, Godzina, Nazwisko, Imie, Opis, DayKey) VALUES (?, ?, ?, ?, ?, ?)")))
         return false;
     for (int i = 0; i < appointments; ++i) {
         const int slot = i % AppointmentsPerDay;
@@ -83,6 +83,7 @@ bool fill(QSqlDatabase &db, int patients, int appointments)
         appointment.bindValue(2, surnames[i % surnames.size()]);
         appointment.bindValue(3, firstNames[i % firstNames.size()]);
         appointment.bindValue(4, slot % 3 == 0 ? QStringLiteral("kontrola") : QString());
+        appointment.bindValue(5, day.toString(Qt::ISODate));
         if (!appointment.exec())
             return false;
     }
@@ -97,6 +98,11 @@ QString benchmarkDay()
 {
     // A day inside both the small and the large journal.
     return firstDay.addDays(20).toString(QStringLiteral("dd.MM.yy"));
+}
+
+QString benchmarkDayKey()
+{
+    return firstDay.addDays(20).toString(Qt::ISODate);
 }
 
 QString rareSurnamePart() { return QStringLiteral("ółkiew"); }

@@ -10,6 +10,8 @@ QString password();
 
 // "Dzien" of the day the day-reading benchmarks read; it holds AppointmentsPerDay records.
 QString benchmarkDay();
+// Its "DayKey", by which the appointment book reads a day.
+QString benchmarkDayKey();
 inline constexpr int AppointmentsPerDay = 30;
 
 // A main database at `path` with `patients` patients and `appointments`

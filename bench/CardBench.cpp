@@ -13,6 +13,7 @@
 #include "store/Schema.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QSqlDatabase>
@@ -150,7 +151,7 @@ void lookupOpenStore(benchmark::State &state, Side *side)
     BazaNazw &lookup = side->program().window<BazaNazw>();
     for (auto _ : state) {
         lookup.open(Schema::mainDatabase(), QStringLiteral("pacjenci"));
-        lookup.list().view()->viewport()->repaint();
+        QCoreApplication::processEvents(); // laid out and painted, as on screen
         benchmark::DoNotOptimize(lookup.currentEntry());
         lookup.close();
     }
@@ -224,6 +225,7 @@ void cardOpenStore(benchmark::State &state, Side *side)
     for (auto _ : state) {
         Foto card(side->program());
         emit side->program().loggedIn();
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(card.recordCount());
     }
 }
@@ -262,7 +264,7 @@ Foto &shownCard(Side *side)
     return *side->foto;
 }
 
-// Between two neighbouring patients, back and forth, the visit list painted each time.
+// Between two neighbouring patients, back and forth, the visit list laid out and painted each time.
 void nextPatientStore(benchmark::State &state, Side *side, int firstPatient)
 {
     Foto &card = shownCard(side);
@@ -277,7 +279,9 @@ void nextPatientStore(benchmark::State &state, Side *side, int firstPatient)
         else
             card.movePrevious();
         forward = !forward;
-        list->viewport()->repaint();
+        // The list lays out and paints as the event loop lets it, as on screen.
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(list->model()->rowCount());
     }
 }
 
@@ -302,7 +306,7 @@ void nextPatientSql(benchmark::State &state, Side *side, int firstPatient)
         for (const VisitListEntry &visit : VisitList::read(VisitList::fileName(side->program().AppDir, id)))
             lines << visit.lineText();
         model.setStringList(lines);
-        view.viewport()->repaint();
+        QCoreApplication::processEvents();
     }
 }
 
@@ -357,6 +361,10 @@ void registerCardBenchmarks(Practice &small, Practice &large, RatioReporter &rep
         reporter, "name lookup keystroke \"Żółk\" (rare)",
         [](benchmark::State &state, Side *side) { lookupKeystrokeStore(state, side, QStringLiteral("Żółk")); },
         [](benchmark::State &state, Side *side) { lookupKeystrokeSql(state, side, QStringLiteral("Żółk")); });
+    atBothSizes(
+        reporter, "name lookup keystroke \"Wrona\" (no such patient)",
+        [](benchmark::State &state, Side *side) { lookupKeystrokeStore(state, side, QStringLiteral("Wrona")); },
+        [](benchmark::State &state, Side *side) { lookupKeystrokeSql(state, side, QStringLiteral("Wrona")); });
     atBothSizes(reporter, "card open after login", cardOpenStore, cardOpenSql);
     const auto longList = [](auto f) {
         return [f](benchmark::State &state, Side *side) { f(state, side, Practice::FirstLongListPatient); };

@@ -240,7 +240,7 @@ void addNewSql(benchmark::State &state) { timedSaves(state, Side::Sql, addNewSav
 
 void readDayStore(benchmark::State &state, Database *db)
 {
-    const Criterion day = Criterion::exactly(QStringLiteral("Dzien"), BenchData::benchmarkDay());
+    const Criterion day = Criterion::exactly(QStringLiteral("DayKey"), BenchData::benchmarkDayKey());
     for (auto _ : state) {
         std::unique_ptr<RecordSet> set = db->openRecordSet(QStringLiteral("Termin"), RecordSet::Snapshot, day);
         int rows = 0;
@@ -259,9 +259,9 @@ void readDayStore(benchmark::State &state, Database *db)
 void readDaySql(benchmark::State &state, QSqlDatabase *db)
 {
     // The whole records, as the book reads them (it compares their Dzien too).
-    QSqlQuery query = prepared(*db, QStringLiteral("SELECT * FROM Termin WHERE Dzien = ? ORDER BY Id"));
+    QSqlQuery query = prepared(*db, QStringLiteral("SELECT * FROM Termin WHERE DayKey = ? ORDER BY Id"));
     for (auto _ : state) {
-        query.bindValue(0, BenchData::benchmarkDay());
+        query.bindValue(0, BenchData::benchmarkDayKey());
         query.exec();
         int rows = 0;
         while (query.next()) {
