@@ -2,7 +2,7 @@
 
 #include "BenchData.h"
 
-#include "app/AccessLevel.h"
+#include "login/AccessLevel.h"
 #include "app/InstallationSettings.h"
 #include "app/Settings.h"
 #include "app/TextFile.h"
@@ -42,7 +42,7 @@ bool Practice::make(int patients, int appointments)
         std::fprintf(stderr, "no installation: %s\n", qPrintable(installed.error));
         return false;
     }
-    m_program = std::make_unique<Program>(m_dialogs, m_clock);
+    m_program = std::make_unique<Program>(m_dialogs, m_clock, m_printers);
     Program &program = *m_program;
     program.AppDir = installed.appDir;
     program.DataDir = installed.dataDir;

@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
+#include "printing/PrinterFactory.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -42,5 +43,6 @@ private:
     QTemporaryDir m_dir;
     BenchDialogs m_dialogs;
     SystemClock m_clock;
+    SystemPrinterFactory m_printers{m_clock};
     std::unique_ptr<Program> m_program;
 };

@@ -23,9 +23,9 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
             m_order.push_back(operation);
         const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
             / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        if (side == "store")
+        if (side == "store" || side == "large")
             m_pairs[operation].storeNs = ns;
-        else if (side == "sql")
+        else if (side == "sql" || side == "small")
             m_pairs[operation].sqlNs = ns;
     }
 }

@@ -11,8 +11,9 @@ demo="${KURANDIS_DEMO_DIR:-$HOME/.local/share/kurandis-demo}"
 export XDG_CONFIG_HOME="$demo/config"
 if [ ! -f "$demo/gabinet/ordanis.ini" ]; then
   mkdir -p "$XDG_CONFIG_HOME"
-  build/bin/kurandis-install "$demo/gabinet"
-  echo "Pierwsze hasło administratora (użytkownik Admin): $(sed -n 's/^initialAdminPassword=//p' "$demo/gabinet/instalacja.ini")"
+  # The installer prints the first administrator password, never the database
+  # password; the paths file it may replace is the demo's own.
+  build/bin/kurandis-install --replace-paths "$demo/gabinet"
 fi
 echo "Instalacja demonstracyjna: $demo/gabinet (wydruki PDF: $demo/gabinet/wydruki)"
 

@@ -1,9 +1,52 @@
+#include "app/InstallationSettings.h"
 #include "app/PathsFile.h"
 #include "installer/Installer.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+
+#include <cstdio>
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const char usage[] = "Użycie: kurandis-install [--replace-paths] [--data KATALOG_BAZ [--installation-settings PLIK]] "
+                     "KATALOG\n"
+                     "  --replace-paths           zastępuje istniejący plik ścieżek\n"
+                     "  --data KATALOG_BAZ        drugie stanowisko (lub odtworzona kopia): istniejący katalog baz\n"
+                     "                            danych zamiast nowego\n"
+                     "  --installation-settings PLIK\n"
+                     "                            instalacja.ini instalacji, która utworzyła te dane (z niej hasło\n"
+                     "                            bazy danych); bez niego hasło jest pytane\n";
+
+// One line from the standard input, not echoed when it is a terminal.
+QString readSecretLine()
+{
+#ifdef Q_OS_UNIX
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios silent = saved;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputs("\n", stderr);
+    }
+    return line;
+#else
+    return QTextStream(stdin).readLine();
+#endif
+}
+
+} // namespace
 
 // kurandis-install DIR: a fresh installation under DIR, and the paths file pointing at it.
 int main(int argc, char *argv[])
@@ -15,18 +58,59 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     QTextStream err(stderr);
-    const QStringList arguments = application.arguments();
-    if (arguments.size() != 2 || arguments.at(1).startsWith(QLatin1Char('-'))) {
-        err << "Użycie: kurandis-install KATALOG\n";
+
+    Installer::Options options{false, {}, {}, {}};
+    QString directory;
+    QString settingsOfTheData;
+    QStringList arguments = application.arguments().mid(1);
+    while (!arguments.isEmpty()) {
+        const QString argument = arguments.takeFirst();
+        if (argument == QLatin1String("--replace-paths")) {
+            options.replacePaths = true;
+        } else if (argument == QLatin1String("--data") && !arguments.isEmpty()) {
+            options.existingDataDir = arguments.takeFirst();
+        } else if (argument == QLatin1String("--installation-settings") && !arguments.isEmpty()) {
+            settingsOfTheData = arguments.takeFirst();
+        } else if (!argument.startsWith(QLatin1Char('-')) && directory.isEmpty()) {
+            directory = argument;
+        } else {
+            directory.clear();
+            break;
+        }
+    }
+    if (directory.isEmpty() || (!settingsOfTheData.isEmpty() && options.existingDataDir.isEmpty())) {
+        err << usage;
         return 2;
     }
+
+    if (!options.existingDataDir.isEmpty()) {
+        if (!settingsOfTheData.isEmpty()) {
+            InstallationSettings existing;
+            if (!existing.read(settingsOfTheData)) {
+                err << "Nie można odczytać hasła bazy danych z " << settingsOfTheData << "\n";
+                return 1;
+            }
+            options.databasePassword = existing.databasePassword;
+            options.initialAdminPassword = existing.initialAdminPassword;
+        } else {
+            err << "Hasło bazy danych instalacji (z jej pliku instalacja.ini): " << Qt::flush;
+            options.databasePassword = readSecretLine();
+        }
+    }
+
     const Installer installer(Installer::defaultDataFolder(), PathsFile::location());
-    const Installer::Result result = installer.install(arguments.at(1));
+    const Installer::Result result = installer.install(directory, options);
     if (!result.ok) {
         err << result.error << "\n";
         return 1;
     }
-    QTextStream(stdout) << "Katalog aplikacji: " << result.appDir << "\nKatalog baz danych: " << result.dataDir
-                        << "\nPlik ścieżek: " << PathsFile::location() << "\n";
+    QTextStream out(stdout);
+    out << "Katalog aplikacji: " << result.appDir << "\nKatalog baz danych: " << result.dataDir
+        << "\nPlik ścieżek: " << PathsFile::location() << "\n";
+    // The database password is never shown; the first administrator password
+    // is, once, for the first run that replaces it.
+    InstallationSettings made;
+    if (made.read(InstallationSettings::fileName(result.appDir)) && !made.initialAdminPassword.isEmpty())
+        out << "Pierwsze hasło administratora (użytkownik Admin): " << made.initialAdminPassword << "\n";
     return 0;
 }

@@ -27,6 +27,10 @@ DirectoryPicker::DirectoryPicker(QWidget *parent)
     layout->addWidget(m_directories);
 
     connect(m_drives, &QComboBox::activated, this, &DirectoryPicker::showDrive);
+    // The model reads folders in the background: the chosen one is brought
+    // into view again as the folders above it arrive.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this,
+            [this] { m_directories->scrollTo(m_directories->currentIndex(), QAbstractItemView::PositionAtCenter); });
     showDrive(0);
 }
 
@@ -71,6 +75,8 @@ bool DirectoryPicker::setPath(const QString &directory)
     if (!index.isValid())
         return false;
     m_directories->setCurrentIndex(index);
-    m_directories->scrollTo(index);
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        m_directories->expand(parent);
+    m_directories->scrollTo(index, QAbstractItemView::PositionAtCenter);
     return true;
 }

@@ -3,6 +3,8 @@
 #include "app/FileSystem.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -38,12 +40,31 @@ bool InstallationSettings::read(const QString &path)
 
 bool InstallationSettings::write(const QString &path) const
 {
+    // Made for the owner only before the password goes in; a rewrite keeps
+    // the permissions the file has (a practice may have widened them to a group).
+    if (!QFileInfo::exists(path)) {
+        QFile made(path);
+        if (!made.open(QIODevice::WriteOnly) || !made.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+            return false;
+    }
     QSettings file(path, QSettings::IniFormat);
     file.setValue(engineKey, databaseEngine);
     file.setValue(passwordKey, databasePassword);
-    file.setValue(adminKey, initialAdminPassword);
+    if (initialAdminPassword.isEmpty())
+        file.remove(adminKey);
+    else
+        file.setValue(adminKey, initialAdminPassword);
     file.setValue(printerKey, printerOutput == PrinterOutput::PdfFolder ? pdfValue : systemValue);
     file.setValue(pdfFolderKey, pdfFolder);
+    file.sync();
+    return file.status() == QSettings::NoError;
+}
+
+bool InstallationSettings::forgetInitialAdminPassword(const QString &path)
+{
+    initialAdminPassword.clear();
+    QSettings file(path, QSettings::IniFormat);
+    file.remove(adminKey);
     file.sync();
     return file.status() == QSettings::NoError;
 }

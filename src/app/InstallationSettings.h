@@ -19,7 +19,12 @@ struct InstallationSettings
     static QString fileName(const QString &appDir);
     // False when the file is missing or lacks the database password.
     bool read(const QString &path);
+    // A new file is readable by its owner only; an empty first administrator
+    // password leaves its key out.
     bool write(const QString &path) const;
+    // Once the first run has set a real password the first one is of no use,
+    // and is taken out of the file at `path` (and out of these values).
+    bool forgetInitialAdminPassword(const QString &path);
     // The PDF folder as an absolute path.
     QString pdfFolderPath(const QString &appDir) const;
 };

@@ -14,7 +14,8 @@
 
 Siec::Siec(Program &program, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_program(program),
-      m_application(new DirectoryPicker(this)), m_database(new DirectoryPicker(this))
+      m_application(new DirectoryPicker(this)), m_database(new DirectoryPicker(this)), m_reason(new QLabel(this)),
+      m_end(new QPushButton(QStringLiteral("Zakończ"), this))
 {
     setObjectName(QStringLiteral("Siec"));
     setWindowTitle(QStringLiteral("Sieć"));
@@ -25,20 +26,28 @@ Siec::Siec(Program &program, QWidget *parent)
     save->setObjectName(QStringLiteral("Zapisz"));
     auto *cancel = new QPushButton(QStringLiteral("Anuluj"), this);
     cancel->setObjectName(QStringLiteral("Anuluj"));
+    m_end->setObjectName(QStringLiteral("Zakoncz"));
+    m_reason->setObjectName(QStringLiteral("Powod"));
+    m_reason->setWordWrap(true);
+    m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_reason->hide();
 
     auto *layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Ścieżka dostępu do katalogu aplikacji:"), this), 0, 0);
-    layout->addWidget(m_application, 1, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Ścieżka dostępu do istniejących baz danych:"), this), 0, 1);
-    layout->addWidget(m_database, 1, 1);
+    layout->addWidget(m_reason, 0, 0, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Ścieżka dostępu do katalogu aplikacji:"), this), 1, 0);
+    layout->addWidget(m_application, 2, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Ścieżka dostępu do istniejących baz danych:"), this), 1, 1);
+    layout->addWidget(m_database, 2, 1);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_end);
     buttons->addStretch();
     buttons->addWidget(save);
     buttons->addWidget(cancel);
-    layout->addLayout(buttons, 2, 0, 1, 2);
+    layout->addLayout(buttons, 3, 0, 1, 2);
 
     connect(save, &QPushButton::clicked, this, &Siec::save);
     connect(cancel, &QPushButton::clicked, this, &Siec::cancel);
+    connect(m_end, &QPushButton::clicked, this, &Siec::endProgram);
 
     resize(600, 400);
     setFixedSize(sizeHint().expandedTo(QSize(600, 400)));
@@ -53,6 +62,9 @@ void Siec::showEvent(QShowEvent *event)
     };
     showPath(m_application, m_program.AppDir);
     showPath(m_database, m_program.DataDir);
+    // Only a start-up that cannot go on needs a way out besides trying again.
+    m_end->setVisible(m_program.StartupRestartPending);
+    setFixedSize(sizeHint().expandedTo(QSize(600, 400)));
     centreOnScreen(this);
     QWidget::showEvent(event);
 }
@@ -67,6 +79,24 @@ void Siec::save()
 void Siec::cancel()
 {
     close();
+}
+
+void Siec::setReason(const QString &reason)
+{
+    m_reason->setText(reason);
+    m_reason->setVisible(!reason.isEmpty());
+}
+
+QString Siec::reason() const
+{
+    return m_reason->text();
+}
+
+void Siec::endProgram()
+{
+    m_program.StartupRestartPending = false;
+    close();
+    m_program.endProgram();
 }
 
 void Siec::closeEvent(QCloseEvent *event)

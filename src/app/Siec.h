@@ -4,6 +4,7 @@
 
 class DirectoryPicker;
 class Program;
+class QLabel;
 class QPushButton;
 
 // The paths window "Sieć": where the application and database directories lie.
@@ -18,6 +19,11 @@ public:
     DirectoryPicker *applicationPicker() const { return m_application; }
     DirectoryPicker *databasePicker() const { return m_database; }
 
+    // Why start-up sent the user here (which folder or file is wrong), shown
+    // above the pickers; empty text shows nothing.
+    void setReason(const QString &reason);
+    QString reason() const;
+
 signals:
     // "Anuluj" or "Zapisz" with a restart pending: start-up runs again.
     void restartRequested();
@@ -30,8 +36,12 @@ protected:
 private:
     void save();
     void cancel();
+    // "Zakończ", shown while a restart is pending: the program ends instead.
+    void endProgram();
 
     Program &m_program;
     DirectoryPicker *m_application;
     DirectoryPicker *m_database;
+    QLabel *m_reason;
+    QPushButton *m_end;
 };

@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 #include "app/Start.h"
 #include "app/WindowPlacement.h"
+#include "printing/PrinterFactory.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -23,28 +24,30 @@ Startup::Outcome Startup::run()
     m_program.StartupRestartPending = false;
 
     const std::optional<PathsFile::Paths> paths = PathsFile::read(m_program.PathsFileName);
-    if (!paths)
-        return failToPathsWindow();
-    m_program.AppDir = paths->appDir;
-    m_program.DataDir = paths->dataDir;
-    m_program.HelpFile = m_program.AppDir + QStringLiteral("lekovia.hlp");
-
-    const QString settingsFile = SettingsFile::fileName(m_program.AppDir);
-    // Without its own settings the installation is damaged: paths cannot mend that.
-    if (!FileExists(settingsFile)
-        || !m_program.installation.read(InstallationSettings::fileName(m_program.AppDir))) {
+    if (!paths) {
+        const QString reason = FileExists(m_program.PathsFileName)
+            ? QStringLiteral("Plik ścieżek %1 jest niepełny").arg(m_program.PathsFileName)
+            : QStringLiteral("Brak pliku ścieżek %1").arg(m_program.PathsFileName);
+        return failToPathsWindow(reason);
+    }
+    switch (m_program.takeOverPaths(*paths)) {
+    case Program::TakeOver::Done:
+        break;
+    case Program::TakeOver::InstallationDamaged:
+        // Without its own settings the installation is damaged: paths cannot mend that.
         SetNormalPointer();
         m_program.dialogs().message(QStringLiteral("Naruszona integralność programu"));
         m_program.endProgram();
         return Outcome::ProgramEnded;
+    case Program::TakeOver::SettingsUnreadable:
+        return failToPathsWindow(
+            QStringLiteral("Plik ustawień %1 jest niepełny").arg(SettingsFile::fileName(m_program.AppDir)));
     }
-    m_program.settings.clear();
-    if (SettingsFile::read(settingsFile, m_program.settings) != SettingsFile::ReadResult::Ok)
-        return failToPathsWindow();
 
     auto splash = std::make_unique<Start>();
-    if (!splash->loadPicture(m_program.appFile(QStringLiteral("intro.bmp"))))
-        return failToPathsWindow();
+    const QString picture = m_program.appFile(QStringLiteral("intro.bmp"));
+    if (!splash->loadPicture(picture))
+        return failToPathsWindow(QStringLiteral("Nie można odczytać obrazu %1").arg(picture));
     m_splash = std::move(splash);
     connect(m_splash.get(), &Start::clicked, this, &Startup::splashClicked);
     centreOnScreen(m_splash.get());
@@ -55,10 +58,10 @@ Startup::Outcome Startup::run()
     return Outcome::SplashShown;
 }
 
-Startup::Outcome Startup::failToPathsWindow()
+Startup::Outcome Startup::failToPathsWindow(const QString &reason)
 {
     SetNormalPointer();
-    m_program.showPathsWindow(true);
+    m_program.showPathsWindow(true, reason);
     if (m_splash) {
         m_splash->close();
         m_splash.reset();
@@ -74,14 +77,16 @@ void Startup::splashClicked()
     m_program.showLogin();
 }
 
-int runProgram(QApplication &application)
+int runProgram(QApplication &application, const StartupWindows &windows)
 {
     QApplication::setApplicationName(QStringLiteral("Kurandis"));
     application.setQuitOnLastWindowClosed(false);
     const PolishQtTexts polishQtTexts;
     WidgetDialogs dialogs;
     SystemClock clock;
-    Program program(dialogs, clock);
+    SystemPrinterFactory printers(clock);
+    Program program(dialogs, clock, printers);
+    program.setStartupWindows(windows);
     QObject::connect(&program, &Program::endRequested, &application, [] { QApplication::exit(0); },
                      Qt::QueuedConnection);
     QTimer::singleShot(0, &program, &Program::runStartup);

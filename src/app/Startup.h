@@ -4,6 +4,7 @@
 #include <memory>
 
 class Program;
+struct StartupWindows;
 class QApplication;
 class Start;
 
@@ -28,12 +29,14 @@ public:
     Start *splash() const { return m_splash.get(); }
 
 private:
-    Outcome failToPathsWindow();
+    // `reason`: which file is wrong, shown in the paths window.
+    Outcome failToPathsWindow(const QString &reason);
     void splashClicked();
 
     Program &m_program;
     std::unique_ptr<Start> m_splash;
 };
 
-// The whole program for main(): real dialogs and clock, start-up, event loop.
-int runProgram(QApplication &application);
+// The whole program for main(): real dialogs, clock and printers, start-up
+// bringing up `windows`, the event loop.
+int runProgram(QApplication &application, const StartupWindows &windows);

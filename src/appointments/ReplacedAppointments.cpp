@@ -1,11 +1,11 @@
 #include "appointments/ReplacedAppointments.h"
 
-#include "app/AccessLevel.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "appointments/AppointmentJournal.h"
 #include "appointments/Termin.h"
+#include "login/AccessLevel.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
@@ -26,7 +26,7 @@ void removeReplacedAppointments(Program &program)
     AppointmentJournal journal(*database, program.clock().today());
     const std::optional<int> removed = journal.prepare() ? journal.compact() : std::nullopt;
     if (!removed) {
-        dialogs.message(QStringLiteral("Nie można usunąć zastąpionych wpisów terminarza: %1").arg(journal.lastError()));
+        dialogs.message(QStringLiteral("Nie można usunąć zastąpionych wpisów terminarza. Nic nie zostało usunięte."));
         return;
     }
     dialogs.message(QStringLiteral("Usunięto zastąpione wpisy terminarza: %1.").arg(*removed));

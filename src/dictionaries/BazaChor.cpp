@@ -73,7 +73,5 @@ void BazaChor::addEntry()
 
 void BazaChor::changeEntry()
 {
-    if (!list().hasCurrent())
-        return;
-    changeFirstMatching(QStringLiteral("Cena"), currentValue());
+    changeCurrentEntry(QStringLiteral("Cena"));
 }

@@ -64,9 +64,6 @@ public:
     // The first record whose `field` begins with `text` (letter case ignored,
     // the text a literal) becomes current; otherwise the current one stays.
     Search findPrefix(const QString &field, const QString &text);
-    // The first record whose `field` equals `text` apart from letter case
-    // becomes current; false (current record unchanged) when none.
-    bool findEqual(const QString &field, const QString &text);
 
     // Column widths and row height as the window's shape says.
     void applyGeometry();
@@ -82,10 +79,6 @@ signals:
 
 private:
     void moveToRow(int row);
-    void moveFirst();
-    void movePrevious();
-    void moveNext();
-    void moveLast();
     bool openSets(const QString &table);
 
     Shape m_shape;

@@ -102,6 +102,8 @@ DictionaryList::Search DictionaryWindow::searchFrom(QLineEdit *box, const QStrin
 bool DictionaryWindow::appendEntry(const QList<std::pair<QString, QString>> &values)
 {
     RecordSet *records = m_list->records();
+    if (values.isEmpty() || values.first().second.trimmed().isEmpty())
+        return false;
     if (!records || !records->addNew())
         return false;
     for (const auto &[field, text] : values) {
@@ -118,27 +120,27 @@ bool DictionaryWindow::appendEntry(const QList<std::pair<QString, QString>> &val
     return true;
 }
 
-void DictionaryWindow::changeFirstMatching(const QString &field, const QString &oldValue)
+void DictionaryWindow::changeCurrentEntry(const QString &field)
 {
+    RecordSet *records = m_list->records();
+    if (!m_list->hasCurrent())
+        return;
+    const QString oldValue = records->text(field);
     const QString answer = m_program.dialogs().input(QStringLiteral("Podaj nową wartość"), QStringLiteral("Zmiana"),
                                                      oldValue);
-    // An empty answer keeps the old value: nothing is written, so an entry
-    // differing from it only in letter case is not touched either.
-    if (!answer.isEmpty() && answer != oldValue && m_list->findEqual(field, oldValue)) {
-        RecordSet *records = m_list->records();
-        if (records->edit() && (!records->setValue(field, answer) || !records->update()))
-            records->cancelUpdate();
-    }
+    // The answer goes into the record shown, which the box was about; the
+    // question may have taken a while, so it must still be there.
+    if (!answer.isEmpty() && answer != oldValue && m_list->hasCurrent() && records->edit()
+        && (!records->setValue(field, answer) || !records->update()))
+        records->cancelUpdate();
     m_list->reread();
 }
 
-void DictionaryWindow::deleteFirstMatchingEntry()
+void DictionaryWindow::deleteCurrentEntry()
 {
     if (!m_list->hasCurrent())
         return;
-    const QString entry = m_list->currentEntry();
-    if (m_list->findEqual(QStringLiteral("Haslo"), entry))
-        m_list->records()->remove();
+    m_list->records()->remove();
     m_list->reread();
 }
 

@@ -58,16 +58,17 @@ protected:
     // begins with the box's text becomes current.
     DictionaryList::Search searchFrom(QLineEdit *box, const QString &field);
     // "Dopisz": appends a record with these fields (as typed); the list is read
-    // again with the new record current. A record the table refuses is taken
-    // back and the list stays as it was.
+    // again with the new record current. Nothing is added when the first
+    // value (the entry's text) is empty or blank. A record the table refuses
+    // is taken back and the list stays as it was.
     bool appendEntry(const QList<std::pair<QString, QString>> &values);
-    // "Zmień": asks for the new value of `field`, preset with `oldValue`, and
-    // writes it into the first record whose `field` equals `oldValue`
-    // (letter case ignored). The list is read again.
-    void changeFirstMatching(const QString &field, const QString &oldValue);
-    // "Usuń": deletes the first record whose entry equals the current entry
-    // (letter case ignored). The list is read again.
-    void deleteFirstMatchingEntry();
+    // "Zmień": asks for the new value of `field` of the record shown, preset
+    // with its value, and writes it into that record; entries that only look
+    // alike (another letter case) are not touched. An empty answer changes
+    // nothing. The list is read again.
+    void changeCurrentEntry(const QString &field);
+    // "Usuń": deletes the record shown. The list is read again.
+    void deleteCurrentEntry();
 
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -52,12 +52,10 @@ void ULICA::addEntry()
 
 void ULICA::deleteEntry()
 {
-    deleteFirstMatchingEntry();
+    deleteCurrentEntry();
 }
 
 void ULICA::changeEntry()
 {
-    if (!list().hasCurrent())
-        return;
-    changeFirstMatching(QStringLiteral("Haslo"), currentEntry());
+    changeCurrentEntry(QStringLiteral("Haslo"));
 }

@@ -55,12 +55,10 @@ void ULICA1::addEntry()
 
 void ULICA1::deleteEntry()
 {
-    deleteFirstMatchingEntry();
+    deleteCurrentEntry();
 }
 
 void ULICA1::changeEntry()
 {
-    if (!list().hasCurrent())
-        return;
-    changeFirstMatching(QStringLiteral("Haslo"), currentEntry());
+    changeCurrentEntry(QStringLiteral("Haslo"));
 }

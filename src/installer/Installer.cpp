@@ -1,5 +1,6 @@
 #include "installer/Installer.h"
 
+#include "app/DataCheck.h"
 #include "app/FileSystem.h"
 #include "app/InstallationSettings.h"
 #include "app/PathsFile.h"
@@ -39,6 +40,9 @@ QString randomPassword()
         QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+constexpr QFile::Permissions ownerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions ownerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+
 bool fail(QString &error, const QString &text)
 {
     error = text;
@@ -73,19 +77,56 @@ QString Installer::dataDirOf(const QString &directory)
 
 Installer::Result Installer::install(const QString &directory) const
 {
+    return install(directory, Options{false, {}, {}, {}});
+}
+
+QString Installer::pathsFileInTheWay() const
+{
+    if (!QFileInfo::exists(m_pathsFile))
+        return {};
+    const std::optional<PathsFile::Paths> paths = PathsFile::read(m_pathsFile);
+    const QString pointsAt = paths ? QStringLiteral(" i wskazuje na katalog aplikacji %1 oraz katalog baz danych %2")
+                                         .arg(paths->appDir, paths->dataDir)
+                                   : QStringLiteral(" (nie można go odczytać)");
+    return QStringLiteral("Plik ścieżek %1 już istnieje%2. Nic nie zostało zmienione; aby go zastąpić, "
+                          "podaj --replace-paths.")
+        .arg(m_pathsFile, pointsAt);
+}
+
+Installer::Result Installer::install(const QString &directory, const Options &options) const
+{
     Result result;
     if (directory.trimmed().isEmpty()) {
         result.error = QStringLiteral("Nie podano katalogu instalacji.");
         return result;
     }
+    const bool existingData = !options.existingDataDir.isEmpty();
     result.appDir = appDirOf(directory);
-    result.dataDir = dataDirOf(directory);
+    result.dataDir = existingData ? withTrailingSeparator(QDir(options.existingDataDir).absolutePath())
+                                  : dataDirOf(directory);
 
     if (QFileInfo::exists(SettingsFile::fileName(result.appDir))
         || QFileInfo::exists(InstallationSettings::fileName(result.appDir))
-        || !QDir(result.dataDir).entryList({QStringLiteral("*.mdb")}, QDir::Files).isEmpty()) {
+        || (!existingData && !QDir(result.dataDir).entryList({QStringLiteral("*.mdb")}, QDir::Files).isEmpty())) {
         result.error = QStringLiteral("Katalog %1 zawiera już instalację; nic nie zostało zmienione.").arg(directory);
         return result;
+    }
+    if (!options.replacePaths) {
+        result.error = pathsFileInTheWay();
+        if (!result.error.isEmpty())
+            return result;
+    }
+    if (existingData) {
+        if (!QFileInfo(result.dataDir).isDir()) {
+            result.error = QStringLiteral("Brak katalogu baz danych %1.").arg(result.dataDir);
+            return result;
+        }
+        const DataCheck::Problem problem = DataCheck::firstProblem(result.dataDir, options.databasePassword,
+                                                                   DataCheck::isReadOnly(result.dataDir));
+        if (!problem.isNone()) {
+            result.error = problem.text() + QStringLiteral(". Nic nie zostało zmienione.");
+            return result;
+        }
     }
     if (!QFileInfo::exists(m_dataFolder + QStringLiteral("/ustawienia.txt"))) {
         result.error = QStringLiteral("Brak danych instalacji w %1.").arg(m_dataFolder);
@@ -103,15 +144,16 @@ Installer::Result Installer::install(const QString &directory) const
             return result;
         }
     }
-    if (!root.mkpath(result.dataDir)) {
+    if (!existingData
+        && (!root.mkpath(result.dataDir) || !QFile::setPermissions(result.dataDir, ownerOnlyFolder))) {
         result.error = QStringLiteral("Nie można utworzyć katalogu %1.").arg(result.dataDir);
         return result;
     }
 
     QString &error = result.error;
-    if (!writeSettings(result.appDir, error) || !writeInstallationSettings(result.appDir, error)
+    if (!writeSettings(result.appDir, error) || !writeInstallationSettings(result.appDir, options, error)
         || !writePictures(result.appDir, error) || !copyTemplates(result.appDir, error)
-        || !createDatabases(result.appDir, result.dataDir, error))
+        || (!existingData && !createDatabases(result.appDir, result.dataDir, error)))
         return result;
 
     if (!PathsFile::write(m_pathsFile, {result.appDir, result.dataDir})) {
@@ -150,19 +192,23 @@ bool Installer::writeSettings(const QString &appDir, QString &error) const
     return true;
 }
 
-bool Installer::writeInstallationSettings(const QString &appDir, QString &error) const
+bool Installer::writeInstallationSettings(const QString &appDir, const Options &options, QString &error) const
 {
     InstallationSettings installation;
     QSettings defaults(m_dataFolder + QStringLiteral("/instalacja.ini"), QSettings::IniFormat);
-    installation.initialAdminPassword = defaults.value(QStringLiteral("users/initialAdminPassword")).toString();
-    if (installation.initialAdminPassword.isEmpty())
+    const bool existingData = !options.existingDataDir.isEmpty();
+    installation.initialAdminPassword = existingData
+        ? options.initialAdminPassword
+        : defaults.value(QStringLiteral("users/initialAdminPassword")).toString();
+    if (installation.initialAdminPassword.isEmpty() && !existingData)
         return fail(error, QStringLiteral("Brak hasła początkowego administratora w danych instalacji."));
     installation.printerOutput = defaults.value(QStringLiteral("printer/output")).toString() == QLatin1String("pdf")
         ? InstallationSettings::PrinterOutput::PdfFolder
         : InstallationSettings::PrinterOutput::SystemPrinter;
     installation.pdfFolder = defaults.value(QStringLiteral("printer/pdfFolder")).toString();
-    // Each installation gets a database password of its own.
-    installation.databasePassword = randomPassword();
+    // Each installation gets a database password of its own; a workstation
+    // joining existing data takes that data's.
+    installation.databasePassword = existingData ? options.databasePassword : randomPassword();
     if (!installation.write(InstallationSettings::fileName(appDir)))
         return fail(error, QStringLiteral("Nie można zapisać ustawień instalacji."));
     if (installation.printerOutput == InstallationSettings::PrinterOutput::PdfFolder)
@@ -206,7 +252,9 @@ bool Installer::createDatabases(const QString &appDir, const QString &dataDir, Q
     if (!installation.read(InstallationSettings::fileName(appDir)))
         return fail(error, QStringLiteral("Nie można odczytać ustawień instalacji."));
     for (const DatabaseDef &database : Schema::databases()) {
-        if (!Database::create(dataDir + database.fileName, installation.databasePassword, database))
+        const QString file = dataDir + database.fileName;
+        if (!Database::create(file, installation.databasePassword, database)
+            || !QFile::setPermissions(file, ownerOnlyFile))
             return fail(error, QStringLiteral("Nie można utworzyć bazy danych %1.").arg(database.fileName));
     }
     return fillDictionaries(dataDir, installation.databasePassword, error)

@@ -4,7 +4,13 @@
 
 // Creates a complete fresh installation: the application directory with its
 // settings, pictures, help, templates and folders; the data directory with
-// every database file; and the paths file pointing at both.
+// every database file; and the paths file pointing at both. The data
+// directory, its files and "instalacja.ini" are for the owner only (0700 and
+// 0600): they hold the practice's records and the database password.
+//
+// A second workstation (or a restored backup) takes an existing data
+// directory instead: only the application directory is made, with the
+// database password of the installation that made the data.
 class Installer
 {
 public:
@@ -15,11 +21,26 @@ public:
         QString dataDir;
     };
 
+    struct Options {
+        // An existing paths file is replaced only when asked for.
+        bool replacePaths;
+        // Empty: a new data directory under the installation. Otherwise an
+        // existing one, whose every file must open with `databasePassword`.
+        QString existingDataDir;
+        QString databasePassword;
+        // The first administrator password of the installation that made the
+        // data, while its first run is still to come; else empty.
+        QString initialAdminPassword;
+    };
+
     // `dataFolder` is where the installation's plain files come from
     // (templates, dictionary lists, help); `pathsFile` is written last.
     Installer(QString dataFolder, QString pathsFile);
 
-    // Refuses a directory that already holds an installation.
+    // Refuses a directory that already holds an installation, an existing
+    // paths file unless `replacePaths`, and an existing data directory whose
+    // files do not open with the given password; nothing is made then.
+    Result install(const QString &directory, const Options &options) const;
     Result install(const QString &directory) const;
 
     static QString defaultDataFolder();
@@ -29,7 +50,8 @@ public:
 
 private:
     bool writeSettings(const QString &appDir, QString &error) const;
-    bool writeInstallationSettings(const QString &appDir, QString &error) const;
+    bool writeInstallationSettings(const QString &appDir, const Options &options, QString &error) const;
+    QString pathsFileInTheWay() const;
     bool writePictures(const QString &appDir, QString &error) const;
     bool copyTemplates(const QString &appDir, QString &error) const;
     bool createDatabases(const QString &appDir, const QString &dataDir, QString &error) const;

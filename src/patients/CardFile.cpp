@@ -1,11 +1,16 @@
 #include "patients/CardFile.h"
 
+#include "app/CodePageLetters.h"
 #include "app/ShortDate.h"
 #include "app/TextFile.h"
+#include "store/FieldValues.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
 
 namespace CardFile {
 
@@ -18,6 +23,15 @@ const TableDef &patientTable()
     static const TableDef *table = Schema::table(Schema::mainDatabase(), QStringLiteral("Pacjenci"));
     Q_ASSERT(table);
     return *table;
+}
+
+const FieldDef *fieldNamed(const QString &name)
+{
+    for (const FieldDef &field : patientTable().fields) {
+        if (field.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &field;
+    }
+    return nullptr;
 }
 
 // A value's line breaks, of whatever form the store holds, each start a line.
@@ -49,10 +63,8 @@ Header headerOf(const QString &line)
     if (line.size() < 3 || !line.startsWith(QLatin1Char('[')) || !line.endsWith(QLatin1Char(']')))
         return {};
     const QString name = line.mid(1, line.size() - 2);
-    for (const FieldDef &field : patientTable().fields) {
-        if (field.name.compare(name, Qt::CaseInsensitive) == 0)
-            return {Header::Field, field.name};
-    }
+    if (const FieldDef *field = fieldNamed(name))
+        return {Header::Field, field->name};
     // Field names are plain ASCII words; "[uwaga: pilne]" or "[1]" in a memo is text.
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (plainName.match(name).hasMatch())
@@ -60,42 +72,72 @@ Header headerOf(const QString &line)
     return {};
 }
 
-int fieldIndex(const RecordSet &patients, const QString &name)
+bool isDoubled(const QString &line)
 {
-    for (int i = 0; i < patients.fieldCount(); ++i) {
-        if (patients.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return line.startsWith(QLatin1String("[["));
 }
 
-// The value as the field is to take it; nullopt when the field cannot hold it.
-std::optional<QString> valueFor(FieldKind kind, const QString &name, const QString &value, QDate today)
+// A value line as the file holds it: one that would read as a header, or
+// that is doubled already, gets one "[" more.
+QString escaped(const QString &line)
 {
-    switch (kind) {
-    case FieldKind::Counter:
-        return std::nullopt;
-    case FieldKind::YesNo:
-    case FieldKind::Integer:
-        return value.trimmed();
+    if (isDoubled(line) || headerOf(line).kind != Header::None)
+        return QLatin1Char('[') + line;
+    return line;
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7F && u < 0xA0) || u == 0xFFFD)
+            return true;
+    }
+    return false;
+}
+
+bool endsWithLineEnd(const QString &text)
+{
+    return text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
+}
+
+// The value as the field is to take it. An empty result means no value.
+struct Stored
+{
+    Refusal::Kind problem = Refusal::None;
+    QVariant value;
+};
+
+Stored storedValue(const FieldDef &field, const QString &text, QDate today)
+{
+    if (field.kind == FieldKind::Counter || text.isEmpty() || text == nullText)
+        return {};
+    QVariant value = text;
+    switch (field.kind) {
     case FieldKind::Date: {
         // Another installation may write four-digit years; the store keeps "dd.mm.yy".
-        const std::optional<QDate> day = ShortDate::parse(value.trimmed(), today);
+        const std::optional<QDate> day = ShortDate::parse(text.trimmed(), today);
         if (!day)
-            return std::nullopt;
-        return ShortDate::format(*day);
+            return {Refusal::Unfit, {}};
+        value = ShortDate::format(*day);
+        break;
     }
     case FieldKind::Text: {
         // Older card files hold the card number as a number, with blanks around it.
         static const QRegularExpression wholeNumber(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
-        if (name == QLatin1String("NrKart") && wholeNumber.match(value).hasMatch())
-            return value.trimmed();
-        return value;
+        if (field.name == QLatin1String("NrKart") && wholeNumber.match(text).hasMatch())
+            value = text.trimmed();
+        break;
     }
-    case FieldKind::Memo:
-        return value;
+    default:
+        break;
     }
-    return std::nullopt;
+    const std::optional<QVariant> stored = FieldValues::toStorage(field, value);
+    if (!stored) {
+        const bool tooLong = field.kind == FieldKind::Text && field.size > 0 && value.toString().size() > field.size;
+        return {tooLong ? Refusal::TooLong : Refusal::Unfit, {}};
+    }
+    return {Refusal::None, value};
 }
 
 } // namespace
@@ -105,9 +147,24 @@ QStringList lines(const RecordSet &patient)
     QStringList result;
     for (int i = 1; i < patient.fieldCount(); ++i) {
         result << QLatin1Char('[') + patient.fieldName(i) + QLatin1Char(']');
-        result << valueLines(patient.fieldKind(i), patient.value(i));
+        for (const QString &line : valueLines(patient.fieldKind(i), patient.value(i)))
+            result << escaped(CodePageLetters::closest(line));
     }
     return result;
+}
+
+QStringList fieldsOutsideCodePage(const RecordSet &patient)
+{
+    QStringList fields;
+    for (int i = 1; i < patient.fieldCount(); ++i) {
+        for (const QString &line : valueLines(patient.fieldKind(i), patient.value(i))) {
+            if (!CodePageLetters::holds(line)) {
+                fields << patient.fieldName(i);
+                break;
+            }
+        }
+    }
+    return fields;
 }
 
 bool write(const QString &path, const RecordSet &patient)
@@ -130,6 +187,10 @@ QList<FieldValue> parse(const QStringList &fileLines)
     };
 
     for (const QString &line : fileLines) {
+        if (isDoubled(line)) {
+            buffer << line.mid(1);
+            continue;
+        }
         const Header header = headerOf(line);
         if (header.kind == Header::None) {
             buffer << line;
@@ -146,29 +207,64 @@ QList<FieldValue> parse(const QStringList &fileLines)
     return fields;
 }
 
-std::optional<QList<FieldValue>> read(const QString &path)
+QString decode(const QByteArray &bytes)
 {
-    const std::optional<QStringList> fileLines = TextFile::readLines(path);
-    if (!fileLines)
-        return std::nullopt;
-    return parse(*fileLines);
+    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    if (bytes.startsWith(byteOrderMark))
+        return QString::fromUtf8(bytes.mid(byteOrderMark.size()));
+    bool ascii = true;
+    for (const char b : bytes) {
+        if (static_cast<unsigned char>(b) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(bytes);
+        if (!utf8.hasError())
+            return text;
+    }
+    return TextFile::decode(bytes);
 }
 
-int storeValues(RecordSet &patients, const QList<FieldValue> &values, QDate today)
+Reading fromBytes(const QByteArray &bytes)
 {
-    int stored = 0;
-    for (const FieldValue &entry : values) {
-        if (entry.second.isEmpty() || entry.second == nullText)
-            continue;
-        const int index = fieldIndex(patients, entry.first);
-        if (index < 0)
-            continue;
-        const std::optional<QString> value =
-            valueFor(patients.fieldKind(index), patients.fieldName(index), entry.second, today);
-        if (value && patients.setValue(patients.fieldName(index), *value))
-            ++stored;
+    const QString text = decode(bytes);
+    if (text.isEmpty() || hasControlCharacter(text) || !endsWithLineEnd(text))
+        return {Reading::Damaged, {}};
+    const QList<FieldValue> fields = parse(TextFile::splitLines(text));
+
+    QSet<QString> named;
+    for (const FieldValue &field : fields) {
+        if (named.contains(field.first))
+            return {Reading::Damaged, {}};
+        named.insert(field.first);
     }
-    return stored;
+    if (!named.contains(patientTable().fields.constLast().name))
+        return {Reading::Damaged, {}};
+    return {Reading::Read, fields};
+}
+
+Reading read(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {Reading::Unreadable, {}};
+    return fromBytes(file.readAll());
+}
+
+Refusal check(const QList<FieldValue> &values, QDate today)
+{
+    for (const FieldValue &entry : values) {
+        const FieldDef *field = fieldNamed(entry.first);
+        if (!field)
+            continue;
+        const Refusal::Kind problem = storedValue(*field, entry.second, today).problem;
+        if (problem != Refusal::None)
+            return {problem, field->name};
+    }
+    return {};
 }
 
 qint64 importInto(RecordSet &patients, const QList<FieldValue> &values, QDate today)
@@ -176,7 +272,18 @@ qint64 importInto(RecordSet &patients, const QList<FieldValue> &values, QDate to
     if (!patients.addNew())
         return 0;
     const qint64 key = patients.counterValue().toLongLong();
-    storeValues(patients, values, today);
+    for (const FieldValue &entry : values) {
+        const FieldDef *field = fieldNamed(entry.first);
+        if (!field)
+            continue;
+        const Stored stored = storedValue(*field, entry.second, today);
+        const bool refused = stored.problem != Refusal::None
+            || (stored.value.isValid() && !patients.setValue(field->name, stored.value));
+        if (refused) {
+            patients.cancelUpdate();
+            return 0;
+        }
+    }
     if (!patients.update()) {
         patients.cancelUpdate();
         return 0;

@@ -3,6 +3,8 @@
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/Program.h"
+#include "app/ProgramFiles.h"
+#include "login/AccessLevel.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
@@ -10,16 +12,26 @@
 
 bool copyDatabase(Program &program)
 {
-    const QString target = program.dialogs().saveFileName(QStringLiteral("Zachowaj bazę danych jako..."),
-                                                          QStringLiteral("Bazy danych(*.mdb)|*.mdb"), QDir::rootPath());
-    if (target.isEmpty())
+    // A copy carries every patient's data out of the practice: not for a reader.
+    if (program.CurrentLevel == AccessLevel::readOnly()) {
+        program.dialogs().message(QStringLiteral("Kopiowanie bazy danych wymaga uprawnień Odczyt-Zapis"));
         return false;
+    }
+    const QString chosen = program.dialogs().saveFileName(QStringLiteral("Zachowaj bazę danych jako..."),
+                                                          QStringLiteral("Bazy danych(*.mdb)|*.mdb"), program.AppDir);
+    if (chosen.isEmpty())
+        return false;
+    const QString target = ProgramFiles::withDefaultSuffix(chosen, QStringLiteral(".mdb"));
+    if (ProgramFiles::isProtected(program, target)) {
+        program.dialogs().message(ProgramFiles::refusal());
+        return false;
+    }
 
     const std::unique_ptr<Database> database = program.openDatabase(Schema::mainDatabase());
-    if (!database)
-        return false;
     SetBusyPointer();
-    const bool copied = database->copyTo(target);
+    const bool copied = database && database->copyTo(target);
     SetNormalPointer();
+    if (!copied)
+        program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ") + QDir::toNativeSeparators(target));
     return copied;
 }

@@ -1,24 +1,24 @@
-// The patient card's menus, button bar and status bar. Items whose windows the
+// The patient card's menus and button bar. Items whose windows the
 // program does not have yet are present and disabled.
 #include "patients/Foto.h"
 
-#include "app/Admin.h"
-#include "app/BazaHas.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
-#include "app/Twips.h"
 #include "appointments/ReplacedAppointments.h"
 #include "appointments/Termin.h"
 #include "employees/Pracownicy.h"
+#include "login/Admin.h"
+#include "login/BazaHas.h"
+#include "patients/DrukOpisu.h"
 #include "patients/PatientSearch.h"
+#include "reminders/Monit.h"
+#include "reminders/ReminderScan.h"
+#include "visits/Wizyta.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QStyle>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -73,7 +73,8 @@ void Foto::buildMenus()
             &QAction::triggered, this, &Foto::exportCard);
     m_importAction = item(m_fileMenu, QStringLiteral("&Importuj dane pacjenta"), QStringLiteral("mnuImportuj"));
     connect(m_importAction, &QAction::triggered, this, &Foto::importCard);
-    unavailable(m_fileMenu, QStringLiteral("D&rukuj opis"), QStringLiteral("mnuDrukujOpis"));
+    connect(item(m_fileMenu, QStringLiteral("D&rukuj opis"), QStringLiteral("mnuDrukujOpis")), &QAction::triggered,
+            this, &Foto::openCardPrintout);
     m_fileMenu->addSeparator();
     connect(item(m_fileMenu, QStringLiteral("Kopiuj bazę danych"), QStringLiteral("mnuKopiujBaze")),
             &QAction::triggered, this, &Foto::copyMainDatabase);
@@ -127,9 +128,12 @@ void Foto::buildMenus()
     m_adminMenuAction->setVisible(false);
 
     QMenu *reminders = topMenu(bar, QStringLiteral("&Monity"), QStringLiteral("mnuMonity"));
-    unavailable(reminders, QStringLiteral("&Drukuj"), QStringLiteral("mnuDrukujMonity"));
-    unavailable(reminders, QStringLiteral("&Edytuj"), QStringLiteral("mnuEdytujMonity"));
-    unavailable(reminders, QStringLiteral("&Sprawdź monity"), QStringLiteral("mnuSprawdzMonity"));
+    connect(item(reminders, QStringLiteral("&Drukuj"), QStringLiteral("mnuDrukujMonity")), &QAction::triggered, this,
+            [this] { ReminderScan::printDue(m_program, font()); });
+    connect(item(reminders, QStringLiteral("&Edytuj"), QStringLiteral("mnuEdytujMonity")), &QAction::triggered, this,
+            [this] { m_program.window<Monit>().open(); });
+    connect(item(reminders, QStringLiteral("&Sprawdź monity"), QStringLiteral("mnuSprawdzMonity")),
+            &QAction::triggered, this, [this] { ReminderScan::listDue(m_program); });
 
     QMenu *help = topMenu(bar, QStringLiteral("&Pomoc"), QStringLiteral("mnuPomoc"));
     connect(item(help, QStringLiteral("P&omoc na temat"), QStringLiteral("mnuPomocNaTemat")), &QAction::triggered, this,
@@ -164,14 +168,14 @@ void Foto::buildButtonBar()
     QToolButton *exportButton =
         button(QStringLiteral("exportButton"), QStyle::SP_DialogSaveButton, QStringLiteral("Zachowaj kartoteke pacjeta"));
     connect(exportButton, &QToolButton::clicked, this, &Foto::exportCard);
-    // Printing a card is not part of the program yet.
-    button(QStringLiteral("printButton"), QStyle::SP_FileDialogDetailedView, QStringLiteral("Drukuj kartoteke pacjeta"))
-        ->setEnabled(false);
+    QToolButton *print =
+        button(QStringLiteral("printButton"), QStyle::SP_FileDialogDetailedView, QStringLiteral("Drukuj kartoteke pacjeta"));
+    connect(print, &QToolButton::clicked, this, &Foto::openCardPrintout);
     m_addButton = button(QStringLiteral("newPatientButton"), QStyle::SP_FileIcon, QStringLiteral("Nowy pacjent"));
     connect(m_addButton, &QToolButton::clicked, this, &Foto::addPatient);
-    // A new visit opens the visit window, which the program does not have yet.
-    button(QStringLiteral("newVisitButton"), QStyle::SP_FileDialogNewFolder, QStringLiteral("Nowa wizyta"))
-        ->setEnabled(false);
+    QToolButton *newVisit =
+        button(QStringLiteral("newVisitButton"), QStyle::SP_FileDialogNewFolder, QStringLiteral("Nowa wizyta"));
+    connect(newVisit, &QToolButton::clicked, this, [this] { m_program.window<Wizyta>().openNewVisit(); });
     QToolButton *search = button(QStringLiteral("searchButton"), QStyle::SP_FileDialogContentsView,
                                  QStringLiteral("Wyszukiwanie"));
     connect(search, &QToolButton::clicked, this, &Foto::showSearchMenu);
@@ -184,55 +188,21 @@ void Foto::buildButtonBar()
     connect(m_findNextButton, &QToolButton::clicked, this, &Foto::findNext);
 
     bar->addSeparator();
-    const auto navigator = [&](const QString &name, const QString &text, void (Foto::*step)()) {
-        auto *tool = new QToolButton(bar);
-        tool->setObjectName(name);
-        tool->setText(text);
-        bar->addWidget(tool);
-        connect(tool, &QToolButton::pressed, m_balloon, &HelpBalloon::hide);
-        connect(tool, &QToolButton::clicked, this, step);
-    };
-    navigator(QStringLiteral("firstButton"), QStringLiteral("|◀"), &Foto::moveFirst);
-    navigator(QStringLiteral("previousButton"), QStringLiteral("◀"), &Foto::movePrevious);
-    auto *id = new QLineEdit(bar);
+    auto *navigator = new RecordNavigator(bar, RecordNavigator::Centre::Nothing);
+    auto *id = new QLineEdit(navigator);
     id->setObjectName(QStringLiteral("Id"));
     id->setReadOnly(true);
     id->setFixedWidth(60);
     id->setAlignment(Qt::AlignCenter);
-    bar->addWidget(id);
-    navigator(QStringLiteral("nextButton"), QStringLiteral("▶"), &Foto::moveNext);
-    navigator(QStringLiteral("lastButton"), QStringLiteral("▶|"), &Foto::moveLast);
+    navigator->setCentreWidget(id);
+    for (RecordStep step : {RecordStep::First, RecordStep::Previous, RecordStep::Next, RecordStep::Last})
+        connect(navigator->button(step), &QToolButton::pressed, m_balloon, &HelpBalloon::hide);
+    connect(navigator, &RecordNavigator::moveRequested, this, &Foto::move);
+    bar->addWidget(navigator);
     bar->addSeparator();
 
     QToolButton *help = button(QStringLiteral("helpButton"), QStyle::SP_DialogHelpButton, QStringLiteral("Pomoc"));
     connect(help, &QToolButton::clicked, this, [this] { m_program.showHelpContents(this); });
     QToolButton *end = button(QStringLiteral("endButton"), QStyle::SP_DialogCloseButton, QStringLiteral("Koniec"));
     connect(end, &QToolButton::clicked, this, &QWidget::close);
-}
-
-void Foto::buildStatusBar()
-{
-    QStatusBar *bar = statusBar();
-    bar->setSizeGripEnabled(false);
-    // Six panels share 632 pixels: a size smaller than the window's keeps every text whole.
-    QFont small = bar->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    bar->setFont(small);
-    // Panels 1 and 2 are at least 1000 and 600 twips wide.
-    const QList<std::pair<int, int>> panels = {{twipsToPixels(1000), 0}, {twipsToPixels(600), 0}, {0, 1}, {0, 1}, {0, 0}, {0, 0}};
-    for (int i = 0; i < panels.size(); ++i) {
-        auto *panel = new QLabel(bar);
-        panel->setObjectName(QStringLiteral("panel%1").arg(i + 1));
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setMinimumWidth(panels[i].first);
-        bar->addPermanentWidget(panel, panels[i].second);
-        m_panels << panel;
-    }
-    setPanelText(3, QStringLiteral("Użytkownik: "));
-    setPanelText(4, QStringLiteral("Uprawnienia: "));
-    m_clockTimer = new QTimer(this);
-    m_clockTimer->setInterval(1000);
-    connect(m_clockTimer, &QTimer::timeout, this, &Foto::updateClockPanels);
-    m_clockTimer->start();
-    updateClockPanels();
 }

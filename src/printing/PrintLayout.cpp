@@ -340,3 +340,8 @@ void PrintLayout::printRichText(const QTextDocument &document, int topTwips, int
     if (!m_surface.drawRichText(document, topTwips, leftTwips, rightTwips))
         fail();
 }
+
+double PrintLayout::windowTextWidth(const QFont &windowFont, const QString &text)
+{
+    return windowTextWidthTwips(windowFont, text);
+}

@@ -54,6 +54,10 @@ public:
     // A rich text in the band from left to right (twips) from top down.
     void printRichText(const QTextDocument &document, int topTwips, int leftTwips, int rightTwips);
 
+    // Width of a text in the font of a window on the screen, in twips: what
+    // the practice header aligns its place and date with.
+    static double windowTextWidth(const QFont &windowFont, const QString &text);
+
     // The page scale and a nominal size scaled to the page, for the page set now.
     float pageScale() const;
     int scaledFontSize(int nominalSize) const;

@@ -292,6 +292,48 @@ bool Database::fail(const QString &error) const
     return false;
 }
 
+namespace {
+
+// True when the file's header says it is in WAL (bytes 18 and 19 both 2).
+bool isWalFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
+}
+
+// A connection to the file whose password record could be read, or nullptr.
+// `sqlite` is the connection's dialect, to be told the journal it is to use.
+std::shared_ptr<StoreConnection> connectAndReadPassword(const QString &path, JournalMode mode, const QString &uriMode,
+                                                        QString &record, SqliteDialect *&sqlite)
+{
+    auto dialect = std::make_unique<SqliteDialect>(mode);
+    sqlite = dialect.get();
+    auto connection = std::make_shared<StoreConnection>(std::move(dialect), path);
+    if (!connection->open(sqliteUri(path, uriMode), connectOptions()))
+        return nullptr;
+    QString ignored;
+    const auto query = connection->prepared(QStringLiteral("SELECT value FROM ") + StoreConnection::propertiesTable()
+                                                + QStringLiteral(" WHERE key = 'password'"),
+                                            &ignored);
+    if (!query)
+        return nullptr;
+    StatementUse use(*query);
+    if (!query->exec() || !query->next())
+        return nullptr;
+    record = query->value(0).toString();
+    return connection;
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::open(const QString &path, const QString &password, OpenError *error)
+{
+    return open(path, password, error, Options());
+}
+
 std::unique_ptr<Database> Database::open(const QString &path, const QString &password, OpenError *error,
                                          const Options &options)
 {
@@ -305,29 +347,29 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
         return report(OpenError::Missing);
 
     const JournalMode mode = options.journalMode.value_or(JournalModes::forFile(info.absoluteFilePath()));
-    auto dialect = std::make_unique<SqliteDialect>(mode);
-    SqliteDialect &sqlite = *dialect;
-    auto connection = std::make_shared<StoreConnection>(std::move(dialect), info.absoluteFilePath());
-    if (!connection->open(sqliteUri(path, QStringLiteral("rw")), connectOptions()))
-        return report(OpenError::NotAStoreFile);
-
-    QString ignored;
-    const auto query = connection->prepared(QStringLiteral("SELECT value FROM ") + StoreConnection::propertiesTable()
-                                                + QStringLiteral(" WHERE key = 'password'"),
-                                            &ignored);
-    if (!query)
-        return report(OpenError::NotAStoreFile);
     QString record;
-    {
-        StatementUse use(*query);
-        if (!query->exec() || !query->next())
-            return report(OpenError::NotAStoreFile);
-        record = query->value(0).toString();
+    const QString file = info.absoluteFilePath();
+    const QString immutable = QStringLiteral("ro&immutable=1");
+    std::shared_ptr<StoreConnection> connection;
+    SqliteDialect *sqlite = nullptr;
+    if (!options.readOnly) {
+        connection = connectAndReadPassword(file, mode, QStringLiteral("rw"), record, sqlite);
+    } else if (isWalFile(file) && !QFileInfo::exists(file + QStringLiteral("-wal"))) {
+        // Everything is in the file itself; a reader in WAL would make the
+        // shared-memory and log files beside it, which a read-only place
+        // (an archive disc) refuses and a read-only folder must not get.
+        connection = connectAndReadPassword(file, mode, immutable, record, sqlite);
+    } else {
+        connection = connectAndReadPassword(file, mode, QStringLiteral("ro"), record, sqlite);
+        if (!connection)
+            connection = connectAndReadPassword(file, mode, immutable, record, sqlite);
     }
+    if (!connection)
+        return report(OpenError::NotAStoreFile);
     if (!PasswordRecord::matches(record, password))
         return report(OpenError::WrongPassword);
 
-    sqlite.requestJournalMode(sharedJournalMode(*connection, mode));
+    sqlite->requestJournalMode(sharedJournalMode(*connection, mode));
     QSqlDatabase db = connection->database();
     if (!connection->dialect().prepareConnection(db))
         return report(OpenError::NotAStoreFile);

@@ -50,14 +50,15 @@ BillTotals totals(const QList<BillLineInput> &lines)
         if (isBlank(line))
             continue;
         anyFigure = true;
+        // Only a line with a value counts, in all three sums alike.
+        const std::optional<double> shown = Amount::parse(lineValue(line));
+        if (!shown)
+            continue;
         const Numbers n = read(line);
-        if (n.quantity && n.price) {
-            net += *n.price * *n.quantity;
-            if (n.rate)
-                vat += *n.quantity * *n.price * *n.rate / 100.0;
-        }
-        if (const std::optional<double> shown = Amount::parse(lineValue(line)))
-            gross += *shown;
+        net += *n.price * *n.quantity;
+        if (n.rate)
+            vat += *n.quantity * *n.price * *n.rate / 100.0;
+        gross += *shown;
     }
     if (!anyFigure)
         return {};

@@ -29,11 +29,12 @@ constexpr int LineCount = 8;
 // total.
 QString lineValue(const BillLineInput &line);
 
-// 1. net = sum of price x quantity over the lines where both are numbers;
-// 2. VAT = sum of quantity x price x rate / 100 over the lines where all three
-//    are numbers (an empty rate adds nothing);
+// Over the lines that have a value (lineValue not empty):
+// 1. net = sum of price x quantity;
+// 2. VAT = sum of quantity x price x rate / 100 (an empty rate adds nothing);
 // 3. gross = sum of the line values as shown, each already rounded to two
 //    decimals.
+// So net, VAT and gross always describe the same lines.
 // Net and VAT are rounded once at the end, so net + VAT may differ from gross
 // by a few hundredths. A bill whose lines hold no quantity, price or rate at
 // all has empty totals rather than three zeros.

@@ -2,6 +2,7 @@
 
 #include "app/BoundForm.h"
 #include "app/Clock.h"
+#include "app/DateBox.h"
 #include "app/Program.h"
 #include "app/ShortDate.h"
 #include "dictionaries/DictionaryOpeners.h"
@@ -57,6 +58,15 @@ QLineEdit *box(QWidget *parent, const QString &name, int width = 0)
     edit->setFont(boxFont());
     if (width > 0)
         edit->setFixedWidth(width);
+    return edit;
+}
+
+QLineEdit *dateBox(QWidget *parent, const QString &name)
+{
+    auto *edit = new DateBox(parent);
+    edit->setObjectName(name);
+    edit->setFont(boxFont());
+    edit->setFixedWidth(90);
     return edit;
 }
 
@@ -173,8 +183,8 @@ void BillTab::build()
     auto *bottom = new QGridLayout;
     bottom->setHorizontalSpacing(6);
     bottom->setVerticalSpacing(4);
-    m_visitDate = box(this, QStringLiteral("DataWizyty"), 90);
-    m_issueDate = box(this, QStringLiteral("DataWyst"), 90);
+    m_visitDate = dateBox(this, QStringLiteral("DataWizyty"));
+    m_issueDate = dateBox(this, QStringLiteral("DataWyst"));
     bottom->addWidget(caption(this, QStringLiteral("Data wizyty:")), 0, 0);
     bottom->addWidget(m_visitDate, 0, 1);
     bottom->addWidget(caption(this, QStringLiteral("Data wystawienia:")), 1, 0);
@@ -272,9 +282,8 @@ void BillTab::insertFromPriceList(int line, const QString &service, const QStrin
         m_lines[line].service->setText(service);
         m_lines[line].price->setText(price);
     });
-    // A record the store refuses shows again as it is stored.
-    if (!m_form.save())
-        m_form.load();
+    // A save the store refuses is told and kept pending by the form.
+    m_form.save();
 }
 
 void BillTab::amountsChanged(int line)

@@ -1,6 +1,5 @@
-#include "app/Admin.h"
+#include "app/DataCheck.h"
 #include "app/DirectoryPicker.h"
-#include "app/Haslo.h"
 #include "app/HelpWindow.h"
 #include "app/PathsFile.h"
 #include "app/PolishQtTexts.h"
@@ -9,8 +8,13 @@
 #include "app/Start.h"
 #include "app/Startup.h"
 #include "app/TextFile.h"
-#include "printing/PrintLayout.h"
+#include "login/Admin.h"
+#include "login/Haslo.h"
+#include "patients/Foto.h"
 #include "printing/PrinterSurface.h"
+#include "printing/PrintLayout.h"
+#include "store/Database.h"
+#include "store/Schema.h"
 #include "support/TestInstallation.h"
 
 #include <QDialogButtonBox>
@@ -20,10 +24,14 @@
 #include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
+
+#include <unistd.h>
 
 // From launch to the login: the paths file, the settings file, the splash
 // window, and the paths window that repairs them.
@@ -78,20 +86,47 @@ private slots:
         QVERIFY(program.StartupRestartPending);
         QVERIFY(program.pathsWindow().isVisible());
         QCOMPARE(program.pathsWindow().windowTitle(), QStringLiteral("Sieć"));
+        QCOMPARE(program.pathsWindow().reason(), QStringLiteral("Brak pliku ścieżek ") + installation.pathsFile());
         QVERIFY(!program.startup().splash());
         QVERIFY(installation.dialogs.shown().isEmpty());
+
+        // The way out of a start-up that cannot go on: the program ends, nothing restarts.
+        QSignalSpy ended(&program, &Program::endRequested);
+        QPushButton *end = button(&program.pathsWindow(), QStringLiteral("Zakoncz"));
+        QVERIFY(end && end->isVisible());
+        QCOMPARE(end->text(), QStringLiteral("Zakończ"));
+        QTest::mouseClick(end, Qt::LeftButton);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!program.pathsWindow().isVisible());
+        QTest::qWait(20);
+        QVERIFY(!program.pathsWindow().isVisible());
+        QVERIFY(!program.startup().splash());
+    }
+
+    void pathsWrittenByHandWithoutClosingSeparatorsStart()
+    {
+        TestInstallation installation;
+        QVERIFY(installation.isValid());
+        QVERIFY(TextFile::writeLines(installation.pathsFile(),
+                                     {QDir::cleanPath(installation.appDir()), QDir::cleanPath(installation.dataDir())}));
+        Program &program = installation.program();
+        QCOMPARE(program.startup().run(), Startup::Outcome::SplashShown);
+        QCOMPARE(program.AppDir, installation.appDir());
+        QCOMPARE(program.DataDir, installation.dataDir());
     }
 
     void damagedConfigurationOpensThePathsWindow_data()
     {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("settings file cut after a key") << "truncate";
-        QTest::newRow("splash picture missing") << "picture";
-        QTest::newRow("splash picture unreadable") << "badpicture";
+        QTest::addColumn<QString>("reason"); // the file named is under the application directory
+        QTest::newRow("settings file cut after a key") << "truncate" << "Plik ustawień %1ordanis.ini jest niepełny";
+        QTest::newRow("splash picture missing") << "picture" << "Nie można odczytać obrazu %1intro.bmp";
+        QTest::newRow("splash picture unreadable") << "badpicture" << "Nie można odczytać obrazu %1intro.bmp";
     }
     void damagedConfigurationOpensThePathsWindow()
     {
         QFETCH(QString, damage);
+        QFETCH(QString, reason);
         TestInstallation installation;
         QVERIFY(installation.isValid());
         const QString settingsFile = installation.appDir() + QStringLiteral("ordanis.ini");
@@ -108,6 +143,67 @@ private slots:
         QCOMPARE(installation.program().startup().run(), Startup::Outcome::PathsWindow);
         QVERIFY(installation.program().StartupRestartPending);
         QVERIFY(installation.program().pathsWindow().isVisible());
+        QCOMPARE(installation.program().pathsWindow().reason(), reason.arg(installation.appDir()));
+    }
+
+    // A data directory whose files are wrong is named at the login, before an
+    // empty card could be taken for a practice without patients.
+    void unusableDatabaseIsNamedAndOpensThePathsWindow_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message"); // %1: the file's path
+        QTest::addColumn<QString>("reason");
+        const QString wrongPath = QStringLiteral("Zła ścieżka dostępu do baz danych");
+        const QString missing = QStringLiteral("Brak pliku %1");
+        const QString damaged = QStringLiteral("Plik %1 jest uszkodzony");
+        const QString otherInstallation =
+            QStringLiteral("Hasło bazy danych nie pasuje do pliku %1 (plik z innej instalacji?)");
+        QTest::newRow("main database missing") << "lekovia.mdb" << "missing" << missing << missing;
+        QTest::newRow("main database damaged") << "lekovia.mdb" << "garbage" << damaged << damaged;
+        QTest::newRow("main database cut short") << "lekovia.mdb" << "cut" << damaged << damaged;
+        QTest::newRow("main database of another installation")
+            << "lekovia.mdb" << "foreign" << otherInstallation << otherInstallation;
+        QTest::newRow("dictionaries damaged") << "f2.mdb" << "garbage" << damaged << damaged;
+        QTest::newRow("user database missing: a wrong path") << "pass.mdb" << "missing" << wrongPath << missing;
+        QTest::newRow("user database of another installation")
+            << "pass.mdb" << "foreign" << wrongPath << otherInstallation;
+    }
+    void unusableDatabaseIsNamedAndOpensThePathsWindow()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        QFETCH(QString, reason);
+        TestInstallation installation;
+        QVERIFY(installation.isValid());
+        const QString path = installation.dataDir() + file;
+        if (damage == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(path));
+        } else if (damage == QLatin1String("garbage")) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write("to nie jest baza danych");
+        } else if (damage == QLatin1String("cut")) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::ReadWrite));
+            QVERIFY(out.resize(512));
+        } else {
+            TestInstallation other;
+            QVERIFY(other.isValid());
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::copy(other.dataDir() + file, path));
+        }
+        Program &program = installation.program();
+        QCOMPARE(program.startup().run(), Startup::Outcome::SplashShown);
+        QTest::mouseClick(program.startup().splash(), Qt::LeftButton);
+
+        QCOMPARE(installation.dialogs.messages(), QStringList{message.arg(path)});
+        QVERIFY(program.StartupRestartPending);
+        QVERIFY(program.pathsWindow().isVisible());
+        QCOMPARE(program.pathsWindow().reason(), reason.arg(path));
+        QVERIFY(!program.window<Haslo>().isVisible());
+        QVERIFY(!program.window<Admin>().isVisible());
     }
 
     void applicationDirectoryWithoutSettingsEndsTheProgram()
@@ -124,6 +220,97 @@ private slots:
         QCOMPARE(installation.dialogs.shown().first().title, QStringLiteral("Kurandis"));
         QVERIFY(program.endWasRequested());
         QVERIFY(!program.pathsWindow().isVisible());
+    }
+
+    // An archive of the data: readable, nothing may be written.
+    void readOnlyDataDirectoryOpensReadOnly()
+    {
+        TestInstallation installation;
+        QVERIFY(installation.isValid());
+        Program &program = installation.program();
+        program.showLogin();
+        Admin &admin = program.window<Admin>();
+        for (const char *box : {"Text2", "Text3"})
+            admin.findChild<QLineEdit *>(QString::fromLatin1(box))->setText(QStringLiteral("archiwum"));
+        QTest::mouseClick(button(&admin, QStringLiteral("OK")), Qt::LeftButton);
+        program.window<Haslo>().hide();
+        {
+            auto database = Database::open(installation.dataDir() + Schema::mainDatabase(),
+                                           program.installation.databasePassword);
+            auto patients = database->openRecordSet(QStringLiteral("Pacjenci"));
+            QVERIFY(patients->addNew() && patients->setValue(QStringLiteral("Nazwisko"), QStringLiteral("Kowalska"))
+                    && patients->setValue(QStringLiteral("User"), QStringLiteral("Admin"))
+                    && patients->setValue(QStringLiteral("DataUtw"), QStringLiteral("01.02.09")) && patients->update());
+        }
+        const QDir data(installation.dataDir());
+        const QStringList files = data.entryList(QDir::Files);
+        const auto setWritable = [&](bool writable) {
+            const QFile::Permissions read = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup;
+            for (const QString &file : files)
+                QFile::setPermissions(data.filePath(file), read | (writable ? QFile::WriteOwner | QFile::WriteUser
+                                                                             : QFile::Permissions()));
+            QFile::setPermissions(data.path(), read | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup
+                                                   | (writable ? QFile::WriteOwner | QFile::WriteUser
+                                                               : QFile::Permissions()));
+        };
+        setWritable(false);
+        const auto restore = qScopeGuard([&] { setWritable(true); });
+        installation.dialogs.clear();
+
+        QCOMPARE(program.startup().run(), Startup::Outcome::SplashShown);
+        QVERIFY(program.DataReadOnly);
+        QTest::mouseClick(program.startup().splash(), Qt::LeftButton);
+        QCOMPARE(installation.dialogs.messages(), QStringList{QStringLiteral("Dane tylko do odczytu")});
+        Haslo &login = program.window<Haslo>();
+        QVERIFY(login.isVisible());
+        login.userBox()->setText(QStringLiteral("Admin"));
+        login.passwordBox()->setText(QStringLiteral("archiwum"));
+        QTest::mouseClick(button(&login, QStringLiteral("OK")), Qt::LeftButton);
+
+        // The administrator reads, as level "1" does: nothing looks saved that cannot be.
+        QCOMPARE(program.CurrentUser, QStringLiteral("Admin"));
+        QCOMPARE(program.CurrentLevel, QStringLiteral("1"));
+        Foto &card = program.window<Foto>();
+        QVERIFY(card.isVisible());
+        auto *surname = card.findChild<QLineEdit *>(QStringLiteral("Nazwisko"));
+        QCOMPARE(surname->text(), QStringLiteral("Kowalska"));
+        QVERIFY(surname->isReadOnly());
+        QCOMPARE(installation.dialogs.messages().size(), 1);
+        QCOMPARE(data.entryList(QDir::Files), files);
+    }
+
+    // A WAL database on a medium nobody can write has no shared-memory file and
+    // cannot get one; it opens all the same.
+    void databaseOnAReadOnlyMediumOpens()
+    {
+        if (geteuid() != 0)
+            QSKIP("mounting a read-only medium needs root");
+        TestInstallation installation;
+        QVERIFY(installation.isValid());
+        const QString medium = installation.root() + QStringLiteral("/plyta");
+        QVERIFY(QDir().mkpath(medium));
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                              QStringLiteral("size=8m"), QStringLiteral("none"), medium});
+        if (!mount.waitForFinished() || mount.exitCode() != 0)
+            QSKIP("no tmpfs can be mounted here");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {medium}); });
+        const QString copy = medium + QLatin1Char('/');
+        for (const QString &file : QDir(installation.dataDir()).entryList({QStringLiteral("*.mdb")}, QDir::Files))
+            QVERIFY(QFile::copy(installation.dataDir() + file, copy + file));
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                   {QStringLiteral("-o"), QStringLiteral("remount,ro"), medium}),
+                 0);
+
+        QVERIFY(DataCheck::isReadOnly(copy));
+        const QString password = installation.program().installation.databasePassword;
+        QVERIFY(DataCheck::firstProblem(copy, password, true).isNone());
+        Database::Options readOnly;
+        readOnly.readOnly = true;
+        auto users = Database::open(copy + Schema::userDatabase(), password, nullptr, readOnly);
+        QVERIFY(users);
+        QCOMPARE(users->openRecordSet(QStringLiteral("pass"), RecordSet::Snapshot)->text(QStringLiteral("user")),
+                 QStringLiteral("Admin"));
     }
 
     void savingPathsWritesBothDirectoriesAndRestarts()
@@ -250,7 +437,7 @@ private slots:
 
     void printoutsOfTheDemoInstallationBecomePdfFiles()
     {
-        TestInstallation installation;
+        TestInstallation installation(TestInstallation::Printers::System);
         QVERIFY(installation.isValid());
         Program &program = installation.program();
         const QDir folder(program.installation.pdfFolderPath(program.AppDir));

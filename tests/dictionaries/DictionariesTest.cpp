@@ -4,11 +4,12 @@
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
 #include "dictionaries/FieldInsertion.h"
-#include "dictionaries/RecordNavigator.h"
+#include "app/RecordNavigator.h"
 #include "dictionaries/ULICA.h"
 #include "dictionaries/ULICA1.h"
 #include "patients/PatientSearch.h"
 #include "store/Database.h"
+#include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
 
@@ -23,28 +24,21 @@ namespace {
 const QString f2 = QStringLiteral("f2.mdb");
 const QString mainDb = QStringLiteral("lekovia.mdb");
 
-QStringList entries(Program &program, const QString &file, const QString &table, const QString &field = "Haslo")
+QStringList entries(TestInstallation &installation, const QString &file, const QString &table,
+                    const QString &field = "Haslo")
 {
-    QStringList list;
-    auto db = program.openDatabase(file);
-    auto set = db ? db->openRecordSet(table, RecordSet::Snapshot) : nullptr;
-    for (bool more = set && set->moveFirst(); more; more = set->moveNext())
-        list << set->text(field);
-    return list;
+    return StoredTable(installation, file, table).texts(field);
 }
 
-void append(Program &program, const QString &file, const QString &table,
+void append(TestInstallation &installation, const QString &file, const QString &table,
             const QList<QList<std::pair<QString, QString>>> &records)
 {
-    auto db = program.openDatabase(file);
-    QVERIFY(db);
-    auto set = db->openRecordSet(table);
-    QVERIFY(set);
+    StoredTable stored(installation, file, table);
     for (const auto &record : records) {
-        QVERIFY(set->addNew());
+        QVariantMap fields;
         for (const auto &[field, value] : record)
-            QVERIFY(set->setValue(field, value));
-        QVERIFY(set->update());
+            fields.insert(field, value);
+        QVERIFY(stored.add(fields) > 0);
     }
 }
 
@@ -148,9 +142,9 @@ private slots:
     void refusedEntryLeavesListUnchanged();
     void changeEntry_data();
     void changeEntry();
-    void changeSharedStatisticalNumber();
-    void deleteFirstOfCaseTwins_data();
-    void deleteFirstOfCaseTwins();
+    void changeShownStatisticalNumber();
+    void deleteShownOfCaseTwins_data();
+    void deleteShownOfCaseTwins();
     void diseaseSearchBoxes();
     void missingTableLeavesEmptyUsableWindow();
     void nameLookupMovesCard();
@@ -194,7 +188,7 @@ void DictionariesTest::prefixSearchFollowsTyping()
     QFETCH(QString, table);
     QFETCH(QString, typed);
     QFETCH(QString, entry);
-    append(program(), f2, "Leki", {{{"Haslo", "50% glukoza"}}, {{"Haslo", "D'Artagnan 5 mg"}},
+    append(*m_inst, f2, "Leki", {{{"Haslo", "50% glukoza"}}, {{"Haslo", "D'Artagnan 5 mg"}},
                                    {{"Haslo", "ASPIRYNA 500"}}, {{"Haslo", "aspargin"}}});
 
     ULICA &window = program().window<ULICA>();
@@ -207,15 +201,15 @@ void DictionariesTest::prefixSearchFollowsTyping()
     }
     QCOMPARE(window.currentEntry(), entry);
     QCOMPARE(caption(window), entry);
-    QCOMPARE(entries(program(), f2, table).indexOf(entry), listRow(window));
+    QCOMPARE(entries(*m_inst, f2, table).indexOf(entry), listRow(window));
 }
 
 void DictionariesTest::listAndBarFollowEachOther()
 {
     BazaChor &window = program().window<BazaChor>();
     window.open(f2, "Choroby");
-    const QStringList names = entries(program(), f2, "Choroby");
-    const QStringList numbers = entries(program(), f2, "Choroby", "Cena");
+    const QStringList names = entries(*m_inst, f2, "Choroby");
+    const QStringList numbers = entries(*m_inst, f2, "Choroby", "Cena");
     auto *list = window.findChild<QTableView *>("list");
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
@@ -322,7 +316,7 @@ void DictionariesTest::drugThenDose()
         while (drugs->moveFirst())
             drugs->remove();
     }
-    append(program(), f2, "Leki", {{{"Haslo", "A"}}, {{"Haslo", "B"}}});
+    append(*m_inst, f2, "Leki", {{{"Haslo", "A"}}, {{"Haslo", "B"}}});
     FakeField visit(program(), mainDb, "wizyta");
     int broughtToFront = 0;
     visit.registerAs(program(), DictionaryTargets::drug(), "Leki", QString(),
@@ -341,7 +335,7 @@ void DictionariesTest::drugThenDose()
         QCOMPARE(window.table(), QString("Dawki"));
         QCOMPARE(program().DictionaryTarget, QString("Wizyta.Text3b"));
         QCOMPARE(window.firstBox()->text(), drug);
-        QCOMPARE(window.currentEntry(), entries(program(), f2, "Dawki").first());
+        QCOMPARE(window.currentEntry(), entries(*m_inst, f2, "Dawki").first());
         window.firstBox()->clear();
         typeText(window.firstBox(), dose);
         click(window, "Wstaw");
@@ -400,16 +394,19 @@ void DictionariesTest::addEntryToGeneralDictionary()
 {
     ULICA &window = program().window<ULICA>();
     window.open(f2, "Dawki");
-    const QStringList before = entries(program(), f2, "Dawki");
+    const QStringList before = entries(*m_inst, f2, "Dawki");
     typeText(window.firstBox(), "2x1"); // present already: added again
     click(window, "Dopisz");
-    QCOMPARE(entries(program(), f2, "Dawki"), before + QStringList{"2x1"});
+    QCOMPARE(entries(*m_inst, f2, "Dawki"), before + QStringList{"2x1"});
     QCOMPARE(window.currentEntry(), QString("2x1"));
     QCOMPARE(listRow(window), before.size());
 
-    window.firstBox()->clear();
-    click(window, "Dopisz"); // an empty box adds an empty entry
-    QCOMPARE(entries(program(), f2, "Dawki").size(), before.size() + 2);
+    // An empty or blank box adds nothing.
+    for (const QString &typed : {QString(), QStringLiteral("   ")}) {
+        window.firstBox()->setText(typed);
+        click(window, "Dopisz");
+    }
+    QCOMPARE(entries(*m_inst, f2, "Dawki"), before + QStringList{"2x1"});
     QVERIFY(m_inst->dialogs.shown().isEmpty());
 }
 
@@ -424,9 +421,11 @@ void DictionariesTest::addEntryWithSecondValue_data()
     QTest::newRow("price missing") << false << "Szczepienie" << "" << "Proszę wpisac cene" << false;
     QTest::newRow("price given") << false << "Szczepienie" << "35,50" << "" << true;
     QTest::newRow("price list: text is the current entry") << false << "Wizyta domowa" << "10" << "" << false;
+    QTest::newRow("price list: price without a name") << false << "" << "10" << "" << false;
     QTest::newRow("number missing") << true << "Dżuma" << "" << "Proszę wpisać nr statystyczny" << false;
     QTest::newRow("number given") << true << "Dżuma" << "A20" << "" << true;
     QTest::newRow("diseases: text is the current entry") << true << "Cholera" << "" << "" << false;
+    QTest::newRow("diseases: number without a name") << true << "" << "A20" << "" << false;
     // Equal apart from letter case is not the current entry.
     QTest::newRow("other letter case is new") << true << "cholera" << "A00.1" << "" << true;
 }
@@ -442,7 +441,7 @@ void DictionariesTest::addEntryWithSecondValue()
     DictionaryWindow *window = diseases ? static_cast<DictionaryWindow *>(&program().window<BazaChor>())
                                         : &program().window<ULICA1>();
     window->open(f2, table);
-    const QStringList before = entries(program(), f2, table);
+    const QStringList before = entries(*m_inst, f2, table);
 
     typeText(window->firstBox(), first);
     typeText(window->secondBox(), second);
@@ -451,11 +450,11 @@ void DictionariesTest::addEntryWithSecondValue()
     QCOMPARE(m_inst->dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
     if (!message.isEmpty())
         QCOMPARE(m_inst->dialogs.shown().first().title, Dialogs::programTitle());
-    const QStringList after = entries(program(), f2, table);
+    const QStringList after = entries(*m_inst, f2, table);
     QCOMPARE(after.size(), before.size() + (added ? 1 : 0));
     if (added) {
         QCOMPARE(after.last(), first);
-        QCOMPARE(entries(program(), f2, table, "Cena").last(), second);
+        QCOMPARE(entries(*m_inst, f2, table, "Cena").last(), second);
         QCOMPARE(window->currentEntry(), first);
         QCOMPARE(window->findChild<QLineEdit *>("valueBox")->text(), second);
     }
@@ -465,36 +464,39 @@ void DictionariesTest::refusedEntryLeavesListUnchanged()
 {
     ULICA &window = program().window<ULICA>();
     window.open(f2, "Alergie");
-    const QStringList before = entries(program(), f2, "Alergie");
+    const QStringList before = entries(*m_inst, f2, "Alergie");
     typeText(window.firstBox(), "jo");
     const QString tooLong(256, QChar('x')); // more than a text field holds
     window.firstBox()->setText(tooLong);
     click(window, "Dopisz");
-    QCOMPARE(entries(program(), f2, "Alergie"), before);
+    QCOMPARE(entries(*m_inst, f2, "Alergie"), before);
     QCOMPARE(window.currentEntry(), QString("jod"));
     QCOMPARE(window.list().view()->model()->rowCount(), before.size());
 
     // Still usable: the next entry goes in.
     window.firstBox()->setText("orzechy");
     click(window, "Dopisz");
-    QCOMPARE(entries(program(), f2, "Alergie"), before + QStringList{"orzechy"});
+    QCOMPARE(entries(*m_inst, f2, "Alergie"), before + QStringList{"orzechy"});
 }
 
 void DictionariesTest::changeEntry_data()
 {
     QTest::addColumn<bool>("priceList");
+    QTest::addColumn<bool>("lastShown"); // else the first of the letter-case twins
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("after");
 
     const QStringList twins{"mleko", "Kurz", "KURZ"};
-    QTest::newRow("empty answer changes nothing") << false << "" << twins;
-    QTest::newRow("first of the letter-case twins changes") << false << "roztocza" << QStringList{"mleko", "roztocza", "KURZ"};
-    QTest::newRow("price list the same") << true << "Kurz domowy" << QStringList{"mleko", "Kurz domowy", "KURZ"};
+    QTest::newRow("empty answer changes nothing") << false << true << "" << twins;
+    QTest::newRow("second twin shown: it changes") << false << true << "roztocza" << QStringList{"mleko", "Kurz", "roztocza"};
+    QTest::newRow("first twin shown: it changes") << false << false << "roztocza" << QStringList{"mleko", "roztocza", "KURZ"};
+    QTest::newRow("price list the same") << true << true << "Kurz domowy" << QStringList{"mleko", "Kurz", "Kurz domowy"};
 }
 
 void DictionariesTest::changeEntry()
 {
     QFETCH(bool, priceList);
+    QFETCH(bool, lastShown);
     QFETCH(QString, answer);
     QFETCH(QStringList, after);
     const QString table = priceList ? "ceny" : "Alergie";
@@ -503,63 +505,70 @@ void DictionariesTest::changeEntry()
     while (set->moveFirst())
         set->remove();
     db.reset();
-    append(program(), f2, table, {{{"Haslo", "mleko"}}, {{"Haslo", "Kurz"}}, {{"Haslo", "KURZ"}}});
+    append(*m_inst, f2, table, {{{"Haslo", "mleko"}}, {{"Haslo", "Kurz"}}, {{"Haslo", "KURZ"}}});
 
     DictionaryWindow *window = priceList ? static_cast<DictionaryWindow *>(&program().window<ULICA1>())
                                          : &program().window<ULICA>();
     window->open(f2, table);
-    QTest::mouseClick(window->findChild<QWidget *>("lastButton"), Qt::LeftButton);
-    QCOMPARE(window->currentEntry(), QString("KURZ"));
+    const QString shown = lastShown ? "KURZ" : "Kurz";
+    QTest::mouseClick(window->findChild<QWidget *>(lastShown ? "lastButton" : "nextButton"), Qt::LeftButton);
+    QCOMPARE(window->currentEntry(), shown);
     m_inst->dialogs.answerText(answer);
     click(*window, "Zmień");
 
     QCOMPARE(m_inst->dialogs.shown().size(), 1);
     QCOMPARE(m_inst->dialogs.shown().first().text, QString("Podaj nową wartość"));
     QCOMPARE(m_inst->dialogs.shown().first().title, QString("Zmiana"));
-    QCOMPARE(m_inst->dialogs.shown().first().extra, QString("KURZ"));
-    QCOMPARE(entries(program(), f2, table), after);
+    QCOMPARE(m_inst->dialogs.shown().first().extra, shown);
+    QCOMPARE(entries(*m_inst, f2, table), after);
     QCOMPARE(window->currentEntry(), QString("mleko"));
 }
 
-void DictionariesTest::changeSharedStatisticalNumber()
+void DictionariesTest::changeShownStatisticalNumber()
 {
-    append(program(), f2, "Choroby", {{{"Haslo", "Pierwsza"}, {"Cena", "x99"}}, {{"Haslo", "Druga"}, {"Cena", "X99"}}});
+    append(*m_inst, f2, "Choroby", {{{"Haslo", "Pierwsza"}, {"Cena", "x99"}}, {{"Haslo", "Druga"}, {"Cena", "X99"}}});
     BazaChor &window = program().window<BazaChor>();
     window.open(f2, "Choroby");
     typeText(window.firstBox(), "Druga");
     QCOMPARE(window.currentValue(), QString("X99"));
     m_inst->dialogs.answerText("Z00");
     click(window, "Zmień");
-    const QStringList numbers = entries(program(), f2, "Choroby", "Cena");
-    QCOMPARE(numbers.mid(numbers.size() - 2), (QStringList{"Z00", "X99"}));
+    const QStringList numbers = entries(*m_inst, f2, "Choroby", "Cena");
+    QCOMPARE(numbers.mid(numbers.size() - 2), (QStringList{"x99", "Z00"}));
     QCOMPARE(m_inst->dialogs.shown().first().extra, QString("X99"));
 }
 
-void DictionariesTest::deleteFirstOfCaseTwins_data()
+void DictionariesTest::deleteShownOfCaseTwins_data()
 {
-    QTest::addColumn<bool>("lastCurrent");
-    QTest::newRow("first current") << false;
-    QTest::newRow("second current") << true;
+    QTest::addColumn<bool>("priceList");
+    QTest::addColumn<bool>("lastShown");
+    QTest::newRow("first twin shown") << false << false;
+    QTest::newRow("second twin shown") << false << true;
+    QTest::newRow("price list, second twin shown") << true << true;
 }
 
-void DictionariesTest::deleteFirstOfCaseTwins()
+void DictionariesTest::deleteShownOfCaseTwins()
 {
-    QFETCH(bool, lastCurrent);
-    append(program(), f2, "Szczepienia", {{{"Haslo", "Żółta febra"}}, {{"Haslo", "ŻÓŁTA FEBRA"}}});
-    const QStringList before = entries(program(), f2, "Szczepienia");
-    ULICA &window = program().window<ULICA>();
-    window.open(f2, "Szczepienia");
-    if (lastCurrent)
-        QTest::mouseClick(window.findChild<QWidget *>("lastButton"), Qt::LeftButton);
+    QFETCH(bool, priceList);
+    QFETCH(bool, lastShown);
+    const QString table = priceList ? "ceny" : "Alergie";
+    append(*m_inst, f2, table, {{{"Haslo", "Pyłek ambrozji"}}, {{"Haslo", "PYŁEK AMBROZJI"}}});
+    const QStringList before = entries(*m_inst, f2, table);
+    DictionaryWindow *window = priceList ? static_cast<DictionaryWindow *>(&program().window<ULICA1>())
+                                         : &program().window<ULICA>();
+    window->open(f2, table);
+    if (lastShown)
+        QTest::mouseClick(window->findChild<QWidget *>("lastButton"), Qt::LeftButton);
     else
-        typeText(window.firstBox(), "żół");
-    QCOMPARE(window.currentEntry(), QString(lastCurrent ? "ŻÓŁTA FEBRA" : "Żółta febra"));
-    click(window, "Usuń");
+        typeText(window->firstBox(), "pyłek a");
+    const QString shown = lastShown ? "PYŁEK AMBROZJI" : "Pyłek ambrozji";
+    QCOMPARE(window->currentEntry(), shown);
+    click(*window, "Usuń");
 
     QStringList expected = before;
-    expected.removeAt(before.indexOf("Żółta febra"));
-    QCOMPARE(entries(program(), f2, "Szczepienia"), expected);
-    QCOMPARE(window.currentEntry(), expected.first());
+    expected.removeAt(before.lastIndexOf(shown));
+    QCOMPARE(entries(*m_inst, f2, table), expected);
+    QCOMPARE(window->currentEntry(), expected.first());
     QVERIFY(m_inst->dialogs.shown().isEmpty());
 }
 
@@ -605,12 +614,12 @@ void DictionariesTest::missingTableLeavesEmptyUsableWindow()
     window.open("Wywiad.mdb", "7");
     typeText(window.firstBox(), "bez zmian");
     click(window, "Dopisz");
-    QCOMPARE(entries(program(), "Wywiad.mdb", "7"), QStringList{"bez zmian"});
+    QCOMPARE(entries(*m_inst, "Wywiad.mdb", "7"), QStringList{"bez zmian"});
 }
 
 void DictionariesTest::nameLookupMovesCard()
 {
-    append(program(), mainDb, "Pacjenci",
+    append(*m_inst, mainDb, "Pacjenci",
            {{{"Nazwisko", "Kowalski"}, {"Imie", "Jan"}},
             {{"Nazwisko", "Nowak"}, {"Imie", "Anna"}},
             {{"Nazwisko", "Kowalska"}, {"Imie", "Anna"}},

@@ -175,12 +175,146 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("config/other.ini"))));
     }
 
+    void commandLineInstallerRefusesWithoutADirectory_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("an unknown option") << QStringList{"--zastap", "gabinet"};
+        QTest::newRow("--data without its directory") << QStringList{"gabinet", "--data"};
+        QTest::newRow("settings without --data") << QStringList{"--installation-settings", "a.ini", "gabinet"};
+    }
     void commandLineInstallerRefusesWithoutADirectory()
     {
+        QFETCH(QStringList, arguments);
         QProcess tool;
-        tool.start(QStringLiteral(KURANDIS_BIN_DIR "/kurandis-install"), {});
+        tool.start(QStringLiteral(KURANDIS_BIN_DIR "/kurandis-install"), arguments);
         QVERIFY(tool.waitForFinished());
         QCOMPARE(tool.exitCode(), 2);
+    }
+
+    void dataAndInstallationSettingsAreForTheOwnerOnly()
+    {
+        const auto ownerOnly = [](const QString &path, bool folder) {
+            const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | (folder ? QFile::ExeOwner : QFile::Permissions());
+            const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                | QFile::WriteOther | QFile::ExeOther;
+            const QFile::Permissions found = QFile::permissions(path);
+            return (found & (owner | others)) == owner;
+        };
+        QVERIFY(ownerOnly(m_result.dataDir, true));
+        for (const DatabaseDef &database : Schema::databases())
+            QVERIFY2(ownerOnly(m_result.dataDir + database.fileName, false), qPrintable(database.fileName));
+        QVERIFY(ownerOnly(InstallationSettings::fileName(m_result.appDir), false));
+    }
+
+    void anExistingPathsFileIsReplacedOnlyWhenAsked()
+    {
+        QTemporaryDir dir;
+        const QString pathsFile = dir.filePath(QStringLiteral("lekovia.ini"));
+        const PathsFile::Paths working{QStringLiteral("/srv/gabinet/"), QStringLiteral("/srv/gabinet/dane/")};
+        QVERIFY(PathsFile::write(pathsFile, working));
+        const Installer installer(Installer::defaultDataFolder(), pathsFile);
+
+        const Installer::Result refused = installer.install(dir.filePath(QStringLiteral("nowy")));
+        QVERIFY(!refused.ok);
+        QVERIFY2(refused.error.contains(pathsFile) && refused.error.contains(working.appDir)
+                     && refused.error.contains(working.dataDir) && refused.error.contains(QLatin1String("--replace-paths")),
+                 qPrintable(refused.error));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("nowy"))));
+        QCOMPARE(PathsFile::read(pathsFile)->appDir, working.appDir);
+
+        const Installer::Result replaced = installer.install(dir.filePath(QStringLiteral("nowy")), {true, {}, {}, {}});
+        QVERIFY2(replaced.ok, qPrintable(replaced.error));
+        QCOMPARE(PathsFile::read(pathsFile)->appDir, replaced.appDir);
+        QCOMPARE(PathsFile::read(pathsFile)->dataDir, replaced.dataDir);
+    }
+
+    // A second workstation on the data of this installation.
+    void secondWorkstationJoinsExistingData_data()
+    {
+        QTest::addColumn<bool>("rightPassword");
+        QTest::newRow("password of the installation that made the data") << true;
+        QTest::newRow("password of another installation") << false;
+    }
+    void secondWorkstationJoinsExistingData()
+    {
+        QFETCH(bool, rightPassword);
+        QTemporaryDir dir;
+        const QString pathsFile = dir.filePath(QStringLiteral("lekovia.ini"));
+        const Installer installer(Installer::defaultDataFolder(), pathsFile);
+        const QString password = rightPassword ? m_installation.databasePassword : QStringLiteral("inne haslo");
+        const QStringList dataBefore = QDir(m_result.dataDir).entryList(QDir::Files);
+
+        const Installer::Result joined =
+            installer.install(dir.filePath(QStringLiteral("stanowisko2")), {false, m_result.dataDir, password, {}});
+        QCOMPARE(QDir(m_result.dataDir).entryList(QDir::Files), dataBefore);
+        if (!rightPassword) {
+            QVERIFY(!joined.ok);
+            QVERIFY2(joined.error.startsWith(QStringLiteral("Hasło bazy danych nie pasuje do pliku ")),
+                     qPrintable(joined.error));
+            QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("stanowisko2"))));
+            QVERIFY(!QFileInfo::exists(pathsFile));
+            return;
+        }
+        QVERIFY2(joined.ok, qPrintable(joined.error));
+        QCOMPARE(joined.dataDir, m_result.dataDir);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("stanowisko2/dane"))));
+        QCOMPARE(PathsFile::read(pathsFile)->dataDir, m_result.dataDir);
+        QVERIFY(QFileInfo::exists(SettingsFile::fileName(joined.appDir)));
+        InstallationSettings second;
+        QVERIFY(second.read(InstallationSettings::fileName(joined.appDir)));
+        QCOMPARE(second.databasePassword, m_installation.databasePassword);
+        QVERIFY(second.initialAdminPassword.isEmpty());
+        QVERIFY(Database::open(joined.dataDir + Schema::mainDatabase(), second.databasePassword));
+    }
+
+    // What the installer prints: where things are and the first administrator
+    // password, never the database password.
+    void commandLineInstallerKeepsTheDatabasePasswordToItself()
+    {
+        QTemporaryDir dir;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        const auto run = [&](const QStringList &arguments, const QByteArray &input) {
+            auto tool = std::make_unique<QProcess>();
+            tool->setProcessEnvironment(environment);
+            tool->start(QStringLiteral(KURANDIS_BIN_DIR "/kurandis-install"), arguments);
+            tool->write(input);
+            tool->closeWriteChannel();
+            tool->waitForFinished(60000);
+            return tool;
+        };
+        const auto fresh = run({dir.filePath(QStringLiteral("gabinet"))}, {});
+        QCOMPARE(fresh->exitCode(), 0);
+        InstallationSettings made;
+        QVERIFY(made.read(dir.filePath(QStringLiteral("gabinet/instalacja.ini"))));
+        const QString printed = QString::fromUtf8(fresh->readAllStandardOutput() + fresh->readAllStandardError());
+        QVERIFY(printed.contains(QStringLiteral("Pierwsze hasło administratora (użytkownik Admin): ")
+                                 + made.initialAdminPassword + QLatin1Char('\n')));
+        QVERIFY(!printed.contains(made.databasePassword));
+
+        // A second workstation, its password typed in: asked for, not echoed back.
+        const auto second = run({QStringLiteral("--replace-paths"), QStringLiteral("--data"),
+                                 dir.filePath(QStringLiteral("gabinet/dane")), dir.filePath(QStringLiteral("drugie"))},
+                                made.databasePassword.toUtf8() + '\n');
+        const QString secondPrinted = QString::fromUtf8(second->readAllStandardOutput() + second->readAllStandardError());
+        QVERIFY2(second->exitCode() == 0, qPrintable(secondPrinted));
+        QVERIFY(secondPrinted.contains(QStringLiteral("Hasło bazy danych instalacji")));
+        QVERIFY(!secondPrinted.contains(made.databasePassword));
+        QVERIFY(!secondPrinted.contains(QStringLiteral("Pierwsze hasło administratora")));
+        InstallationSettings joined;
+        QVERIFY(joined.read(dir.filePath(QStringLiteral("drugie/instalacja.ini"))));
+        QCOMPARE(joined.databasePassword, made.databasePassword);
+
+        // From the settings file of the installation that made the data.
+        const auto third = run({QStringLiteral("--replace-paths"), QStringLiteral("--data"),
+                                dir.filePath(QStringLiteral("gabinet/dane")), QStringLiteral("--installation-settings"),
+                                dir.filePath(QStringLiteral("gabinet/instalacja.ini")), dir.filePath(QStringLiteral("trzecie"))},
+                               {});
+        QCOMPARE(third->exitCode(), 0);
+        QVERIFY(!QString::fromUtf8(third->readAllStandardOutput() + third->readAllStandardError()).contains(made.databasePassword));
+        QVERIFY(joined.read(dir.filePath(QStringLiteral("trzecie/instalacja.ini"))));
+        QCOMPARE(joined.databasePassword, made.databasePassword);
     }
 };
 

@@ -1,0 +1,81 @@
+#include "app/DataCheck.h"
+
+#include "store/Database.h"
+#include "store/Schema.h"
+
+#include <QFileInfo>
+
+namespace DataCheck {
+
+namespace {
+
+QStringList databaseFiles()
+{
+    QStringList files{Schema::userDatabase()};
+    for (const DatabaseDef &database : Schema::databases())
+        if (!files.contains(database.fileName))
+            files << database.fileName;
+    return files;
+}
+
+bool writable(const QFileInfo &info)
+{
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.isWritable() && (info.permissions() & anyWrite);
+}
+
+} // namespace
+
+QString Problem::text() const
+{
+    switch (kind) {
+    case Kind::None:
+        return {};
+    case Kind::Missing:
+        return QStringLiteral("Brak pliku %1").arg(path);
+    case Kind::Damaged:
+        return QStringLiteral("Plik %1 jest uszkodzony").arg(path);
+    case Kind::WrongPassword:
+        return QStringLiteral("Hasło bazy danych nie pasuje do pliku %1 (plik z innej instalacji?)").arg(path);
+    }
+    return {};
+}
+
+Problem firstProblem(const QString &dataDir, const QString &databasePassword, bool readOnly)
+{
+    Database::Options options;
+    options.readOnly = readOnly;
+    for (const QString &file : databaseFiles()) {
+        const QString path = dataDir + file;
+        Database::OpenError error = Database::OpenError::None;
+        if (Database::open(path, databasePassword, &error, options))
+            continue;
+        switch (error) {
+        case Database::OpenError::Missing:
+            return {Problem::Kind::Missing, path};
+        case Database::OpenError::WrongPassword:
+            return {Problem::Kind::WrongPassword, path};
+        case Database::OpenError::NotAStoreFile:
+        case Database::OpenError::None:
+            return {Problem::Kind::Damaged, path};
+        }
+    }
+    return {};
+}
+
+bool isReadOnly(const QString &dataDir)
+{
+    const QFileInfo directory(dataDir);
+    if (!directory.isDir())
+        return false;
+    if (!writable(directory))
+        return true;
+    for (const QString &file : databaseFiles()) {
+        const QFileInfo info(dataDir + file);
+        if (info.exists() && !writable(info))
+            return true;
+    }
+    return false;
+}
+
+} // namespace DataCheck

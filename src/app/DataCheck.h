@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Whether a data directory holds the installation's database files, each
+// opening with the installation's database password, and whether the program
+// may write there. Start-up, the login and the installer ask it, so that a
+// practice is told which file is wrong instead of seeing an empty card.
+namespace DataCheck {
+
+struct Problem
+{
+    enum class Kind { None, Missing, Damaged, WrongPassword };
+    Kind kind = Kind::None;
+    QString path; // the database file
+
+    bool isNone() const { return kind == Kind::None; }
+    // Which file and why, in Polish; empty when nothing is wrong.
+    QString text() const;
+};
+
+// The first database file of `dataDir` that is missing, damaged or kept by
+// another password; the user database is looked at first.
+Problem firstProblem(const QString &dataDir, const QString &databasePassword, bool readOnly);
+
+// True when the program cannot write the directory or one of its database
+// files, or when the directory is marked read-only for everyone (no write
+// permission at all), as an archive copied from a disc is.
+bool isReadOnly(const QString &dataDir);
+
+} // namespace DataCheck

@@ -1,0 +1,146 @@
+#include "login/Haslo.h"
+
+#include "app/DataCheck.h"
+#include "app/Dialogs.h"
+#include "app/FileSystem.h"
+#include "app/Program.h"
+#include "app/WindowPlacement.h"
+#include "login/AccessLevel.h"
+#include "login/Admin.h"
+#include "login/PasswordBox.h"
+#include "login/UserTable.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+
+Haslo::Haslo(Program &program, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_program(program), m_user(new QLineEdit(this)), m_password(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("Haslo"));
+    setWindowTitle(Dialogs::programTitle());
+    m_user->setObjectName(QStringLiteral("Text1"));
+    m_password->setObjectName(QStringLiteral("Text2"));
+    makePasswordBox(m_password);
+
+    auto *menu = new QMenuBar(this);
+    QAction *paths = menu->addAction(QStringLiteral("Ścieżki"));
+    paths->setObjectName(QStringLiteral("mnuSciezki"));
+
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    cancel->setObjectName(QStringLiteral("Anuluj"));
+    auto *help = new QPushButton(QStringLiteral("Pomoc"), this);
+    help->setObjectName(QStringLiteral("Pomoc"));
+
+    auto *layout = new QGridLayout(this);
+    layout->setMenuBar(menu);
+    layout->addWidget(new QLabel(QStringLiteral("Użytkownik:"), this), 0, 0);
+    layout->addWidget(m_user, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Hasło:"), this), 1, 0);
+    layout->addWidget(m_password, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(help);
+    layout->addLayout(buttons, 2, 0, 1, 2);
+
+    connect(ok, &QPushButton::clicked, this, &Haslo::logIn);
+    connect(m_user, &QLineEdit::returnPressed, this, &Haslo::logIn);
+    connect(m_password, &QLineEdit::returnPressed, this, &Haslo::logIn);
+    connect(cancel, &QPushButton::clicked, this, &Haslo::cancel);
+    connect(help, &QPushButton::clicked, this, [this] { m_program.showHelpContents(this); });
+    connect(paths, &QAction::triggered, this, &Haslo::showPaths);
+
+    setFixedSize(sizeHint().expandedTo(QSize(320, 150)));
+}
+
+Haslo::~Haslo() = default;
+
+void Haslo::open()
+{
+    // Every database file is looked at now, so that a wrong one is named
+    // before anybody sees an empty card.
+    const DataCheck::Problem problem =
+        DataCheck::firstProblem(m_program.DataDir, m_program.installation.databasePassword, m_program.DataReadOnly);
+    std::unique_ptr<Database> database;
+    if (problem.isNone())
+        database = m_program.openDatabase(Schema::userDatabase());
+    if (!database) {
+        const bool userDatabase = problem.isNone() || problem.path == m_program.dataFile(Schema::userDatabase());
+        m_program.StartupRestartPending = true;
+        m_program.dialogs().message(userDatabase ? QStringLiteral("Zła ścieżka dostępu do baz danych") : problem.text());
+        m_program.showPathsWindow(true, problem.text());
+        leave();
+        return;
+    }
+    if (m_program.DataReadOnly)
+        m_program.dialogs().message(QStringLiteral("Dane tylko do odczytu"));
+    m_users = std::make_unique<UserTable>(std::move(database));
+    if (m_users->awaitsFirstPassword(m_program.installation.initialAdminPassword)) {
+        leave();
+        m_program.window<Admin>().openForFirstRun();
+        return;
+    }
+    m_user->clear();
+    m_password->clear();
+    centreOnScreen(this);
+    show();
+    raise();
+    activateWindow();
+    m_user->setFocus();
+}
+
+void Haslo::logIn()
+{
+    const QString user = m_user->text();
+    const std::optional<QString> level =
+        m_users ? m_users->logIn(user, m_password->text(), m_program.installation.initialAdminPassword)
+                : std::nullopt;
+    m_password->clear();
+    if (!level) {
+        m_program.dialogs().message(QStringLiteral("Złe hasło"));
+        m_user->clear();
+        m_user->setFocus();
+        return;
+    }
+    leave();
+    // Nothing can be saved into a data directory that cannot be written.
+    m_program.completeLogin(user, m_program.DataReadOnly ? AccessLevel::readOnly() : *level);
+}
+
+void Haslo::cancel()
+{
+    leave();
+    m_program.endProgram();
+}
+
+void Haslo::showPaths()
+{
+    m_program.showPathsWindow(true);
+}
+
+void Haslo::leave()
+{
+    m_user->clear();
+    m_password->clear();
+    m_users.reset();
+    hide();
+}
+
+void Haslo::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->spontaneous())
+        cancel();
+}

@@ -1,0 +1,83 @@
+#include "patients/DrukOpisu.h"
+
+#include "app/Program.h"
+#include "app/WindowPlacement.h"
+#include "patients/Foto.h"
+#include "printing/PrintLayout.h"
+#include "printing/PrinterSurface.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using PatientPrintout::Level;
+
+DrukOpisu::DrukOpisu(Program &program)
+    : QDialog(&program.window<Foto>(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_program(program)
+{
+    setObjectName(QStringLiteral("DrukOpisu"));
+    setWindowTitle(QStringLiteral("Druk informacji o pacjencie"));
+    auto *layout = new QVBoxLayout(this);
+    const QList<std::pair<QString, QString>> levels{
+        {QStringLiteral("Pełny"), QStringLiteral("Pelny")},
+        {QStringLiteral("Średni"), QStringLiteral("Sredni")},
+        {QStringLiteral("Podstawowy"), QStringLiteral("Podstawowy")},
+    };
+    for (const auto &[caption, name] : levels) {
+        auto *box = new QCheckBox(caption, this);
+        box->setObjectName(name);
+        layout->addWidget(box);
+        m_levels << box;
+        connect(box, &QCheckBox::clicked, this, [this, box] { levelClicked(box); });
+    }
+    auto *buttons = new QHBoxLayout;
+    m_print = new QPushButton(QStringLiteral("Drukuj"), this);
+    m_print->setObjectName(QStringLiteral("Drukuj"));
+    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    m_cancel->setObjectName(QStringLiteral("Anuluj"));
+    buttons->addWidget(m_print);
+    buttons->addWidget(m_cancel);
+    layout->addLayout(buttons);
+    connect(m_print, &QPushButton::clicked, this, &DrukOpisu::print);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QCheckBox *DrukOpisu::levelBox(Level level) const
+{
+    return m_levels.at(int(level));
+}
+
+void DrukOpisu::open()
+{
+    for (QCheckBox *box : m_levels)
+        box->setChecked(box == levelBox(Level::Medium));
+    adjustSize();
+    centreOnScreen(this);
+    show();
+    raise();
+    activateWindow();
+}
+
+void DrukOpisu::levelClicked(QCheckBox *clicked)
+{
+    for (QCheckBox *box : m_levels)
+        if (box != clicked)
+            box->setChecked(false);
+}
+
+void DrukOpisu::print()
+{
+    for (Level level : {Level::Full, Level::Medium, Level::Basic}) {
+        if (!levelBox(level)->isChecked())
+            continue;
+        const Foto &card = m_program.window<Foto>();
+        const std::unique_ptr<PrinterSurface> printer = m_program.openPrinter();
+        PrintLayout layout(*printer, m_program.settings, m_program.dialogs(), m_program.clock());
+        PatientPrintout::draw(layout, PatientPrintout::readCard(card),
+                              m_program.settings.value(PatientPrintout::settingKey(level)), card.font());
+        break;
+    }
+    accept();
+}

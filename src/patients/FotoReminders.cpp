@@ -1,0 +1,47 @@
+// The card's links to the reminders and to its own printout.
+#include "patients/Foto.h"
+
+#include "app/Program.h"
+#include "patients/DrukOpisu.h"
+#include "reminders/Monit.h"
+#include "reminders/ReminderScan.h"
+
+#include <QCheckBox>
+#include <QTimer>
+
+void Foto::connectOccasionBoxes()
+{
+    const QList<std::pair<QString, Occasion>> boxes{
+        {QStringLiteral("NowyRok"), Occasion::NewYear},
+        {QStringLiteral("Wielkanoc"), Occasion::Easter},
+        {QStringLiteral("BozeNar"), Occasion::Christmas},
+        {QStringLiteral("Urodziny"), Occasion::Birthday},
+    };
+    for (const auto &[name, occasion] : boxes) {
+        auto *box = findChild<QCheckBox *>(name);
+        // A box cleared by the click opens nothing.
+        connect(box, &QCheckBox::clicked, this, [this, occasion](bool checked) {
+            if (checked)
+                m_program.window<Monit>().openForOccasion(occasion);
+        });
+    }
+}
+
+void Foto::scanRemindersOnActivation()
+{
+    if (m_program.ReminderFound || m_scanning)
+        return;
+    // After the activation has been handled: the scan's questions take the focus.
+    QTimer::singleShot(0, this, [this] {
+        if (m_program.ReminderFound || m_scanning || !isVisible())
+            return;
+        m_scanning = true;
+        ReminderScan::printDue(m_program, font());
+        m_scanning = false;
+    });
+}
+
+void Foto::openCardPrintout()
+{
+    m_program.window<DrukOpisu>().open();
+}

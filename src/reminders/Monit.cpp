@@ -1,0 +1,262 @@
+#include "reminders/Monit.h"
+
+#include "app/Clock.h"
+#include "app/Dialogs.h"
+#include "app/Program.h"
+#include "app/ProgramFiles.h"
+#include "app/ShortDate.h"
+#include "app/WindowPlacement.h"
+#include "patients/Foto.h"
+#include "printing/PrintLayout.h"
+#include "printing/PrinterSurface.h"
+#include "reminders/LetterPrintout.h"
+#include "reminders/ReminderFiles.h"
+#include "richtext/RichTextEdit.h"
+#include "visits/GeneralTab.h"
+#include "visits/Wizyta.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString fileFilter = QStringLiteral("Monity (*.rtf)|*.rtf");
+
+QAction *item(QMenu *menu, const QString &caption, const QString &name)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+QString cardText(const Foto &card, const QString &field)
+{
+    const auto *box = card.findChild<QLineEdit *>(field);
+    return box ? box->text() : QString();
+}
+
+} // namespace
+
+Monit::Monit(Program &program) : m_program(program)
+{
+    setObjectName(QStringLiteral("Monit"));
+    setWindowTitle(QStringLiteral("Monit"));
+    buildFields();
+    buildMenus();
+    resize(620, 560);
+}
+
+void Monit::buildFields()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    auto *fields = new QFormLayout;
+    const QStringList labels{
+        QStringLiteral("Zwrot:"),    QStringLiteral("Imię:"), QStringLiteral("Nazwisko:"), QStringLiteral("Adres:"),
+        QStringLiteral("Miejscowość:"), QStringLiteral("Data:"), QStringLiteral("Godzina:"),
+    };
+    for (int i = 0; i < labels.size(); ++i) {
+        auto *box = new QLineEdit(central);
+        box->setObjectName(QStringLiteral("Text%1").arg(i + 1));
+        fields->addRow(labels[i], box);
+        m_fields << box;
+    }
+    m_fields[5]->setMaximumWidth(120);
+    m_fields[6]->setMaximumWidth(80);
+    layout->addLayout(fields);
+    m_letter = new RichTextEdit(central);
+    m_letter->setObjectName(QStringLiteral("letter"));
+    layout->addWidget(m_letter, 1);
+    setCentralWidget(central);
+}
+
+void Monit::buildMenus()
+{
+    QMenu *content = menuBar()->addMenu(QStringLiteral("&Treść"));
+    content->setObjectName(QStringLiteral("mnuTresc"));
+    const QList<std::pair<QString, QString>> templates{
+        {QStringLiteral("&Badanie"), QStringLiteral("monity/badanie.rtf")},
+        {QStringLiteral("&Nowy Rok"), Occasions::templateFile(Occasion::NewYear)},
+        {QStringLiteral("&Wielkanoc"), Occasions::templateFile(Occasion::Easter)},
+        {QStringLiteral("&Boże Narodzenie"), Occasions::templateFile(Occasion::Christmas)},
+        {QStringLiteral("&Urodziny"), Occasions::templateFile(Occasion::Birthday)},
+    };
+    const QStringList names{QStringLiteral("mnuBadanie"), QStringLiteral("mnuNowyRok"), QStringLiteral("mnuWielkanoc"),
+                            QStringLiteral("mnuBozeNarodzenie"), QStringLiteral("mnuUrodziny")};
+    for (int i = 0; i < templates.size(); ++i) {
+        const QString file = templates[i].second;
+        connect(item(content, templates[i].first, names[i]), &QAction::triggered, this,
+                [this, file] { loadTemplate(file); });
+    }
+    content->addSeparator();
+    connect(item(content, QStringLiteral("&Otwórz plik"), QStringLiteral("mnuOtworzPlik")), &QAction::triggered,
+            this, &Monit::loadChosenFile);
+    connect(item(content, QStringLiteral("&Zapisz do pliku"), QStringLiteral("mnuZapiszDoPliku")),
+            &QAction::triggered, this, &Monit::saveToChosenFile);
+
+    QMenu *send = menuBar()->addMenu(QStringLiteral("&Wyślij"));
+    send->setObjectName(QStringLiteral("mnuWyslij"));
+    connect(item(send, QStringLiteral("&Zapisz"), QStringLiteral("mnuZapisz")), &QAction::triggered, this,
+            &Monit::fileReminder);
+    connect(item(send, QStringLiteral("&Drukuj"), QStringLiteral("mnuDrukuj")), &QAction::triggered, this,
+            &Monit::printLetter);
+
+    QToolBar *top = addToolBar(QStringLiteral("Przyciski"));
+    top->setObjectName(QStringLiteral("buttonBar"));
+    top->setMovable(false);
+    top->setFloatable(false);
+    QAction *print = top->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Drukuj"));
+    print->setObjectName(QStringLiteral("printButton"));
+    print->setToolTip(QStringLiteral("Drukuj"));
+    connect(print, &QAction::triggered, this, &Monit::printLetter);
+}
+
+QStringList Monit::fieldTexts() const
+{
+    QStringList texts;
+    for (const QLineEdit *box : m_fields)
+        texts << box->text();
+    return texts;
+}
+
+void Monit::refill()
+{
+    const Foto &card = m_program.window<Foto>();
+    const auto *woman = card.findChild<QCheckBox *>(QStringLiteral("K"));
+    m_fields[0]->setText(woman && woman->isChecked() ? QStringLiteral("Sz. Pani") : QStringLiteral("Sz. Pan"));
+    m_fields[1]->setText(cardText(card, QStringLiteral("Imie")));
+    m_fields[2]->setText(cardText(card, QStringLiteral("Nazwisko")));
+    m_fields[3]->setText(cardText(card, QStringLiteral("Adres")));
+    m_fields[4]->setText(cardText(card, QStringLiteral("Miasto")));
+    if (m_occasionMode) {
+        m_occasionMode = false;
+        return;
+    }
+    const GeneralTab *visit = m_program.window<Wizyta>().general();
+    m_fields[5]->setText(visit->nextDate->text());
+    m_fields[6]->setText(visit->nextTime->text());
+}
+
+void Monit::open()
+{
+    if (!m_placed) {
+        m_placed = true;
+        setWindowIcon(m_program.window<Foto>().windowIcon());
+        centreOnScreen(this);
+    }
+    refill();
+    m_openingFilled = !isActiveWindow();
+    show();
+    raise();
+    activateWindow();
+}
+
+void Monit::openForOccasion(Occasion occasion)
+{
+    m_occasionMode = true;
+    open();
+    loadTemplate(Occasions::templateFile(occasion));
+    fillOccasionDate(occasion);
+    m_fields[6]->clear();
+}
+
+void Monit::fillOccasionDate(Occasion occasion)
+{
+    const QDate today = m_program.clock().today();
+    QDate day;
+    if (occasion == Occasion::Birthday) {
+        const Foto &card = m_program.window<Foto>();
+        bool dayRead = false;
+        bool monthRead = false;
+        const int birthDay = cardText(card, QStringLiteral("Dur")).toInt(&dayRead);
+        const int birthMonth = cardText(card, QStringLiteral("Mur")).toInt(&monthRead);
+        if (dayRead && monthRead)
+            day = Occasions::nextBirthday(birthDay, birthMonth, today);
+    } else {
+        day = Occasions::coming(occasion, today);
+    }
+    m_fields[5]->setText(day.isValid() ? ShortDate::format(day) : QString());
+}
+
+void Monit::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        if (!isActiveWindow())
+            m_openingFilled = false;
+        else if (m_openingFilled)
+            m_openingFilled = false;
+        else
+            refill();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+bool Monit::fileReminder()
+{
+    QLineEdit *dateBox = m_fields[5];
+    if (dateBox->text().isEmpty())
+        return false;
+    // The scan looks for keys of real days only: a date it can never find is not filed.
+    const std::optional<QDate> day = ShortDate::parse(dateBox->text(), m_program.clock().today());
+    if (!day) {
+        m_program.dialogs().message(QStringLiteral("Zła data monitu: ") + dateBox->text(), windowTitle());
+        return false;
+    }
+    dateBox->setText(ShortDate::format(*day));
+
+    const QStringList texts = fieldTexts();
+    const QStringList header = ReminderFiles::headerLines(texts.mid(0, 5), texts[5], texts[6]);
+    const auto index = ReminderFiles::file(m_program.AppDir, ReminderFiles::dateKey(*day), header,
+                                           [this](const QString &path) { return m_letter->save(path); });
+    if (!index) {
+        m_program.dialogs().message(QStringLiteral("Nie udało się zapisać monitu"), windowTitle());
+        return false;
+    }
+    close();
+    return true;
+}
+
+void Monit::printLetter()
+{
+    const std::unique_ptr<PrinterSurface> printer = m_program.openPrinter();
+    PrintLayout layout(*printer, m_program.settings, m_program.dialogs(), m_program.clock());
+    LetterPrintout::draw(layout, fieldTexts(), *m_letter->document(), font());
+}
+
+void Monit::loadTemplate(const QString &relativeName)
+{
+    m_letter->clear();
+    m_letter->load(m_program.appFile(relativeName));
+}
+
+void Monit::loadChosenFile()
+{
+    const QString path = m_program.dialogs().openFileName(QStringLiteral("Otwórz monit"), fileFilter, m_program.AppDir);
+    // A cancelled dialog leaves the letter as it was.
+    if (path.isEmpty())
+        return;
+    m_letter->clear();
+    m_letter->load(path);
+}
+
+void Monit::saveToChosenFile()
+{
+    const QString path = m_program.dialogs().saveFileName(QStringLiteral("Zapisz monit"), fileFilter, m_program.AppDir);
+    if (path.isEmpty())
+        return;
+    const QString target = ProgramFiles::withDefaultSuffix(path, QStringLiteral(".rtf"));
+    // Templates and filed letters are the program's own: a letter is saved beside them, never over them.
+    if (ProgramFiles::isProtected(m_program, target)) {
+        m_program.dialogs().message(ProgramFiles::refusal(), windowTitle());
+        return;
+    }
+    if (!m_letter->save(target))
+        m_program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ") + target, windowTitle());
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "reminders/Occasions.h"
+
+#include <QList>
+#include <QMainWindow>
+
+class Program;
+class QLineEdit;
+class RichTextEdit;
+
+// The letter editor "Monit": one letter to the patient on the card, a reminder
+// of the next visit or an occasion card. Seven plain fields (salutation, first
+// name, surname, street, town, date, hour) and the letter's rich text.
+//
+// Every activation fills fields 1 to 5 from the patient card and 6 and 7 from
+// the visit window's next appointment, except the activation right after an
+// occasion box opened the window: that one leaves 6 and 7 to the occasion.
+// "&Zapisz" files the letter as a reminder under the date of field 6.
+class Monit : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Monit(Program &program);
+
+    // "&Monity" > "&Edytuj" and the visit window's reminder box.
+    void open();
+    // A ticked occasion box: its template, the occasion's coming date, no hour.
+    void openForOccasion(Occasion occasion);
+
+    // "&Zapisz": files the letter and closes the window. False when nothing
+    // was filed (field 6 empty or no date: nothing or a word is said; a
+    // failure to write: "Nie udało się zapisać monitu"), the window staying open.
+    bool fileReminder();
+    // "&Drukuj" and the picture button.
+    void printLetter();
+    // The "&Treść" items: the letter text is cleared, then the file loaded.
+    void loadTemplate(const QString &relativeName);
+    void loadChosenFile();
+    void saveToChosenFile();
+
+    // Field 1 to 7.
+    QLineEdit *field(int number) const { return m_fields.value(number - 1); }
+    QStringList fieldTexts() const;
+    RichTextEdit *letter() const { return m_letter; }
+
+    // Fills the fields from the card and the visit window, as an activation does.
+    void refill();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildFields();
+    void fillOccasionDate(Occasion occasion);
+
+    Program &m_program;
+    QList<QLineEdit *> m_fields;
+    RichTextEdit *m_letter = nullptr;
+    bool m_occasionMode = false;
+    // The activation that the opening itself brings has been served already.
+    bool m_openingFilled = false;
+    bool m_placed = false;
+};

@@ -1,0 +1,77 @@
+#include "visits/VisitEntry.h"
+
+#include "app/ShortDate.h"
+#include "app/TextFile.h"
+#include "store/FileReplace.h"
+
+#include <QFile>
+
+namespace VisitEntry {
+
+std::optional<QString> kindWord(const Kind &kind)
+{
+    if (kind.badanie)
+        return QStringLiteral("Badanie");
+    if (kind.zabieg)
+        return QStringLiteral("Zabieg");
+    if (kind.kontrola)
+        return QStringLiteral("Kontrola");
+    if (kind.wizytaDomowa)
+        return QStringLiteral("Dom");
+    return std::nullopt;
+}
+
+std::optional<QString> listDate(const QString &dateText, QDate today)
+{
+    // Written in the one short form, so the list and the window's caption,
+    // which takes the first 8 characters, always agree on the day.
+    const std::optional<QDate> day = ShortDate::parse(dateText.trimmed(), today);
+    if (!day)
+        return std::nullopt;
+    return ShortDate::format(*day);
+}
+
+std::optional<QStringList> lines(const QString &dateText, const Kind &kind, int visitId, QDate today)
+{
+    const std::optional<QString> word = kindWord(kind);
+    if (!word || visitId < 1)
+        return std::nullopt;
+    const std::optional<QString> date = listDate(dateText, today);
+    if (!date)
+        return std::nullopt;
+    return QStringList{*date, *word, QString::number(visitId)};
+}
+
+namespace {
+
+// A list whose last line has no line end (written by hand or by another
+// program) would glue the new date to the last visit's id.
+bool endsWithoutLineEnd(QFile &file)
+{
+    const qint64 size = file.size();
+    if (size <= 0 || !file.seek(size - 1))
+        return false;
+    const QByteArray last = file.read(1);
+    return last != "\n" && last != "\r";
+}
+
+} // namespace
+
+bool appendToList(const QString &path, const QStringList &lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
+        return false;
+    QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    if (endsWithoutLineEnd(file))
+        text.prepend(QStringLiteral("\r\n"));
+    // One write: a crash leaves at most a torn last entry, which the card's
+    // reader stops at, keeping every visit before it.
+    const QByteArray bytes = TextFile::encode(text);
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    file.close();
+    return FileReplace::syncFile(path);
+}
+
+} // namespace VisitEntry

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// A visit's three lines in its patient's visit list file: the date, the kind
+// word and the visit id. The card reads the file as comma-separated fields, so
+// nothing written here may hold a comma.
+namespace VisitEntry {
+
+struct Kind {
+    bool badanie = false;      // B
+    bool zabieg = false;       // Z
+    bool kontrola = false;     // K
+    bool wizytaDomowa = false; // D
+};
+
+// The word of the first ticked kind in the order B, Z, K, D ("Badanie",
+// "Zabieg", "Kontrola", "Dom"); nullopt when none is ticked.
+std::optional<QString> kindWord(const Kind &kind);
+
+// The date as the list holds it, "dd.mm.yy" ("5.05.98" becomes "05.05.98");
+// nullopt for an empty text or one that is no date.
+std::optional<QString> listDate(const QString &dateText, QDate today);
+
+// The three lines of the entry; nullopt when the visit cannot be entered yet
+// (no kind, no valid date, or an id below 1).
+std::optional<QStringList> lines(const QString &dateText, const Kind &kind, int visitId, QDate today);
+
+// Appends the lines to the file in one write and flushes them to the disk
+// before returning, creating the file when missing; the visits already listed
+// are never rewritten (a last line without its line end gets one first).
+// False when the file cannot be written.
+bool appendToList(const QString &path, const QStringList &lines);
+
+} // namespace VisitEntry

@@ -1,0 +1,256 @@
+#include "app/Program.h"
+#include "app/TextFile.h"
+#include "dictionaries/ULICA.h"
+#include "patients/Foto.h"
+#include "patients/VisitList.h"
+#include "richtext/RichTextEdit.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/Schema.h"
+#include "support/TestInstallation.h"
+#include "support/Typing.h"
+#include "visits/ExaminationTab.h"
+#include "visits/GeneralTab.h"
+#include "visits/Wizyta.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+// A physician's visit from the patient card: the new visit with its date,
+// kind, diagnosis and drug, its entry in the patient's visit list, paging,
+// and the interview written from its template with a phrase from a field.
+class VisitRoadTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Practice {
+        TestInstallation installation{TestInstallation::Printers::System};
+        Program &program = installation.program();
+        ScriptedDialogs &dialogs = installation.dialogs;
+
+        explicit Practice(const QString &level)
+        {
+            auto database = program.openDatabase(Schema::mainDatabase());
+            auto patients = database->openRecordSet("Pacjenci");
+            patients->addNew();
+            patients->setValue("Nazwisko", QStringLiteral("Żółkiewska"));
+            patients->setValue("Imie", QStringLiteral("Łucja"));
+            patients->setValue("User", "Admin");
+            patients->update();
+            program.loadMainWindows();
+            program.completeLogin("Admin", level);
+        }
+        Foto &card() { return program.window<Foto>(); }
+        Wizyta &visit() { return program.window<Wizyta>(); }
+        template <class W> W *in(QWidget &window, const char *name)
+        {
+            W *found = window.findChild<W *>(QString::fromLatin1(name));
+            if (!found)
+                qWarning("no %s", name);
+            return found;
+        }
+        void clickListLine(int row)
+        {
+            auto *list = in<QListView>(card(), "visitList");
+            const QRect line = list->visualRect(list->model()->index(row, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
+        }
+        QAction *menu(const char *text)
+        {
+            for (QAction *item : visit().menuBar()->actions()) {
+                if (item->text() == QLatin1String(text))
+                    return item;
+            }
+            return nullptr;
+        }
+        QByteArray listFile() const
+        {
+            QFile file(VisitList::fileName(installation.appDir(), 1));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+    };
+
+    static QString pdfText(const QString &folder)
+    {
+        QDirIterator it(folder, {"*.pdf"}, QDir::Files);
+        if (!it.hasNext())
+            return {};
+        QProcess run;
+        run.start("pdftotext", {"-enc", "UTF-8", it.next(), "-"});
+        run.waitForFinished();
+        return QString::fromUtf8(run.readAllStandardOutput());
+    }
+
+    // Every file of the installation with its size and time.
+    static QStringList files(const QString &root)
+    {
+        QStringList list;
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            list << it.filePath() + " " + QString::number(it.fileInfo().size()) + " "
+                        + it.fileInfo().lastModified().toString(Qt::ISODateWithMs);
+        }
+        list.sort();
+        return list;
+    }
+
+private slots:
+    void visitFromTheCard()
+    {
+        Practice p("2");
+        QVERIFY(p.installation.isValid());
+        Foto &card = p.card();
+        QVERIFY(card.isVisible());
+
+        // A new visit with its date, kind, diagnosis and a drug with its dose.
+        QTest::mouseClick(p.in<QToolButton>(card, "newVisitButton"), Qt::LeftButton);
+        Wizyta &visit = p.visit();
+        QVERIFY(visit.isVisible());
+        const int first = visit.shownVisitId();
+        QVERIFY(first > 0);
+        GeneralTab &g = *visit.general();
+        g.date->selectAll();
+        typeText(g.date, "5.05.98");
+        QTest::mouseClick(g.kontrola, Qt::LeftButton);
+        typeText(g.diagnosis, "Zapalenie oskrzeli");
+        QTest::keyClick(g.drugs, Qt::Key_F2);
+        ULICA &dictionary = p.program.window<ULICA>();
+        typeText(dictionary.firstBox(), "amo");
+        QTest::mouseClick(p.in<QPushButton>(dictionary, "Wstaw"), Qt::LeftButton);
+        dictionary.firstBox()->clear();
+        typeText(dictionary.firstBox(), "2x");
+        QTest::mouseClick(p.in<QPushButton>(dictionary, "Wstaw"), Qt::LeftButton);
+        QVERIFY(!dictionary.isVisible());
+        QCOMPARE(g.drugs->toPlainText(), QString("Amoksycylina 500 mg - 2x1"));
+
+        QTest::mouseClick(g.saveButton, Qt::LeftButton);
+        const QByteArray firstEntry = "05.05.98\r\nKontrola\r\n" + QByteArray::number(first) + "\r\n";
+        QCOMPARE(p.listFile(), firstEntry);
+        auto *list = p.in<QListView>(card, "visitList");
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QString("05.05.98      Kontrola"));
+
+        // A second visit of today, entered by the move to another tab.
+        QTest::mouseClick(p.in<QToolButton>(card, "newVisitButton"), Qt::LeftButton);
+        const int second = visit.shownVisitId();
+        QVERIFY(second > first);
+        QVERIFY(g.drugs->toPlainText().isEmpty());
+        QTest::mouseClick(g.badanie, Qt::LeftButton);
+        visit.tabs()->setCurrentIndex(Wizyta::Interview);
+        QCOMPARE(p.listFile(), firstEntry + "15.06.09\r\nBadanie\r\n" + QByteArray::number(second) + "\r\n");
+        visit.tabs()->setCurrentIndex(Wizyta::General);
+
+        // Paging, with both messages at the ends.
+        p.menu(">")->trigger();
+        QCOMPARE(p.dialogs.lastMessage(), QString("Nie istniej późniejsze badanie"));
+        p.menu("<")->trigger();
+        QCOMPARE(visit.windowTitle(), QString("Wizyta z dnia 05.05.98"));
+        QCOMPARE(g.diagnosis->toPlainText(), QString("Zapalenie oskrzeli"));
+        p.menu("<")->trigger();
+        QCOMPARE(p.dialogs.lastMessage(), QString("Nie istniej wcześniejsze badanie"));
+        QCOMPARE(visit.shownVisitId(), first);
+
+        // The interview from its template; "Uczulenia:" becomes a field with a phrase.
+        visit.tabs()->setCurrentIndex(Wizyta::Interview);
+        RichTextEdit *interview = visit.examinationTab(ExaminationFiles::Text::Interview)->editor();
+        const int allergies = int(interview->text().indexOf("Uczulenia:"));
+        QVERIFY(allergies > 0);
+        interview->setSelectionStart(allergies);
+        interview->setSelectionLength(10);
+        p.dialogs.answerConfirm(true);
+        p.menu("&Szablon")->menu()->findChild<QAction *>("mnuUtworzPomoc")->trigger();
+        const int field = interview->fieldAt().number;
+        QVERIFY(field > 0);
+        QTextCursor inField(interview->document());
+        inField.setPosition(allergies + 3);
+        interview->setSelectionStart(allergies + 3);
+        QTest::mouseClick(interview->viewport(), Qt::LeftButton, {}, interview->cursorRect(inField).center());
+        QVERIFY(dictionary.isVisible());
+        QCOMPARE(dictionary.table(), QString::number(field));
+        typeText(dictionary.firstBox(), "penicylina");
+        QTest::mouseClick(p.in<QPushButton>(dictionary, "Dopisz"), Qt::LeftButton);
+        QTest::mouseClick(p.in<QPushButton>(dictionary, "Wstaw"), Qt::LeftButton);
+        QVERIFY(interview->text().contains("Uczulenia: penicylina"));
+        visit.tabs()->setCurrentIndex(Wizyta::Physical);
+
+        RichTextEdit saved;
+        QVERIFY(saved.load(ExaminationFiles::visitFile(p.installation.appDir(), ExaminationFiles::Text::Interview,
+                                                       first)));
+        QVERIFY(saved.text().contains("Uczulenia: penicylina"));
+        RichTextEdit templateText;
+        QVERIFY(templateText.load(p.installation.appDir() + "szablony/wywiad.atx"));
+        QVERIFY(!templateText.text().contains("penicylina"));
+
+        // Opened again from the card, the visit shows its own interview, and prints it.
+        p.clickListLine(1);
+        QCOMPARE(visit.shownVisitId(), second);
+        p.clickListLine(0);
+        QCOMPARE(visit.shownVisitId(), first);
+        QCOMPARE(visit.windowTitle(), QString("Wizyta z dnia 05.05.98"));
+        visit.tabs()->setCurrentIndex(Wizyta::Interview);
+        QVERIFY(interview->text().contains("Uczulenia: penicylina"));
+        QTemporaryDir pdfs;
+        p.program.installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
+        p.program.installation.pdfFolder = pdfs.path();
+        QTest::mouseClick(visit.examinationTab(ExaminationFiles::Text::Interview)->printButton(), Qt::LeftButton);
+        const QString printed = pdfText(pdfs.path());
+        QVERIFY2(printed.contains("WYWIAD") && printed.contains("Żółkiewska") && printed.contains("penicylina"),
+                 qPrintable(printed));
+        QCOMPARE(p.listFile().count('\n'), 6);
+    }
+
+    // A reader at the card opens a visit, goes through every tab and types
+    // everywhere: no file and no record changes.
+    void readerChangesNothing()
+    {
+        Practice writer("2");
+        Foto &card = writer.card();
+        QTest::mouseClick(writer.in<QToolButton>(card, "newVisitButton"), Qt::LeftButton);
+        QTest::mouseClick(writer.visit().general()->badanie, Qt::LeftButton);
+        typeText(writer.visit().general()->diagnosis, "Grypa");
+        writer.visit().close();
+        QCOMPARE(writer.listFile().count('\n'), 3);
+
+        writer.program.completeLogin("Admin", "1");
+        const QStringList before = files(writer.installation.root());
+        writer.clickListLine(0);
+        Wizyta &visit = writer.visit();
+        QVERIFY(visit.isVisible());
+        for (int tab = 0; tab < visit.tabs()->count(); ++tab) {
+            visit.tabs()->setCurrentIndex(tab);
+            const auto boxes = visit.tabs()->currentWidget()->findChildren<QLineEdit *>();
+            for (QLineEdit *box : boxes)
+                typeText(box, "1");
+            for (QPlainTextEdit *box : visit.tabs()->currentWidget()->findChildren<QPlainTextEdit *>())
+                typeText(box, "x");
+            for (RichTextEdit *box : visit.tabs()->currentWidget()->findChildren<RichTextEdit *>())
+                typeText(box, "x");
+            for (QCheckBox *box : visit.tabs()->currentWidget()->findChildren<QCheckBox *>())
+                QTest::mouseClick(box, Qt::LeftButton);
+        }
+        writer.menu("<")->trigger();
+        writer.menu(">")->trigger();
+        QTest::mouseClick(writer.in<QToolButton>(card, "newVisitButton"), Qt::LeftButton);
+        QCOMPARE(writer.dialogs.lastMessage(), QString("Brak uprawnień do tworzenia wizyt"));
+        visit.close();
+        QCOMPARE(files(writer.installation.root()), before);
+        QCOMPARE(writer.listFile().count('\n'), 3);
+    }
+};
+
+QTEST_MAIN(VisitRoadTest)
+#include "VisitRoadTest.moc"

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "support/TestInstallation.h"
+
+#include <QTest>
+#include <QVariantMap>
+
+class Foto;
+class Wizyta;
+
+// A test installation with patients on the card, a user logged in at a
+// level, and the card and the visit window made as start-up makes them.
+class VisitFixture
+{
+public:
+    explicit VisitFixture(const QString &level = QStringLiteral("2"));
+
+    Program &program() { return installation.program(); }
+    ScriptedDialogs &dialogs() { return installation.dialogs; }
+    Foto &card();
+    Wizyta &window();
+
+    // A visit record stored before the window shows it; its id.
+    int storeVisit(const QVariantMap &fields = {});
+    // Lists a stored visit in patient 1's visit list file.
+    void listVisit(int visitId, const QString &date, const QString &kind = QStringLiteral("Badanie"));
+    // Stores and lists `count` visits (dates 01.01.09 on); their ids.
+    QList<int> storeListedVisits(int count);
+
+    QVariant storedVisit(int id, const QString &field);
+    int storedVisitCount();
+    QByteArray listFile(int patientId = 1) const;
+    QString appFile(const QString &relative) const { return installation.appDir() + relative; }
+
+    // The card's "Nowa wizyta" and a click on line `position` of its visit list.
+    void clickNewVisit();
+    void clickListed(int position);
+    void showTab(int index);
+
+    template <class W> W *child(const QString &name);
+    QObject *windowObject();
+
+    TestInstallation installation{TestInstallation::Printers::System};
+};
+
+template <class W> W *VisitFixture::child(const QString &name)
+{
+    W *found = windowObject()->findChild<W *>(name);
+    if (!found)
+        qWarning("no %s in the visit window", qPrintable(name));
+    return found;
+}

@@ -1,0 +1,873 @@
+#include "VisitFixture.h"
+
+#include "app/BoundForm.h"
+#include "appointments/HandOffCompletion.h"
+#include "appointments/Termin.h"
+#include "app/Settings.h"
+#include "app/TextFile.h"
+#include "dictionaries/ULICA.h"
+#include "patients/Foto.h"
+#include "richtext/FieldMark.h"
+#include "richtext/RichTextEdit.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/Schema.h"
+#include "support/Typing.h"
+#include "visits/BillTab.h"
+#include "visits/ExaminationTab.h"
+#include "visits/GeneralTab.h"
+#include "visits/Wizyta.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+using ExaminationFiles::Text;
+
+namespace {
+
+QStringList menuTexts(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *item : menu->actions())
+        texts << item->text() + (item->isEnabled() ? "" : " (off)");
+    return texts;
+}
+
+// Every file under a folder, with its size and time, to tell that nothing was written.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        files << it.filePath() + " " + QString::number(it.fileInfo().size()) + " "
+                     + it.fileInfo().lastModified().toString(Qt::ISODateWithMs);
+    }
+    files.sort();
+    return files;
+}
+
+RichTextEdit *editorOf(Wizyta &window, Text text)
+{
+    return window.examinationTab(text)->editor();
+}
+
+int tabOf(Text text)
+{
+    switch (text) {
+    case Text::Interview:
+        return Wizyta::Interview;
+    case Text::Physical:
+        return Wizyta::Physical;
+    case Text::Additional:
+        return Wizyta::Additional;
+    }
+    return -1;
+}
+
+void addTextRows()
+{
+    QTest::addColumn<int>("text");
+    QTest::newRow("interview") << int(Text::Interview);
+    QTest::newRow("physical") << int(Text::Physical);
+    QTest::newRow("additional") << int(Text::Additional);
+}
+
+QString pdfText(const QString &folder)
+{
+    QDirIterator it(folder, {"*.pdf"}, QDir::Files);
+    if (!it.hasNext())
+        return {};
+    QProcess run;
+    run.start("pdftotext", {"-enc", "UTF-8", it.next(), "-"});
+    run.waitForFinished();
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+} // namespace
+
+class WizytaTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QDir(QDir::tempPath()).mkpath("."); }
+
+    void tabsAndMenus()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        QStringList captions;
+        for (int i = 0; i < w.tabs()->count(); ++i)
+            captions << w.tabs()->tabText(i);
+        QCOMPARE(captions, QStringList({"Ogólne", "Wywiad", "Badanie fizyk.", "Badania dod.", "Badania zlecone",
+                                        "Rachunek"}));
+        QStringList bar;
+        for (const QAction *item : w.menuBar()->actions())
+            bar << item->text();
+        QCOMPARE(bar, QStringList({"&Plik", "<", ">", "&Szablon"}));
+        QCOMPARE(menuTexts(f.child<QMenu>("mnuPlik")),
+                 QStringList({"&Drukuj odpis (off)", "D&rukuj receptę (off)", "Dr&ukuj zwolnienie (off)",
+                              "&Zapisz do pliku (off)"}));
+        QCOMPARE(menuTexts(w.templateMenu()),
+                 QStringList({"&Zapisz", "&Wyczyść", "&Utwórz pomoc", "U&suń pomoc"}));
+
+        f.storeListedVisits(1);
+        f.clickListed(0);
+        QList<bool> templateShown;
+        for (int i = 0; i < w.tabs()->count(); ++i) {
+            f.showTab(i);
+            templateShown << w.templateMenu()->menuAction()->isVisible();
+        }
+        QCOMPARE(templateShown, QList<bool>({false, true, true, true, false, false}));
+    }
+
+    // The road of a new visit: created and dated at once, entered into the
+    // list only once it has a kind, and then never again.
+    void newVisitIsEnteredOnceItHasAKind()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const int before = f.storedVisitCount();
+        f.clickNewVisit();
+        QVERIFY(w.isVisible());
+        const int id = f.program().CurrentVisitId;
+        QCOMPARE(f.storedVisitCount(), before + 1);
+        QCOMPARE(w.shownVisitId(), id);
+        QCOMPARE(f.storedVisit(id, "data").toString(), QString("15.06.09"));
+        QCOMPARE(w.windowTitle(), QString("Wizyta z dnia 15.06.09"));
+        QVERIFY(w.general()->saveButton->isVisible());
+
+        // No kind: neither "Zapisz" nor moving to "Wywiad" enters it.
+        QTest::mouseClick(w.general()->saveButton, Qt::LeftButton);
+        f.showTab(Wizyta::Interview);
+        f.showTab(Wizyta::General);
+        QVERIFY(f.listFile().isEmpty());
+        QVERIFY(w.general()->saveButton->isVisible());
+
+        // The kinds are exclusive, and a ticked one clicked again leaves none.
+        QTest::mouseClick(w.general()->badanie, Qt::LeftButton);
+        QTest::mouseClick(w.general()->kontrola, Qt::LeftButton);
+        QVERIFY(!w.general()->badanie->isChecked());
+        QCOMPARE(f.storedVisit(id, "K").toBool(), true);
+        QCOMPARE(f.storedVisit(id, "B").toBool(), false);
+        QTest::mouseClick(w.general()->kontrola, Qt::LeftButton);
+        QCOMPARE(f.storedVisit(id, "K").toBool(), false);
+        QTest::mouseClick(w.general()->kontrola, Qt::LeftButton);
+
+        QLineEdit *date = w.general()->date;
+        date->selectAll();
+        typeText(date, "5.05.98");
+        QCOMPARE(f.storedVisit(id, "data").toString(), QString("5.05.98"));
+        QTest::mouseClick(w.general()->saveButton, Qt::LeftButton);
+        QCOMPARE(f.listFile(), QByteArray("05.05.98\r\nKontrola\r\n") + QByteArray::number(id) + "\r\n");
+        QVERIFY(!w.general()->saveButton->isVisible());
+        QCOMPARE(f.card().findChild<QListView *>("visitList")->model()->index(0, 0).data().toString(),
+                 QString("05.05.98      Kontrola"));
+        QCOMPARE(f.program().VisitListIds.value(0), id);
+        QCOMPARE(f.program().VisitListPosition, 0);
+
+        f.showTab(Wizyta::Interview);
+        w.close();
+        QCOMPARE(f.listFile().count('\n'), 3);
+    }
+
+    void newVisitEnteredBeforeAnotherTab()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        QTest::mouseClick(w.general()->zabieg, Qt::LeftButton);
+        f.showTab(Wizyta::Physical);
+        QCOMPARE(f.listFile(), QByteArray("15.06.09\r\nZabieg\r\n1\r\n"));
+    }
+
+    void invalidDateIsNotEntered()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        QTest::mouseClick(w.general()->badanie, Qt::LeftButton);
+        w.general()->date->selectAll();
+        typeText(w.general()->date, "32.13.09");
+        QVERIFY(!w.enterVisit());
+        QVERIFY(f.listFile().isEmpty());
+        QVERIFY(w.general()->saveButton->isVisible());
+    }
+
+    // A new visit still pending when the card opens another: entered first
+    // when it can be, and the visit opened next is never entered in its place.
+    void pendingVisitWhenTheCardOpensAnother_data()
+    {
+        QTest::addColumn<bool>("withKind");
+        QTest::newRow("with a kind") << true;
+        QTest::newRow("without a kind") << false;
+    }
+    void pendingVisitWhenTheCardOpensAnother()
+    {
+        QFETCH(bool, withKind);
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(2);
+        const QByteArray listed = f.listFile();
+        f.clickNewVisit();
+        const int newId = w.shownVisitId();
+        if (withKind)
+            QTest::mouseClick(w.general()->badanie, Qt::LeftButton);
+        f.clickListed(0);
+        QCOMPARE(w.shownVisitId(), ids[0]);
+        QVERIFY(!w.newVisitPending());
+        QVERIFY(!w.general()->saveButton->isVisible());
+        f.showTab(Wizyta::Interview);
+        w.close();
+        const QByteArray entry = "15.06.09\r\nBadanie\r\n" + QByteArray::number(newId) + "\r\n";
+        QCOMPARE(f.listFile(), withKind ? listed + entry : listed);
+    }
+
+    // A new visit with a diagnosis but no kind is not left without asking:
+    // no list would reach it afterwards.
+    void unlistableVisitIsNotLeftWithoutAsking()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(1);
+        const QByteArray listed = f.listFile();
+        f.clickNewVisit();
+        const int newId = w.shownVisitId();
+        typeText(w.general()->diagnosis, "Angina");
+        f.dialogs().answerConfirm(false);
+        w.previousVisit();
+        QCOMPARE(f.dialogs().shown().last().kind, ScriptedDialogs::Kind::Confirm);
+        QCOMPARE(w.shownVisitId(), newId);
+        QVERIFY(w.newVisitPending());
+        f.dialogs().answerConfirm(false);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+
+        f.dialogs().answerConfirm(true);
+        f.clickListed(0);
+        QCOMPARE(w.shownVisitId(), ids[0]);
+        QVERIFY(!w.newVisitPending());
+        QCOMPARE(f.listFile(), listed);
+        QCOMPARE(f.storedVisit(newId, "Rozpoznanie").toString(), QString("Angina"));
+        QCOMPARE(f.dialogs().pendingAnswers(), 0);
+    }
+
+    void pagingWalksTheWholeList()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(120);
+        f.clickListed(118);
+        QCOMPARE(w.windowTitle(), QString("Wizyta z dnia 29.04.09"));
+        QCOMPARE(w.general()->diagnosis->toPlainText(), QString("wizyta 118"));
+        QCOMPARE(w.general()->firstName->text(), QString("Jan"));
+        QCOMPARE(w.general()->surname->text(), QString("Kowalski"));
+        w.nextVisit();
+        QCOMPARE(w.shownVisitId(), ids[119]);
+        QCOMPARE(f.program().CurrentVisitId, ids[119]);
+        QCOMPARE(w.windowTitle(), QString("Wizyta z dnia 30.04.09"));
+        w.nextVisit();
+        QCOMPARE(f.dialogs().lastMessage(), QString("Nie istniej późniejsze badanie"));
+        QCOMPARE(f.dialogs().shown().last().title, QString("Kurandis"));
+        QCOMPARE(w.shownVisitId(), ids[119]);
+
+        f.clickListed(1);
+        w.previousVisit();
+        QCOMPARE(w.shownVisitId(), ids[0]);
+        QCOMPARE(f.program().VisitListPosition, 0);
+        QCOMPARE(w.general()->diagnosis->toPlainText(), QString("wizyta 0"));
+        f.dialogs().clear();
+        w.previousVisit();
+        QCOMPARE(f.dialogs().messages(), QStringList({"Nie istniej wcześniejsze badanie"}));
+        QCOMPARE(w.shownVisitId(), ids[0]);
+    }
+
+    // "<" from a new visit entered on the way lands on the visit before it.
+    void pagingFromANewVisit()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(2);
+        f.clickNewVisit();
+        const int newId = w.shownVisitId();
+        QTest::mouseClick(w.general()->badanie, Qt::LeftButton);
+        w.previousVisit();
+        QCOMPARE(w.shownVisitId(), ids[1]);
+        w.nextVisit();
+        QCOMPARE(w.shownVisitId(), newId);
+        QVERIFY(f.dialogs().messages().isEmpty());
+    }
+
+    // After start-up ran again on other paths, a visit goes to the data directory in force.
+    void newVisitFollowsTheDataDirectory()
+    {
+        VisitFixture f;
+        TestInstallation other;
+        QVERIFY(other.isValid());
+        f.program().DataDir = other.dataDir();
+        f.program().installation = other.program().installation;
+        f.clickNewVisit();
+        auto database = other.program().openDatabase(Schema::mainDatabase());
+        QCOMPARE(database->openRecordSet("wizyta", RecordSet::Snapshot)->recordCount(), 1);
+    }
+
+    void readerCannotCreateVisits()
+    {
+        VisitFixture f(QStringLiteral("1"));
+        const int before = f.storedVisitCount();
+        f.clickNewVisit();
+        QCOMPARE(f.dialogs().messages(), QStringList({"Brak uprawnień do tworzenia wizyt"}));
+        QCOMPARE(f.dialogs().shown().last().title, QString("Kurandis"));
+        QVERIFY(!f.window().isVisible());
+        QCOMPARE(f.storedVisitCount(), before);
+    }
+
+    // A reader shown every tab and typing everywhere changes no record and no file.
+    void readerChangesNothing()
+    {
+        VisitFixture f(QStringLiteral("1"));
+        Wizyta &w = f.window();
+        f.storeListedVisits(2);
+        const QStringList filesBefore = filesUnder(f.installation.root());
+        f.clickListed(1);
+        GeneralTab &g = *w.general();
+        for (QLineEdit *box : {g.date, g.sickLeaveFrom, g.bloodPressure})
+            QVERIFY(box->isReadOnly());
+        for (QPlainTextEdit *box : {g.diagnosis, g.drugs})
+            QVERIFY(box->isReadOnly());
+        QVERIFY(!g.drugFont->isEnabled());
+        typeText(g.sickLeaveTo, "01.02.09");
+        QTest::mouseClick(g.kontrola, Qt::LeftButton);
+        QTest::mouseClick(g.reminder, Qt::LeftButton);
+        for (int i = 0; i < w.tabs()->count(); ++i) {
+            f.showTab(i);
+            if (auto *tab = qobject_cast<ExaminationTab *>(w.tabs()->currentWidget())) {
+                QVERIFY(tab->editor()->isReadOnly());
+                QVERIFY(!w.templateMenu()->actions().first()->isEnabled());
+            }
+        }
+        w.previousVisit();
+        w.nextVisit();
+        w.close();
+        QCOMPARE(filesUnder(f.installation.root()), filesBefore);
+        QCOMPARE(f.storedVisit(2, "ZwolnienieDo").toString(), QString());
+        QCOMPARE(f.storedVisit(2, "K").toBool(), false);
+    }
+
+    void drugThenDoseFromTheDictionaries()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        const int id = w.shownVisitId();
+        QPlainTextEdit *drugs = w.general()->drugs;
+        QTest::keyClick(drugs, Qt::Key_F2);
+        ULICA &dictionary = f.program().window<ULICA>();
+        QVERIFY(dictionary.isVisible());
+        QCOMPARE(dictionary.table(), QString("Leki"));
+        typeText(dictionary.firstBox(), "klar");
+        dictionary.insertEntry();
+        QCOMPARE(drugs->toPlainText(), QString("Klarytromycyna 500 mg"));
+        QCOMPARE(dictionary.table(), QString("Dawki"));
+        dictionary.firstBox()->clear();
+        typeText(dictionary.firstBox(), "2x");
+        dictionary.insertEntry();
+        QVERIFY(!dictionary.isVisible());
+        QCOMPARE(f.storedVisit(id, "Leki").toString(), QString("Klarytromycyna 500 mg - 2x1"));
+
+        QTest::mouseClick(w.general()->drugDictionary, Qt::LeftButton);
+        QVERIFY(dictionary.isVisible());
+        QCOMPARE(dictionary.table(), QString("Leki"));
+        dictionary.close();
+    }
+
+    void drugFontIsStoredInTheSettings()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        QFont chosen("DejaVu Sans");
+        chosen.setPointSize(14);
+        chosen.setBold(true);
+        f.dialogs().answerFont(chosen);
+        QTest::mouseClick(w.general()->drugFont, Qt::LeftButton);
+        QCOMPARE(w.general()->drugs->font().family(), QString("DejaVu Sans"));
+        QVERIFY(w.general()->drugs->font().bold());
+        Settings stored;
+        QCOMPARE(SettingsFile::read(SettingsFile::fileName(f.installation.appDir()), stored),
+                 SettingsFile::ReadResult::Ok);
+        QCOMPARE(stored.value("Og1Font"), QString("DejaVu Sans"));
+        QCOMPARE(stored.value("Og1Size"), QString("14"));
+        QCOMPARE(stored.value("Og1Bold"), QString("1"));
+
+        f.dialogs().answerCancelFont();
+        QTest::mouseClick(w.general()->drugFont, Qt::LeftButton);
+        QCOMPARE(f.program().settings.value("Og1Size"), QString("14"));
+    }
+
+    void reminderNeedsAnAppointment()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const int id = f.storeVisit({{"data", "01.06.09"}, {"B", true}});
+        f.listVisit(id, "01.06.09");
+        f.card().readVisitList();
+        f.clickListed(0);
+        QCheckBox *reminder = w.general()->reminder;
+        QTest::mouseClick(reminder, Qt::LeftButton);
+        QVERIFY(!reminder->isChecked());
+        QCOMPARE(f.storedVisit(id, "MonitPrzyg").toInt(), 0);
+
+        QVERIFY(w.takeNextAppointment(id, "22.06.09", "08:15"));
+        QCOMPARE(f.storedVisit(id, "NastBad").toString(), QString("22.06.09"));
+        QCOMPARE(f.storedVisit(id, "NastBadG").toString(), QString("08:15"));
+        QVERIFY(!w.takeNextAppointment(id + 1, "22.06.09", "08:15"));
+
+        QTest::mouseClick(reminder, Qt::LeftButton);
+        QVERIFY(reminder->isChecked());
+        QCOMPARE(f.storedVisit(id, "Monit").toBool(), true);
+        QCOMPARE(f.storedVisit(id, "MonitPrzyg").toInt(), 1);
+        QTest::mouseClick(reminder, Qt::LeftButton);
+        QCOMPARE(f.storedVisit(id, "Monit").toBool(), false);
+        QCOMPARE(f.storedVisit(id, "MonitPrzyg").toInt(), 1);
+    }
+
+    void sickLeaveStoredOnceADate()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        const int id = w.shownVisitId();
+        QLineEdit *from = w.general()->sickLeaveFrom;
+        typeText(from, "15.06");
+        QCOMPARE(f.storedVisit(id, "ZwolnienieOd").toString(), QString());
+        typeText(from, ".09");
+        QCOMPARE(f.storedVisit(id, "ZwolnienieOd").toString(), QString("15.06.09"));
+        QLineEdit *to = w.general()->sickLeaveTo;
+        to->setFocus();
+        typeText(to, "20.06");
+        w.general()->diagnosis->setFocus();
+        QCoreApplication::sendEvent(to, new QFocusEvent(QEvent::FocusOut));
+        QCOMPARE(f.storedVisit(id, "ZwolnienieDo").toString(), QString("20.06"));
+    }
+
+    void buyerRefilledAtActivation()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.storeListedVisits(1);
+        f.clickListed(0);
+        QCOMPARE(w.bill()->buyer().address, QString("Polna 3"));
+        QLineEdit *address = f.card().findChild<QLineEdit *>("Adres");
+        address->selectAll();
+        typeText(address, "Leśna 5");
+        w.activate();
+        QCOMPARE(w.bill()->buyer().address, QString("Leśna 5"));
+        QCOMPARE(w.bill()->buyer().surname, QString("Kowalski"));
+    }
+
+    void billDatesOnShowingTheBill()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        const int id = w.shownVisitId();
+        w.general()->date->selectAll();
+        typeText(w.general()->date, "05.05.09");
+        f.showTab(Wizyta::Bill);
+        QCOMPARE(f.storedVisit(id, "DataWizyty").toString(), QString("05.05.09"));
+        QCOMPARE(f.storedVisit(id, "DataWyst").toString(), QString("15.06.09"));
+    }
+
+    // "Terminarz" hands the visit's patient to the book; the slot saved
+    // there comes back into the visit shown.
+    void appointmentBookTakesThePatient()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        const int id = w.shownVisitId();
+        QTest::mouseClick(w.general()->appointmentButton, Qt::LeftButton);
+        QVERIFY(f.program().window<Termin>().isVisible());
+        const HandOff &handOff = f.program().PendingHandOff;
+        QCOMPARE(handOff.surname, QString("Kowalski"));
+        QCOMPARE(handOff.firstName, QString("Jan"));
+        QCOMPARE(handOff.visitId, id);
+        QVERIFY(completeHandOff(f.program(), "22.06.09", "08:15"));
+        QCOMPARE(w.general()->nextDate->text(), QString("22.06.09"));
+        QCOMPARE(f.storedVisit(id, "NastBadG").toString(), QString("08:15"));
+
+        // With a next appointment fixed, the book opens without a patient.
+        f.program().PendingHandOff = {};
+        QTest::mouseClick(w.general()->appointmentButton, Qt::LeftButton);
+        QVERIFY(!f.program().PendingHandOff.isPending());
+    }
+
+    void diagnosisAndDrugsPrint()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.storeListedVisits(1);
+        f.clickListed(0);
+        QTemporaryDir pdfs;
+        f.program().installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
+        f.program().installation.pdfFolder = pdfs.path();
+        QTest::mouseClick(w.general()->printDiagnosis, Qt::LeftButton);
+        const QString diagnosis = pdfText(pdfs.path());
+        QVERIFY2(diagnosis.contains("ROZPOZNANIE") && diagnosis.contains("wizyta 0") && diagnosis.contains("Kowalski"),
+                 qPrintable(diagnosis));
+        QDir(pdfs.path()).removeRecursively();
+        QDir().mkpath(pdfs.path());
+        typeText(w.general()->drugs, "Ibuprofen");
+        QTest::mouseClick(w.general()->printDrugs, Qt::LeftButton);
+        const QString drugs = pdfText(pdfs.path());
+        QVERIFY2(drugs.contains("LEKI") && drugs.contains("Ibuprofen"), qPrintable(drugs));
+    }
+
+    // A visit's text file that is there but cannot be read is neither shown
+    // as the template nor ever written over.
+    void unreadableTextIsNotReplaced()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(1);
+        f.clickListed(0);
+        const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Physical, ids[0]);
+        QVERIFY(QDir().mkpath(file));
+        f.showTab(Wizyta::Physical);
+        QCOMPARE(f.dialogs().messages().size(), 1);
+        QVERIFY(f.dialogs().lastMessage().startsWith("Nie można odczytać tekstu badania: "));
+        RichTextEdit *editor = editorOf(w, Text::Physical);
+        QVERIFY(editor->text().isEmpty());
+        QVERIFY(editor->isReadOnly());
+        // Nor does the empty text shown in its place become the template.
+        const QString templateFile = f.appFile("szablony/badanie.atx");
+        const QDateTime templateTime = QFileInfo(templateFile).lastModified();
+        f.child<QAction>("mnuSzablonZapisz")->trigger();
+        QCOMPARE(QFileInfo(templateFile).lastModified(), templateTime);
+        f.showTab(Wizyta::General);
+        QVERIFY(QFileInfo(file).isDir());
+    }
+
+    // Each text starts from its template; once typed into and left, the
+    // visit's own file holds it and shows instead of the template.
+    void textsBeginFromTheirTemplate_data() { addTextRows(); }
+    void textsBeginFromTheirTemplate()
+    {
+        QFETCH(int, text);
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        QTest::mouseClick(w.general()->badanie, Qt::LeftButton);
+        const int id = w.shownVisitId();
+        f.showTab(tabOf(Text(text)));
+        RichTextEdit *editor = editorOf(w, Text(text));
+        const QString examination = w.examinationTab(Text(text))->chosenExamination();
+        RichTextEdit templateText;
+        QVERIFY(templateText.load(ExaminationFiles::templateFile(f.installation.appDir(), Text(text), examination)));
+        QCOMPARE(editor->text(), templateText.text());
+        const QString visitFile = ExaminationFiles::visitFile(f.installation.appDir(), Text(text), id, examination);
+        QVERIFY(!QFile::exists(visitFile));
+
+        editor->moveCursor(QTextCursor::End);
+        typeText(editor, "ż");
+        QCOMPARE(w.pendingDocument(), ExaminationFiles::mark(Text(text)));
+        f.showTab(Wizyta::General);
+        QVERIFY(QFile::exists(visitFile));
+        QVERIFY(w.pendingDocument().isEmpty());
+        f.showTab(tabOf(Text(text)));
+        QCOMPARE(editor->text(), templateText.text() + "ż");
+        QVERIFY(f.dialogs().messages().isEmpty());
+    }
+
+    // Ending the program from the card keeps what the visit window holds.
+    void programEndKeepsTheVisit()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        const int id = w.shownVisitId();
+        QTest::mouseClick(w.general()->zabieg, Qt::LeftButton);
+        f.showTab(Wizyta::General);
+        w.examinationTab(Text::Interview)->load(f.installation.appDir(), id, QString());
+        typeText(editorOf(w, Text::Interview), "kaszel");
+        f.program().endProgram();
+        QCOMPARE(f.listFile(), "15.06.09\r\nZabieg\r\n" + QByteArray::number(id) + "\r\n");
+        RichTextEdit saved;
+        QVERIFY(saved.load(ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, id)));
+        QVERIFY(saved.text().startsWith("kaszel"));
+    }
+
+    void textsSavedBeforePaging()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(2);
+        f.clickListed(1);
+        f.showTab(Wizyta::Interview);
+        RichTextEdit *editor = editorOf(w, Text::Interview);
+        editor->setText("druga wizyta");
+        typeText(editor, "!");
+        w.previousVisit();
+        RichTextEdit saved;
+        QVERIFY(saved.load(ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, ids[1])));
+        QCOMPARE(saved.text(), QString("!druga wizyta"));
+        QVERIFY(!editor->text().contains("druga wizyta"));
+        w.nextVisit();
+        QCOMPARE(editor->text(), QString("!druga wizyta"));
+    }
+
+    void anotherExaminationSavesTheShownOne()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.storeListedVisits(1);
+        f.clickListed(0);
+        f.showTab(Wizyta::Additional);
+        ExaminationTab *tab = w.examinationTab(Text::Additional);
+        QCOMPARE(tab->chosenExamination(), QString("Morfologia krwi"));
+        tab->editor()->setText("Hb 14");
+        typeText(tab->editor(), "x");
+        tab->chooser()->setCurrentIndex(tab->chooser()->findText("EKG"));
+        RichTextEdit saved;
+        QVERIFY(saved.load(f.appFile("wizyty/baddod/dMorfologia krwi1.atx")));
+        QCOMPARE(saved.text(), QString("xHb 14"));
+        QVERIFY(!QFile::exists(f.appFile("wizyty/baddod/dEKG1.atx")));
+        QVERIFY(!tab->editor()->text().contains("Hb 14"));
+
+        // Back on the tab the chooser starts at its first examination again; paging keeps it.
+        tab->chooser()->setCurrentIndex(tab->chooser()->findText("EKG"));
+        f.showTab(Wizyta::General);
+        f.showTab(Wizyta::Additional);
+        QCOMPARE(tab->chosenExamination(), QString("Morfologia krwi"));
+        QCOMPARE(tab->editor()->text(), QString("xHb 14"));
+    }
+
+    // A text that cannot be written is a lost note: the user is told, the text
+    // stays pending and shown, the visit is not left, and the next try saves it.
+    void textThatCannotBeSavedStaysPending()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(2);
+        f.clickListed(1);
+        f.showTab(Wizyta::Interview);
+        // A folder where the file should go makes every save fail, also for root.
+        const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, ids[1]);
+        QVERIFY(QDir().mkpath(file));
+        RichTextEdit *editor = editorOf(w, Text::Interview);
+        typeText(editor, "ważne");
+        f.showTab(Wizyta::General);
+        QCOMPARE(f.dialogs().messages(), QStringList({"Nie udało się zapisać tekstu badania"}));
+        QCOMPARE(w.pendingDocument(), QString("w"));
+        w.previousVisit();
+        QCOMPARE(w.shownVisitId(), ids[1]);
+        f.showTab(Wizyta::Interview);
+        QVERIFY(editor->text().startsWith("ważne"));
+
+        QVERIFY(QDir(file).removeRecursively());
+        w.previousVisit();
+        QCOMPARE(w.shownVisitId(), ids[0]);
+        RichTextEdit saved;
+        QVERIFY(saved.load(file));
+        QVERIFY(saved.text().startsWith("ważne"));
+    }
+
+    void clearEmptiesEveryText_data() { addTextRows(); }
+    void clearEmptiesEveryText()
+    {
+        QFETCH(int, text);
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.storeListedVisits(1);
+        f.clickListed(0);
+        f.showTab(tabOf(Text(text)));
+        RichTextEdit *editor = editorOf(w, Text(text));
+        typeText(editor, "a");
+        QVERIFY(!w.pendingDocument().isEmpty());
+        f.child<QAction>("mnuSzablonWyczysc")->trigger();
+        QVERIFY(editor->text().isEmpty());
+        QVERIFY(w.pendingDocument().isEmpty());
+    }
+
+    void rightButtonMenuFollowsTheSelection()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.storeListedVisits(1);
+        f.clickListed(0);
+        f.showTab(Wizyta::Interview);
+        RichTextEdit *editor = editorOf(w, Text::Interview);
+        const auto enabled = [&] {
+            QList<bool> states;
+            for (const QAction *item : w.templateMenu()->actions())
+                states << item->isEnabled();
+            return states;
+        };
+        editor->setSelectionStart(0);
+        editor->setSelectionLength(3);
+        emit editor->rightButtonPressed(QPoint(5, 5));
+        QCOMPARE(enabled(), QList<bool>({false, false, true, true}));
+        w.templateMenu()->hide();
+        editor->setSelectionLength(0);
+        emit editor->rightButtonPressed(QPoint(5, 5));
+        QCOMPARE(enabled(), QList<bool>({true, true, false, false}));
+        w.templateMenu()->hide();
+        QCOMPARE(enabled(), QList<bool>({true, true, true, true}));
+    }
+
+    void createFieldWithoutSelection()
+    {
+        VisitFixture f;
+        f.storeListedVisits(1);
+        f.clickListed(0);
+        f.showTab(Wizyta::Interview);
+        f.child<QAction>("mnuUtworzPomoc")->trigger();
+        QCOMPARE(f.dialogs().messages(),
+                 QStringList({"Brak zdefiniowanego pola!\rProszę zaznaczyć pole i spróbować jeszcze raz"}));
+    }
+
+    // Fields are numbered from the count of the phrase database's tables,
+    // passing by numbers that name a table or a field of the text already.
+    void createFieldNumbersAndTemplate()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.storeListedVisits(1);
+        f.clickListed(0);
+        f.showTab(Wizyta::Interview);
+        auto phrases = f.program().openDatabase("Wywiad.mdb");
+        const int count = phrases->tableCount();
+        QVERIFY(count > 0);
+        // A table of the next number made elsewhere, and a field of the text that has the one after.
+        QVERIFY(phrases->createTextTable(QString::number(count + 1), Schema::phraseTableFields()));
+        RichTextEdit *editor = editorOf(w, Text::Interview);
+        editor->setText("Uczulenia: brak\nLeki: brak");
+        editor->setSelectionStart(11);
+        editor->setSelectionLength(4);
+        editor->setFieldMark(count + 2);
+
+        editor->setSelectionStart(0);
+        editor->setSelectionLength(10);
+        f.dialogs().answerConfirm(false);
+        f.child<QAction>("mnuUtworzPomoc")->trigger();
+        QCOMPARE(editor->fieldAt().number, count + 3);
+        QVERIFY(phrases->hasTable(QString::number(count + 3)));
+
+        editor->setSelectionStart(16);
+        editor->setSelectionLength(5);
+        f.dialogs().answerConfirm(true);
+        f.child<QAction>("mnuUtworzPomoc")->trigger();
+        QCOMPARE(f.dialogs().shown().last().text, QString("Czy zapisać szablon?"));
+        QCOMPARE(f.dialogs().shown().last().title, QString("Kurandis"));
+        RichTextEdit templateText;
+        QVERIFY(templateText.load(f.appFile("szablony/wywiad.atx")));
+        templateText.setSelectionStart(17);
+        QCOMPARE(templateText.fieldAt().number, count + 4);
+
+        // "U&suń pomoc" takes the mark away and keeps the phrase table.
+        editor->setSelectionStart(16);
+        editor->setSelectionLength(5);
+        f.dialogs().answerConfirm(false);
+        f.child<QAction>("mnuUsunPomoc")->trigger();
+        editor->setSelectionStart(17);
+        QCOMPARE(editor->fieldAt().number, 0);
+        QVERIFY(phrases->hasTable(QString::number(count + 4)));
+    }
+
+    void shippedPhraseDatabasesStartClearOfTheTemplates()
+    {
+        VisitFixture f;
+        for (const Text text : {Text::Interview, Text::Physical, Text::Additional}) {
+            auto phrases = f.program().openDatabase(ExaminationFiles::phraseDatabase(text));
+            QVERIFY(phrases);
+            const int first = phrases->tableCount();
+            QStringList templates;
+            if (text == Text::Additional) {
+                for (const QString &name : ExaminationFiles::additionalExaminations())
+                    templates << ExaminationFiles::templateFile(f.installation.appDir(), text, name);
+            } else {
+                templates << ExaminationFiles::templateFile(f.installation.appDir(), text);
+            }
+            for (const QString &file : templates) {
+                RichTextEdit shipped;
+                QVERIFY2(shipped.load(file), qPrintable(file));
+                for (int position = 0; position < shipped.document()->characterCount(); ++position) {
+                    shipped.setSelectionStart(position);
+                    QVERIFY2(shipped.fieldAt().number < first || shipped.fieldAt().number == 0, qPrintable(file));
+                }
+            }
+        }
+    }
+
+    // Activating a field opens its phrases; "Wstaw" puts the phrase one
+    // character after the field, and the text then waits to be saved. All
+    // three texts keep the caret after the phrase when the focus comes back.
+    void phraseFromAField_data() { addTextRows(); }
+    void phraseFromAField()
+    {
+        QFETCH(int, text);
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.storeListedVisits(1);
+        f.clickListed(0);
+        f.showTab(tabOf(Text(text)));
+        const QString database = ExaminationFiles::phraseDatabase(Text(text));
+        {
+            auto phrases = f.program().openDatabase(database);
+            QVERIFY(phrases->createTextTable("6", Schema::phraseTableFields()));
+            auto set = phrases->openRecordSet("6");
+            QVERIFY(set->addNew());
+            set->setValue("Haslo", "penicylina");
+            QVERIFY(set->update());
+        }
+        RichTextEdit *editor = editorOf(w, Text(text));
+        editor->setText("Uczulenia: \nLeki:");
+        editor->setSelectionStart(0);
+        editor->setSelectionLength(10);
+        editor->setFieldMark(6);
+
+        editor->setSelectionStart(22);
+        emit editor->fieldActivated(0);
+        QVERIFY(!f.program().window<ULICA>().isVisible());
+
+        editor->setSelectionStart(4);
+        emit editor->fieldActivated(6);
+        ULICA &dictionary = f.program().window<ULICA>();
+        QVERIFY(dictionary.isVisible());
+        QCOMPARE(dictionary.databaseFile(), database);
+        QCOMPARE(dictionary.table(), QString("6"));
+        QCOMPARE(f.program().DictionaryTarget, ExaminationFiles::dictionaryTarget(Text(text)));
+        QCOMPARE(f.program().DictionaryTextPosition, 10);
+        dictionary.insertEntry();
+        QVERIFY(!dictionary.isVisible());
+        QCOMPARE(editor->text(), QString("Uczulenia: penicylina\nLeki:"));
+        QCOMPARE(w.pendingDocument(), ExaminationFiles::mark(Text(text)));
+        QCOMPARE(editor->selectionStart(), 21);
+        editor->clearFocus();
+        editor->setFocus();
+        QCOMPARE(editor->selectionStart(), 21);
+        QCOMPARE(editor->selectionLength(), 0);
+        editor->setSelectionStart(13);
+        QCOMPARE(editor->fieldAt().number, 0);
+    }
+};
+
+QTEST_MAIN(WizytaTest)
+#include "WizytaTest.moc"
