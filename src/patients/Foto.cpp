@@ -1,7 +1,5 @@
 #include "patients/Foto.h"
 
-#include "patients/VisitListModel.h"
-
 #include "app/BirthYearAge.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
