@@ -72,7 +72,7 @@ bool fill(QSqlDatabase &db, int patients, int appointments)
 
     QSqlQuery appointment(db);
     if (!appointment.prepare(
-            QStringLiteral("INSERT INTO Termin (Dzien, Godzina, Nazwisko, Imie, Opis) VALUES (?, ?, ?, ?, ?)")))
+            QStringLiteral("INSERT INTO Termin (Dzien, Godzina, Nazwisko, Imie, Opis, DayKey) VALUES (?, ?, ?, ?, ?, ?)")))
         return false;
     for (int i = 0; i < appointments; ++i) {
         const int slot = i % AppointmentsPerDay;
@@ -82,6 +82,7 @@ bool fill(QSqlDatabase &db, int patients, int appointments)
         appointment.bindValue(2, surnames[i % surnames.size()]);
         appointment.bindValue(3, firstNames[i % firstNames.size()]);
         appointment.bindValue(4, slot % 3 == 0 ? QStringLiteral("kontrola") : QString());
+        appointment.bindValue(5, day.toString(QStringLiteral("yyyy-MM-dd")));
         if (!appointment.exec())
             return false;
     }
@@ -92,10 +93,20 @@ bool fill(QSqlDatabase &db, int patients, int appointments)
 
 QString password() { return QStringLiteral("bench-password"); }
 
-QString benchmarkDay()
+QDate benchmarkDate()
 {
     // A day inside both the small and the large journal.
-    return firstDay.addDays(20).toString(QStringLiteral("dd.MM.yy"));
+    return firstDay.addDays(20);
+}
+
+QString benchmarkDayKey()
+{
+    return benchmarkDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QDate journalDay(int n)
+{
+    return firstDay.addDays(n);
 }
 
 QString rareSurnamePart() { return QStringLiteral("ółkiew"); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // The data the benchmarks run on, made once per run in a temporary folder.
@@ -8,8 +9,12 @@ namespace BenchData {
 // The password the benchmark files are made with.
 QString password();
 
-// "Dzien" of the day the day-reading benchmarks read; it holds AppointmentsPerDay records.
-QString benchmarkDay();
+// The day the day-reading benchmarks read, and its "DayKey"; it holds
+// AppointmentsPerDay records.
+QDate benchmarkDate();
+QString benchmarkDayKey();
+// The n-th day of the journal (0 is its first); each has AppointmentsPerDay records.
+QDate journalDay(int n);
 inline constexpr int AppointmentsPerDay = 30;
 
 // A main database at `path` with `patients` patients and `appointments`

@@ -23,9 +23,9 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
             m_order.push_back(operation);
         const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
             / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        if (side == "store")
+        if (side == "store" || side == "large")
             m_pairs[operation].storeNs = ns;
-        else if (side == "sql")
+        else if (side == "sql" || side == "small")
             m_pairs[operation].sqlNs = ns;
     }
 }
@@ -33,14 +33,14 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 double RatioReporter::printSummary() const
 {
     double worst = 0;
-    std::printf("\n%-44s %14s %14s %10s\n", "operation", "store", "plain SQL", "");
+    std::printf("\n%-56s %14s %14s %10s\n", "operation", "store", "plain SQL", "");
     for (const std::string &operation : m_order) {
         const Pair &pair = m_pairs.at(operation);
         if (pair.storeNs < 0 || pair.sqlNs <= 0)
             continue;
         const double ratio = pair.storeNs / pair.sqlNs;
         worst = std::max(worst, ratio);
-        std::printf("%-44s %11.2f us %11.2f us   ratio %.2f\n", operation.c_str(), pair.storeNs / 1000.0,
+        std::printf("%-56s %11.2f us %11.2f us   ratio %.2f\n", operation.c_str(), pair.storeNs / 1000.0,
                     pair.sqlNs / 1000.0, ratio);
     }
     std::fflush(stdout);

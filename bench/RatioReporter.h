@@ -7,8 +7,9 @@
 
 // Google Benchmark's console output, and at the end one line per operation with
 // the store's time, the plain-SQL time and their ratio. Benchmarks are named
-// "<operation>/store" and "<operation>/sql"; with repetitions, the "min"
-// aggregate is taken.
+// "<operation>/store" and "<operation>/sql"; a comparison of two sizes is
+// named "<operation>/large" and "<operation>/small" and its ratio is large over
+// small. With repetitions, the "min" aggregate is taken.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:

@@ -8,6 +8,8 @@
 #include "RatioReporter.h"
 #include "VisitBench.h"
 
+#include "appointments/AppointmentJournal.h"
+#include "appointments/DaySlots.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -210,6 +212,32 @@ Saves keystrokeSaves()
             }};
 }
 
+// One keystroke saved as the patient card saves it: the changed field only,
+// in one transaction that reads the record again so that fields written by
+// another workstation are kept and shown.
+Saves cardKeystrokeSaves()
+{
+    auto storeFund = std::make_shared<QString>(QStringLiteral("Kasa"));
+    auto sqlFund = std::make_shared<QString>(QStringLiteral("Kasa"));
+    auto query = std::make_shared<QSqlQuery>(
+        prepared(files->plainLarge, QStringLiteral("UPDATE Pacjenci SET Kasa = ? WHERE Id = ?")));
+    RecordSet &set = *files->patients;
+    set.moveFirst();
+    set.move(6999);
+    return {[&set, storeFund] {
+                *storeFund = storeFund->size() < 200 ? *storeFund + QLatin1Char('x') : QStringLiteral("Kasa");
+                QStringList conflicts;
+                return set.edit() && set.setValue(QStringLiteral("Kasa"), *storeFund)
+                    && set.updateKeepingOthers(&conflicts) && conflicts.isEmpty();
+            },
+            [query, sqlFund] {
+                *sqlFund = sqlFund->size() < 200 ? *sqlFund + QLatin1Char('y') : QStringLiteral("Kasa");
+                query->bindValue(0, *sqlFund);
+                query->bindValue(1, 7002); // another record: the store's one would see a change by another hand
+                return query->exec();
+            }};
+}
+
 // A new record: AddNew, two fields, Update.
 Saves addNewSaves()
 {
@@ -229,6 +257,8 @@ Saves addNewSaves()
 
 void keystrokeStore(benchmark::State &state) { timedSaves(state, Side::Store, keystrokeSaves()); }
 void keystrokeSql(benchmark::State &state) { timedSaves(state, Side::Sql, keystrokeSaves()); }
+void cardKeystrokeStore(benchmark::State &state) { timedSaves(state, Side::Store, cardKeystrokeSaves()); }
+void cardKeystrokeSql(benchmark::State &state) { timedSaves(state, Side::Sql, cardKeystrokeSaves()); }
 void addNewStore(benchmark::State &state) { timedSaves(state, Side::Store, addNewSaves()); }
 void addNewSql(benchmark::State &state) { timedSaves(state, Side::Sql, addNewSaves()); }
 
@@ -236,7 +266,7 @@ void addNewSql(benchmark::State &state) { timedSaves(state, Side::Sql, addNewSav
 
 void readDayStore(benchmark::State &state, Database *db)
 {
-    const Criterion day = Criterion::exactly(QStringLiteral("Dzien"), BenchData::benchmarkDay());
+    const Criterion day = Criterion::exactly(QStringLiteral("DayKey"), BenchData::benchmarkDayKey());
     for (auto _ : state) {
         std::unique_ptr<RecordSet> set = db->openRecordSet(QStringLiteral("Termin"), RecordSet::Snapshot, day);
         int rows = 0;
@@ -254,10 +284,10 @@ void readDayStore(benchmark::State &state, Database *db)
 
 void readDaySql(benchmark::State &state, QSqlDatabase *db)
 {
-    // The whole records, as the book reads them (it compares their Dzien too).
-    QSqlQuery query = prepared(*db, QStringLiteral("SELECT * FROM Termin WHERE Dzien = ? ORDER BY Id"));
+    // The whole records, as the book reads them.
+    QSqlQuery query = prepared(*db, QStringLiteral("SELECT * FROM Termin WHERE DayKey = ? ORDER BY Id"));
     for (auto _ : state) {
-        query.bindValue(0, BenchData::benchmarkDay());
+        query.bindValue(0, BenchData::benchmarkDayKey());
         query.exec();
         int rows = 0;
         while (query.next()) {
@@ -270,6 +300,56 @@ void readDaySql(benchmark::State &state, QSqlDatabase *db)
             state.SkipWithError("wrong number of appointments");
     }
 }
+
+// --- the appointment book loading a day: the same work on a journal of
+// 1 000 000 records and on one of 1 000
+
+void loadDayInBook(benchmark::State &state, AppointmentJournal *journal)
+{
+    for (auto _ : state) {
+        const std::optional<QList<StoredSlot>> day = journal->readDay(BenchData::benchmarkDate());
+        if (!day || day->at(0).appointment.surname.isEmpty())
+            state.SkipWithError("the day was not read");
+        benchmark::DoNotOptimize(day);
+    }
+}
+
+// Saving one slot in the entry dialog (the slot checked and appended while
+// the store holds the right to write) against a bare INSERT. Each save is a
+// slot of its own on a day of the journal, so that none is a conflict.
+// Saves made so far on each side, over every run of the two benchmarks.
+int slotSavesByStore = 0;
+int slotSavesBySql = 0;
+
+Saves slotSaves()
+{
+    auto journal = std::make_shared<AppointmentJournal>(*files->large, QDate::currentDate());
+    auto query = std::make_shared<QSqlQuery>(prepared(
+        files->plainLarge,
+        QStringLiteral("INSERT INTO Termin (Dzien, Godzina, Nazwisko, Imie, Opis, DayKey) VALUES (?, ?, ?, ?, ?, ?)")));
+    constexpr int FreeSlots = DaySlots::SlotCount - BenchData::AppointmentsPerDay;
+    return {[journal] {
+                const int n = slotSavesByStore++;
+                const int slot = BenchData::AppointmentsPerDay + 1 + n % FreeSlots;
+                return journal->save(BenchData::journalDay(n / FreeSlots), slot,
+                                     {QStringLiteral("Nowak"), QStringLiteral("Anna"), QStringLiteral("kontrola")}, 0)
+                    == AppointmentJournal::SaveResult::Saved;
+            },
+            [query] {
+                const int n = slotSavesBySql++;
+                const QDate day = BenchData::journalDay(20000 + n / FreeSlots);
+                query->bindValue(0, day.toString(QStringLiteral("dd.MM.yy")));
+                query->bindValue(1, DaySlots::label(BenchData::AppointmentsPerDay + 1 + n % FreeSlots));
+                query->bindValue(2, QStringLiteral("Nowak"));
+                query->bindValue(3, QStringLiteral("Anna"));
+                query->bindValue(4, QStringLiteral("kontrola"));
+                query->bindValue(5, DaySlots::dayKey(day));
+                return query->exec();
+            }};
+}
+
+void slotSaveStore(benchmark::State &state) { timedSaves(state, Side::Store, slotSaves()); }
+void slotSaveSql(benchmark::State &state) { timedSaves(state, Side::Sql, slotSaves()); }
 
 // Each operation runs in several rounds; the fastest round stands for it,
 // since a busy machine only ever makes a round slower.
@@ -331,6 +411,12 @@ int main(int argc, char **argv)
         measure("find next by part of surname/sql", findNextSql);
         measure("keystroke save (edit, 1 field, update)/store", keystrokeStore)->UseManualTime()->MinTime(SaveMinTime);
         measure("keystroke save (edit, 1 field, update)/sql", keystrokeSql)->UseManualTime()->MinTime(SaveMinTime);
+        measure("card keystroke save (changed field only)/store", cardKeystrokeStore)
+            ->UseManualTime()
+            ->MinTime(SaveMinTime);
+        measure("card keystroke save (changed field only)/sql", cardKeystrokeSql)
+            ->UseManualTime()
+            ->MinTime(SaveMinTime);
         measure("new patient (addNew, 2 fields, update)/store", addNewStore)->UseManualTime()->MinTime(SaveMinTime);
         measure("new patient (addNew, 2 fields, update)/sql", addNewSql)->UseManualTime()->MinTime(SaveMinTime);
         measure("read one day, journal of 1 000/store", readDayStore, opened.small.get());
@@ -338,6 +424,12 @@ int main(int argc, char **argv)
         measure("read one day, journal of 1 000 000/store", readDayStore, opened.large.get());
         measure("read one day, journal of 1 000 000/sql", readDaySql, &opened.plainLarge);
 
+        AppointmentJournal largeJournal(*opened.large, QDate::currentDate());
+        AppointmentJournal smallJournal(*opened.small, QDate::currentDate());
+        measure("load a day in the book, journal of 1 000 000 vs 1 000/large", loadDayInBook, &largeJournal);
+        measure("load a day in the book, journal of 1 000 000 vs 1 000/small", loadDayInBook, &smallJournal);
+        measure("save a slot (check, append) vs a bare INSERT/store", slotSaveStore)->UseManualTime()->MinTime(SaveMinTime);
+        measure("save a slot (check, append) vs a bare INSERT/sql", slotSaveSql)->UseManualTime()->MinTime(SaveMinTime);
         if (!registerVisitBenchmarks())
             std::fprintf(stderr, "the visit benchmarks' installation cannot be made\n");
 

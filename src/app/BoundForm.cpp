@@ -1,7 +1,9 @@
 #include "app/BoundForm.h"
 
 #include "app/AccessLevel.h"
+#include "app/Dialogs.h"
 #include "app/Program.h"
+#include "app/SaveFailure.h"
 #include "richtext/RichTextEdit.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -35,14 +37,14 @@ void BoundForm::bind(QWidget *control, const QString &field, ChangeSaving saving
 {
     checkBindable(control, field);
     m_bindings.append({control, field, true, true, saving});
-    connectChanges(m_bindings.last());
+    connectChanges(int(m_bindings.size()) - 1);
 }
 
 void BoundForm::bindComputed(QWidget *control, const QString &field, ChangeSaving saving)
 {
     checkBindable(control, field);
     m_bindings.append({control, field, true, false, saving});
-    connectChanges(m_bindings.last());
+    connectChanges(int(m_bindings.size()) - 1);
 }
 
 void BoundForm::bindChild(const QWidget *window, const QString &field, ChangeSaving saving)
@@ -64,27 +66,31 @@ void BoundForm::watch(QWidget *control)
     control->installEventFilter(this);
 }
 
-void BoundForm::connectChanges(Binding &binding)
+void BoundForm::connectChanges(int index)
 {
-    QWidget *control = binding.control;
-    const ChangeSaving saving = binding.saving;
+    // Every signal here reports a change however it was made (typing, paste,
+    // Delete, Undo, the window's own writing); load() is told apart by m_loading.
+    QWidget *control = m_bindings.at(index).control;
+    const auto changed = [this, index] { controlChanged(index); };
     if (auto *box = qobject_cast<QCheckBox *>(control)) {
-        connect(box, &QCheckBox::toggled, this, &BoundForm::checkChanged);
+        connect(box, &QCheckBox::toggled, this, changed);
         return;
     }
     control->installEventFilter(this);
     if (auto *line = qobject_cast<QLineEdit *>(control)) {
-        connect(line, &QLineEdit::textChanged, this, [this, saving] { textChanged(saving); });
+        connect(line, &QLineEdit::textChanged, this, changed);
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(control)) {
-        connect(text, &QPlainTextEdit::textChanged, this, [this, saving] { textChanged(saving); });
+        connect(text, &QPlainTextEdit::textChanged, this, changed);
     } else if (auto *rich = qobject_cast<RichTextEdit *>(control)) {
-        // Step 5: kept as a change, saved on leaving (see eventFilter).
-        connect(rich, &RichTextEdit::changed, this, &BoundForm::checkChanged);
+        connect(rich, &RichTextEdit::changed, this, changed);
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
-        // An editable combo box hands its keys and focus to its line edit.
+        // An editable combo box hands its focus to its line edit.
         if (combo->lineEdit())
             combo->lineEdit()->installEventFilter(this);
-        connect(combo, &QComboBox::currentTextChanged, this, [this, saving] { textChanged(saving); });
+        // The edit text is reported before the current text; a window's own
+        // handler of it (connected later) then finds the change marked.
+        connect(combo, &QComboBox::editTextChanged, this, changed);
+        connect(combo, &QComboBox::currentTextChanged, this, changed);
     }
 }
 
@@ -113,17 +119,25 @@ QWidget *BoundForm::control(const QString &field) const
 
 void BoundForm::load()
 {
-    m_loading = true;
     const bool hasRecord = m_records && m_records->hasCurrent();
-    for (const Binding &binding : std::as_const(m_bindings)) {
-        if (binding.control)
-            showValue(binding.control, hasRecord ? m_records->value(binding.field) : QVariant());
+    for (Binding &binding : m_bindings) {
+        show(binding, hasRecord ? m_records->value(binding.field) : QVariant());
+        binding.pending = Pending::None;
     }
-    m_loading = false;
-    m_editPending = false;
-    m_changed = false;
+    m_failing = false;
+    m_reported = false;
     updateLocks();
     emit loaded();
+}
+
+void BoundForm::show(Binding &binding, const QVariant &value)
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    if (binding.control)
+        showValue(binding.control, value);
+    binding.shown = value;
+    m_loading = wasLoading;
 }
 
 bool BoundForm::mayEdit() const
@@ -132,13 +146,13 @@ bool BoundForm::mayEdit() const
         && m_program.CurrentLevel != AccessLevel::readOnly();
 }
 
-void BoundForm::startEdit()
+bool BoundForm::hasUnsavedChanges() const
 {
-    if (!mayEdit())
-        return;
-    if (!m_records->isEditing() && !m_records->edit())
-        return;
-    m_editPending = true;
+    for (const Binding &binding : m_bindings) {
+        if (binding.pending == Pending::Changed)
+            return true;
+    }
+    return false;
 }
 
 void BoundForm::withoutSaving(const std::function<void()> &change)
@@ -149,50 +163,145 @@ void BoundForm::withoutSaving(const std::function<void()> &change)
     m_quiet = wasQuiet;
 }
 
+void BoundForm::controlChanged(int index)
+{
+    if (m_loading || !mayEdit())
+        return;
+    Binding &binding = m_bindings[index];
+    if (!binding.writable)
+        return;
+    // A computed box follows a change; it is no change of its own.
+    if (m_quiet || !binding.typed) {
+        if (binding.pending == Pending::None)
+            binding.pending = Pending::Rider;
+        return;
+    }
+    binding.pending = Pending::Changed;
+    const bool savesAtOnce = !qobject_cast<QCheckBox *>(binding.control.data())
+                             && !qobject_cast<RichTextEdit *>(binding.control.data());
+    if (binding.saving == ChangeSaving::Immediate && savesAtOnce)
+        changeMade();
+}
+
 void BoundForm::changeMade()
 {
-    if (m_loading || m_quiet || !m_editPending || m_program.CurrentLevel == AccessLevel::readOnly())
+    if (m_loading || m_quiet || m_busy || !hasUnsavedChanges())
         return;
     save();
 }
 
-void BoundForm::textChanged(ChangeSaving saving)
-{
-    if (saving == ChangeSaving::Immediate)
-        changeMade();
-}
-
-void BoundForm::checkChanged()
-{
-    if (!m_loading)
-        m_changed = true;
-}
-
 bool BoundForm::save()
 {
-    m_editPending = false;
-    if (!mayEdit())
+    if (m_busy)
         return false;
-    if (!m_records->isEditing() && !m_records->edit())
-        return false;
-    for (const Binding &binding : std::as_const(m_bindings)) {
-        if (binding.writable && binding.control)
-            m_records->setValue(binding.field, valueOf(binding.control));
+    // While saves keep failing, a change tries once more without waiting for
+    // a lock held elsewhere; the first attempt waited.
+    if (write(!m_failing))
+        return true;
+    if (m_failing && !m_reported) {
+        m_reported = true;
+        m_busy = true;
+        m_program.dialogs().message(SaveFailure::message(m_failureReason));
+        m_busy = false;
     }
-    if (!m_records->update()) {
-        m_records->cancelUpdate();
-        return false;
-    }
-    m_changed = false;
-    emit saved();
-    return true;
+    return false;
 }
 
 bool BoundForm::saveIfChanged()
 {
-    if (!m_editPending && !m_changed)
+    if (m_busy || !hasUnsavedChanges())
+        return true;
+    bool waitForLock = !m_failing;
+    while (!write(waitForLock)) {
+        if (!m_failing)
+            return false; // editing is not allowed: nothing could be kept
+        m_busy = true;
+        const bool again = m_program.dialogs().confirm(SaveFailure::question(m_failureReason));
+        m_busy = false;
+        m_reported = true;
+        if (!again) {
+            dropChanges();
+            return false;
+        }
+        waitForLock = true;
+    }
+    return true;
+}
+
+bool BoundForm::write(bool waitForLock)
+{
+    if (!mayEdit())
         return false;
-    return save();
+    QList<int> writing;
+    for (int i = 0; i < m_bindings.size(); ++i) {
+        Binding &binding = m_bindings[i];
+        if (binding.pending == Pending::None || !binding.control)
+            continue;
+        // A value the window wrote again as it was (totals computed after a load) is nothing to write.
+        const QVariant value = valueOf(binding.control);
+        if (binding.pending == Pending::Rider && (value == binding.shown || value.toString() == binding.shown.toString())) {
+            binding.pending = Pending::None;
+            continue;
+        }
+        writing << i;
+    }
+    // A window may have begun the edit itself for fields it writes on its own (shown-only ones).
+    if (writing.isEmpty() && !m_records->isEditing())
+        return true;
+
+    m_busy = true;
+    bool written = m_records->isEditing() || m_records->edit();
+    for (int i = 0; written && i < writing.size(); ++i) {
+        const Binding &binding = m_bindings.at(writing.at(i));
+        written = m_records->setValue(binding.field, valueOf(binding.control));
+    }
+    QStringList conflicts;
+    written = written && m_records->updateKeepingOthers(&conflicts, waitForLock);
+    m_busy = false;
+    if (!written) {
+        const QString reason = SaveFailure::reason(m_records->lastFailure(), m_records->lastError());
+        m_records->cancelUpdate();
+        failed(reason);
+        return false;
+    }
+
+    for (int i = 0; i < m_bindings.size(); ++i) {
+        Binding &binding = m_bindings[i];
+        const QVariant stored = m_records->value(binding.field);
+        const bool conflict = conflicts.contains(binding.field, Qt::CaseInsensitive);
+        if (writing.contains(i) && !conflict)
+            binding.shown = stored;
+        else if (conflict || stored != binding.shown)
+            show(binding, stored); // written elsewhere since it was shown
+        binding.pending = Pending::None;
+    }
+    m_failing = false;
+    m_reported = false;
+    if (!conflicts.isEmpty()) {
+        m_busy = true;
+        m_program.dialogs().message(m_conflictMessage);
+        m_busy = false;
+    }
+    emit saved();
+    return true;
+}
+
+void BoundForm::failed(const QString &reason)
+{
+    // What was to go with this save is now a change of its own, kept until it is saved or dropped.
+    for (Binding &binding : m_bindings) {
+        if (binding.pending == Pending::Rider)
+            binding.pending = Pending::Changed;
+    }
+    m_failing = true;
+    m_failureReason = reason;
+}
+
+void BoundForm::dropChanges()
+{
+    if (m_records)
+        m_records->cancelUpdate();
+    load();
 }
 
 void BoundForm::setReadOnly(bool readOnly, const QStringList &lockedFields)
@@ -201,8 +310,11 @@ void BoundForm::setReadOnly(bool readOnly, const QStringList &lockedFields)
     m_lockedFields = readOnly ? lockedFields : QStringList();
     if (readOnly && m_records && m_records->isEditing())
         m_records->cancelUpdate();
-    if (readOnly)
-        m_editPending = false;
+    if (readOnly) {
+        for (Binding &binding : m_bindings)
+            binding.pending = Pending::None;
+        m_failing = false;
+    }
     updateLocks();
 }
 
@@ -230,18 +342,9 @@ void BoundForm::setReadOnly(bool readOnly)
 
 bool BoundForm::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        startEdit();
-        break;
-    case QEvent::FocusOut:
+    if (event->type() == QEvent::FocusOut) {
         // A combo box's line edit and the combo box both report it; the second finds nothing pending.
         changeMade();
-        if (m_changed && qobject_cast<RichTextEdit *>(watched))
-            save();
-        break;
-    default:
-        break;
     }
     return QObject::eventFilter(watched, event);
 }

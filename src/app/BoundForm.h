@@ -17,22 +17,34 @@ class QWidget;
 // The field-by-field saving rule of the windows that edit one record at a time
 // (the patient card, the visit window, the employee register):
 //
-// 1. a key press in a bound box starts an edit of the current record, unless
-//    the level is "1" (read only) or the form is read only;
-// 2. the box's text changing after that saves the record, so every typed
-//    character is stored at once;
-// 3. a box losing the focus saves a pending edit;
-// 4. check boxes start no edit of their own: their values go with the next
-//    save, a move to another record (saveIfChanged) or closing (save);
-// 5. a rich-text box is saved when it loses the focus with unsaved changes,
-//    not at every character (its text can be long).
+// 1. every change of a bound control that load() did not make marks its field
+//    changed, however it was made: typing, a paste with the mouse or the
+//    context menu, Delete, Undo, a tick. Nothing is marked while editing is not
+//    allowed (the level "1", a read-only form, no current record);
+// 2. a changed text saves at once (or when the window calls changeMade());
+//    check boxes start no save of their own: they go with the next save, a
+//    move to another record (saveIfChanged) or closing;
+// 3. a bound box losing the focus saves what is pending;
+// 4. a save writes only the fields changed since they were shown, and values
+//    the window wrote itself inside withoutSaving(). A field that another
+//    workstation changed in the store since it was shown is not overwritten:
+//    the control shows the stored value and the window says so, once per save
+//    (conflictMessage()). Fields not changed here show what others stored;
+//    a computed box (bindComputed) goes with the save of the change it follows;
+// 5. a save the store refuses says why, once ("Nie udało się zapisać zmian: "
+//    and the reason), keeps the changes on screen and pending, and is tried
+//    again at the next change, move or close. While it keeps failing the store
+//    is not waited for again, so a lock held elsewhere holds the window up
+//    once, not at every key. Before a move or closing (saveIfChanged) a change
+//    that still cannot be saved asks whether to try again or drop it.
 //
-// Every save writes the values of all bound controls into the record, so the
-// record always holds what the window shows. Controls are bound by field name
-// to the current record of a record set the window owns; load() fills them
-// from the record without counting as an edit. QLineEdit (DateBox among
-// them), QPlainTextEdit, RichTextEdit (its plain text), QCheckBox and
-// QComboBox (editable or not) can be bound.
+// A rich-text box saves when it loses the focus, not at every character (its
+// text can be long), like a check box that also waits for leaving.
+//
+// Controls are bound by field name to the current record of a record set the
+// window owns; load() fills them from the record without counting as a change.
+// QLineEdit (DateBox among them), QPlainTextEdit, RichTextEdit (its plain
+// text), QCheckBox and QComboBox (editable or not) can be bound.
 //
 // Binding a control that is missing (a misspelt name given to findChild) or of
 // a kind the form cannot show throws BindError naming the field, so a window
@@ -62,13 +74,13 @@ public:
     void setRecordSet(RecordSet *records) { m_records = records; }
     RecordSet *recordSet() const { return m_records; }
 
-    // Binds `control` to `field`; the field is written back on every save.
+    // Binds `control` to `field`, written back when it changes.
     // Throws BindError when `control` is null or cannot be bound.
     void bind(QWidget *control, const QString &field, ChangeSaving saving = ChangeSaving::Immediate);
     // The same for the child of `window` whose object name is `field`.
     void bindChild(const QWidget *window, const QString &field, ChangeSaving saving = ChangeSaving::Immediate);
-    // Binds `control` to a field the window computes from other boxes: written
-    // with every save, never open for typing.
+    // Binds `control` to a field the window computes from other boxes: never
+    // open for typing, written with the save of the change it follows.
     void bindComputed(QWidget *control, const QString &field, ChangeSaving saving = ChangeSaving::ByOwner);
     // Binds `control` to a field that is shown and never written (a key).
     void bindDisplay(QWidget *control, const QString &field);
@@ -86,26 +98,42 @@ public:
     void load();
     bool isLoading() const { return m_loading; }
 
-    // True when a key press may start an edit: a current record, a level other
-    // than "1", and the form not read only.
+    // True when changes can be kept: a current record, a level other than
+    // "1", and the form not read only.
     bool mayEdit() const;
-    bool editPending() const { return m_editPending; }
-    // A check box changed since the last save or load.
-    bool hasUnsavedChanges() const { return m_changed; }
+    // A change waits to be saved (step 2, 3, or a save that failed).
+    bool editPending() const { return hasUnsavedChanges(); }
+    bool hasUnsavedChanges() const;
+    // The last save failed and nothing has been saved since.
+    bool saveFailing() const { return m_failing; }
 
     // Runs `change` (the window's own writing into bound controls) without
     // that change saving the record; the values go with the next save.
     void withoutSaving(const std::function<void()> &change);
 
-    // Step 1, for windows that handle a key themselves before the rule.
-    void startEdit();
-    // Step 2: saves when an edit is pending.
+    // For windows that write a box on the user's behalf (a reformatted price):
+    // every change outside withoutSaving() is the user's and saved as such, so
+    // nothing needs starting; kept so that such windows read as before.
+    void startEdit() {}
+    // Step 2 for ByOwner boxes: saves when a change is pending.
     void changeMade();
-    // Writes every bound control into the current record and updates it;
-    // false when editing is not allowed or the store refuses.
+    // Writes the pending changes into the current record (step 4), with the
+    // values a window set itself in an edit it began; true when there was
+    // nothing to write. False when editing is not allowed or the
+    // store refuses; a refusal is reported once (step 5).
     bool save();
-    // Saves when an edit is pending or a check box changed (before a move).
+    // Saves a pending change before a move or closing; when the store refuses,
+    // asks whether to try again or drop the change. False when a change was
+    // dropped (the controls then show the record as stored).
     bool saveIfChanged();
+
+    // The message shown when another workstation changed a field shown here.
+    void setConflictMessage(const QString &text) { m_conflictMessage = text; }
+    QString conflictMessage() const { return m_conflictMessage; }
+    static QString defaultConflictMessage()
+    {
+        return QStringLiteral("Dane pacjenta zostały zmienione na innym stanowisku");
+    }
 
     // Read only: no edit starts and nothing is saved; the controls of
     // `lockedFields` are locked (text boxes read only, other controls
@@ -125,18 +153,29 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What a bound field holds that the record does not have yet.
+    enum class Pending {
+        None,
+        Changed, // a change of the user's: saving is due
+        Rider,   // written by the window in withoutSaving(): goes with the next save
+    };
     struct Binding {
         QPointer<QWidget> control;
         QString field;
         bool writable = true;
-        bool typed = true;
+        bool typed = true; // false for a computed box
         ChangeSaving saving = ChangeSaving::Immediate;
+        QVariant shown; // the record's value when last shown or saved
+        Pending pending = Pending::None;
     };
 
-    void connectChanges(Binding &binding);
-    void textChanged(ChangeSaving saving);
-    void checkChanged();
+    void connectChanges(int index);
     static void checkBindable(const QWidget *control, const QString &field);
+    void controlChanged(int index);
+    bool write(bool waitForLock);
+    void failed(const QString &reason);
+    void dropChanges();
+    void show(Binding &binding, const QVariant &value);
     static void showValue(QWidget *control, const QVariant &value);
     static QVariant valueOf(const QWidget *control);
     void updateLocks();
@@ -147,9 +186,12 @@ private:
     QList<Binding> m_bindings;
     QList<QPointer<QWidget>> m_watched;
     QStringList m_lockedFields;
+    QString m_conflictMessage = defaultConflictMessage();
     bool m_loading = false;
     bool m_quiet = false;
-    bool m_editPending = false;
-    bool m_changed = false;
+    bool m_busy = false;     // saving or asking: changes are marked, nothing saves again
+    bool m_failing = false;  // the last save failed
+    bool m_reported = false; // ... and the user has been told
+    QString m_failureReason;
     bool m_readOnly = false;
 };

@@ -133,7 +133,7 @@ void DaneTer::openSlot(Termin &book, int slot, const StoredSlot &stored)
     show();
     raise();
     activateWindow();
-    m_surname->setFocus();
+    m_firstName->setFocus();
 }
 
 bool DaneTer::event(QEvent *event)
@@ -191,7 +191,8 @@ bool DaneTer::store()
             m_seenRecordId = current.recordId;
             break;
         case AppointmentJournal::SaveResult::Failed:
-            m_program.dialogs().message(QStringLiteral("Nie można zapisać terminu: %1").arg(journal->lastError()));
+            // What was typed stays in the dialog for another try.
+            m_program.dialogs().message(QStringLiteral("Nie można zapisać terminu w bazie danych. Spróbuj ponownie."));
             return false;
         }
     }

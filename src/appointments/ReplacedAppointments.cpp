@@ -26,7 +26,7 @@ void removeReplacedAppointments(Program &program)
     AppointmentJournal journal(*database, program.clock().today());
     const std::optional<int> removed = journal.prepare() ? journal.compact() : std::nullopt;
     if (!removed) {
-        dialogs.message(QStringLiteral("Nie można usunąć zastąpionych wpisów terminarza: %1").arg(journal.lastError()));
+        dialogs.message(QStringLiteral("Nie można usunąć zastąpionych wpisów terminarza. Nic nie zostało usunięte."));
         return;
     }
     dialogs.message(QStringLiteral("Usunięto zastąpione wpisy terminarza: %1.").arg(*removed));

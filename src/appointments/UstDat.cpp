@@ -33,6 +33,8 @@ UstDat::UstDat(Program &program)
     setFont(dialogFont());
 
     auto *layout = new QGridLayout(this);
+    layout->setHorizontalSpacing(4);
+    layout->setContentsMargins(8, 6, 8, 6);
     auto *prompt = new QLabel(QStringLiteral("Podaj nową datę"), this);
     layout->addWidget(prompt, 0, 0, 1, 6);
     const auto box = [this, layout](const QString &caption, const QString &name, int column) {
@@ -40,9 +42,9 @@ UstDat::UstDat(Program &program)
         auto *edit = new QLineEdit(this);
         edit->setObjectName(name);
         edit->setMaxLength(4);
-        edit->setFixedWidth(48);
+        edit->setFixedWidth(column == 4 ? 46 : 32);
         label->setBuddy(edit);
-        layout->addWidget(label, 1, column, Qt::AlignRight);
+        layout->addWidget(label, 1, column);
         layout->addWidget(edit, 1, column + 1);
         connect(edit, &QLineEdit::returnPressed, this, &UstDat::accept);
         return edit;
@@ -59,6 +61,7 @@ UstDat::UstDat(Program &program)
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    layout->setColumnStretch(5, 1);
     layout->addWidget(ok, 0, 6);
     layout->addWidget(cancel, 1, 6);
 

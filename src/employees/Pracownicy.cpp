@@ -56,6 +56,7 @@ Pracownicy::Pracownicy(Program &program)
     buildMenus();
     buildStatusBar();
     bindFields();
+    m_form->setConflictMessage(QStringLiteral("Dane pracownika zostały zmienione na innym stanowisku"));
 
     connect(box(QStringLiteral("Rur")), &QLineEdit::textChanged, this, &Pracownicy::birthYearChanged);
     for (const char *field : {"Telefon", "Stawka", "DataZw"})
@@ -222,7 +223,6 @@ void Pracownicy::payRateLeft()
     if (formatted == rate->text() || formatted.size() > rate->maxLength())
         return;
     // The record holds what the box shows: the reformatted text is saved as well.
-    m_form->startEdit();
     rate->setText(formatted);
 }
 
@@ -234,7 +234,6 @@ void Pracownicy::dismissalDateLeft()
     if (date->text().isEmpty() || ShortDate::isValid(date->text(), m_program.clock().today()))
         return;
     m_program.dialogs().message(QStringLiteral("Niewłaściwa data"), QStringLiteral("Pracownicy"));
-    m_form->startEdit();
     date->clear();
 }
 

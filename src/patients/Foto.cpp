@@ -40,17 +40,6 @@ const QString keyField = QStringLiteral("Id");
 
 constexpr QSize windowSize = twipsToPixels(9480, 7050);
 
-// The boxes a reader (level "1") cannot type into.
-const QStringList &readerLockedFields()
-{
-    static const QStringList fields = {
-        QStringLiteral("Nazwisko"), QStringLiteral("Adres"),   QStringLiteral("Miasto"), QStringLiteral("Zawod"),
-        QStringLiteral("choroby"),  QStringLiteral("Praca"),   QStringLiteral("Imie"),   QStringLiteral("Telefon"),
-        QStringLiteral("rozp"),     QStringLiteral("Id"),      QStringLiteral("Szczep"), QStringLiteral("Uczulony"),
-    };
-    return fields;
-}
-
 // Every bound field of the card except the key, the voivodeship and the birth year.
 const QStringList &plainFields()
 {
@@ -287,6 +276,7 @@ void Foto::addPatient()
     m_voivodeship->setText(m_program.settings.value(QStringLiteral("WojStart")));
     // The starting voivodeship belongs to the new card at once, not only after the next keystroke.
     m_form->save();
+    findChild<QLineEdit *>(QStringLiteral("Nazwisko"))->setFocus();
 }
 
 void Foto::loggedIn()
@@ -311,7 +301,8 @@ void Foto::applyLevel()
     m_addAction->setEnabled(!reader);
     m_addButton->setEnabled(!reader);
     m_importAction->setEnabled(!reader); // an import adds a card too
-    m_form->setReadOnly(reader, readerLockedFields());
+    // Every box: a reader's typing would be shown and never kept.
+    m_form->setReadOnly(reader);
     if (!reader || !m_patients || m_patients->isReadOnly())
         return;
     const int id = currentId();
@@ -430,8 +421,7 @@ void Foto::updateClockPanels()
 void Foto::closeEvent(QCloseEvent *event)
 {
     m_balloon->hide();
-    if (m_form->mayEdit())
-        m_form->save();
+    m_form->saveIfChanged();
     QMainWindow::closeEvent(event);
     m_program.endProgram();
 }

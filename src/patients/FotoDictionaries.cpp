@@ -119,8 +119,6 @@ void Foto::insertDictionaryEntry(const QString &field, const QString &entry, boo
         return;
     const QString text =
         replaces ? entry : FieldInsertion::joined(controlText(control), entry, FieldInsertion::listSeparator());
-    m_form->withoutSaving([&] { setControlText(control, text); });
-    // A record the store refuses shows again as it is stored.
-    if (!m_form->save())
-        m_form->load();
+    // The entry is the user's change like any other: a refused save keeps it pending.
+    setControlText(control, text);
 }

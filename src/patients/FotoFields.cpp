@@ -88,9 +88,6 @@ void Foto::buildFields()
     grid->setVerticalSpacing(2);
     QWidget *c = central;
 
-    auto *woj = new QComboBox(c);
-    woj->setObjectName(QStringLiteral("Woj"));
-
     int r = 0;
     grid->addWidget(caption(c, QStringLiteral("Nazwisko:")), r, 0);
     grid->addWidget(row(c, {lineBox(c, QStringLiteral("Nazwisko")), dictionaryButton(c, QStringLiteral("Nazwisko"))}), r, 1);
@@ -109,6 +106,9 @@ void Foto::buildFields()
     grid->addWidget(lineBox(c, QStringLiteral("Telefon")), r, 3);
     ++r;
     grid->addWidget(caption(c, QStringLiteral("Województwo:")), r, 0);
+    // Made in its place among the boxes, so that Tab and Shift+Tab pass through it.
+    auto *woj = new QComboBox(c);
+    woj->setObjectName(QStringLiteral("Woj"));
     grid->addWidget(row(c, {woj, lineBox(c, QStringLiteral("WojKod"), 30)}), r, 1);
     grid->addWidget(caption(c, QStringLiteral("Tel. praca:")), r, 2);
     grid->addWidget(lineBox(c, QStringLiteral("TelPr")), r, 3);

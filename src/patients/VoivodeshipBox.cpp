@@ -69,8 +69,6 @@ bool VoivodeshipBox::keyPressed(const QKeyEvent *event)
     m_typedPrefixLength = Voivodeship::typedLengthAfterKey(m_typedPrefixLength, code, caretAtStart());
     if (code != Voivodeship::BackspaceKey)
         return false; // the rule's filter starts the edit, then the box takes the key
-    // The edit starts first so that emptying the box is saved like any change.
-    m_form.startEdit();
     m_box->setEditText(QString());
     return true;
 }
@@ -108,6 +106,5 @@ void VoivodeshipBox::textChanged(const QString &text)
 void VoivodeshipBox::chosen(int position)
 {
     m_form.withoutSaving([&] { m_codeBox->setText(Voivodeship::code(position)); });
-    m_form.startEdit();
     m_form.changeMade();
 }

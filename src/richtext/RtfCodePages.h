@@ -11,9 +11,13 @@ class QStringDecoder;
 namespace RtfCodePages {
 
 constexpr int CentralEuropean = 1250;
+// Fonts of \fcharset2 (Symbol and its kind) have a page of their own.
+constexpr int Symbol = 42;
+// Other symbol fonts (Wingdings and the like): their bytes keep private-use places.
+constexpr int OtherSymbols = 43;
 
 // The Windows code page of a font's \fcharset; 0 when the charset names none
-// (the file's own code page applies then).
+// (the file's own code page applies then); Symbol for the symbol charset.
 int forCharset(int charset);
 
 // The byte that stands for `ch` in code page 1250, or -1 when the page has no

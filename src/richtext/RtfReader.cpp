@@ -3,12 +3,18 @@
 #include "richtext/FieldMark.h"
 #include "richtext/RtfCodePages.h"
 #include "richtext/RtfFormat.h"
+#include "richtext/RtfImages.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextList>
+#include <QTextTable>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,8 +26,27 @@ namespace {
 // near it, and the group stack stays small whatever the input.
 constexpr int MaxDepth = 400;
 constexpr int DefaultHalfPoints = 24;
+// No table grows wider than this, whatever a damaged row claims.
+constexpr int MaxColumns = 64;
+constexpr int MaxTabStops = 64;
 
-enum class Destination { Text, Skip, FontTable, ColourTable, FieldInstruction };
+enum class Destination {
+    Text,
+    Skip,
+    FontTable,
+    ColourTable,
+    FieldInstruction,
+    Picture,
+    Bookmark,
+    ListTable,
+    LevelText,
+    ListOverrides,
+    OldList,
+    Shape,
+    ShapeName,
+};
+
+enum class OutputKind { Body, Header, Footer, Footnote };
 
 struct CharState
 {
@@ -40,13 +65,34 @@ struct CharState
     bool operator==(const CharState &) const = default;
 };
 
+// Lengths in twips, as the file has them.
+struct ParaState
+{
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int left = 0;
+    int right = 0;
+    int firstLine = 0;
+    int before = 0;
+    int after = 0;
+    std::vector<QTextOption::Tab> tabs;
+    QTextOption::TabType nextTab = QTextOption::LeftTab;
+    int list = 0; // \ls
+    int level = 0; // \ilvl
+    int oldListStyle = 0; // a QTextListFormat::Style from \pn, 0 for none
+    bool inTable = false;
+    bool pageBreakBefore = false;
+};
+
 struct GroupState
 {
     CharState chars;
-    Qt::Alignment alignment = Qt::AlignLeft;
+    ParaState para;
     int unicodeSkip = 1;
     Destination destination = Destination::Text;
+    bool ownsDestination = false; // the destination was named in this very group
     int fieldSlot = -1; // the field whose instruction and result this group is in
+    size_t output = 0;
+    bool ownsOutput = false;
 };
 
 struct FontEntry
@@ -54,6 +100,60 @@ struct FontEntry
     QString name;
     int charset = -1;
     bool named = false;
+};
+
+struct ListLevel
+{
+    int numbering = 23; // \levelnfc
+    QString text; // \leveltext
+};
+
+struct ListDefinition
+{
+    std::vector<ListLevel> levels;
+};
+
+struct RowDefinition
+{
+    std::vector<int> cellRights; // \cellx, twips from the row's left
+    int left = 0;
+    int gap = 0;
+    int border = 0; // twips; 0 for none
+    bool borderNamed = false;
+};
+
+struct Picture
+{
+    QByteArray kind;
+    QByteArray hex;
+    QByteArray binary;
+    int goalWidth = 0;
+    int goalHeight = 0;
+    int scaleX = 100;
+    int scaleY = 100;
+};
+
+// Where text goes: the body, or a header, footer or footnote read aside and
+// added to the body at the end.
+struct Output
+{
+    OutputKind kind = OutputKind::Body;
+    std::unique_ptr<QTextDocument> owned;
+    QTextCursor cursor;
+    QString run;
+    CharState runState;
+    bool blockEmpty = true;
+    // A paragraph mark was read: the next paragraph starts with the next content,
+    // unless that is a table, which then follows the paragraph before.
+    bool paragraphPending = false;
+    bool pageBreakPending = false;
+    QTextTable *table = nullptr;
+    int row = 0;
+    int column = 0;
+    bool cellEnded = false;
+    bool rowEnded = false;
+    std::map<std::pair<int, int>, QTextList *> lists;
+    int footnote = 0;
 };
 
 // Control characters and the document's own markers (paragraph, frame,
@@ -81,17 +181,89 @@ QString sanitized(const QString &text)
     return result;
 }
 
+double pixels(int twips)
+{
+    return twips / 15.0;
+}
+
+int bookmarkField(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^Pole(\\d{1,9})(\\D.*)?$"));
+    const QRegularExpressionMatch match = pattern.match(name.trimmed());
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+QTextListFormat::Style bulletStyle(const QString &levelText)
+{
+    for (const QChar ch : levelText) {
+        switch (ch.unicode()) {
+        case u'o':
+        case 0x25e6: // white bullet
+        case 0x25cb: // white circle
+            return QTextListFormat::ListCircle;
+        case 0x25aa: // black small square
+        case 0x25a0: // black square
+        case 0xf0a7: // Wingdings' square
+            return QTextListFormat::ListSquare;
+        default: break;
+        }
+    }
+    return QTextListFormat::ListDisc;
+}
+
+QTextListFormat::Style numberingStyle(const ListLevel &level)
+{
+    switch (level.numbering) {
+    case 1: return QTextListFormat::ListUpperRoman;
+    case 2: return QTextListFormat::ListLowerRoman;
+    case 3: return QTextListFormat::ListUpperAlpha;
+    case 4: return QTextListFormat::ListLowerAlpha;
+    case 23: return bulletStyle(level.text);
+    case 255: return QTextListFormat::ListStyleUndefined;
+    default: return QTextListFormat::ListDecimal;
+    }
+}
+
+// A device-independent bitmap as RTF holds it, with the file header a BMP reader needs.
+QByteArray bmpFromDib(const QByteArray &dib)
+{
+    if (dib.size() < 40)
+        return {};
+    const auto word = [&dib](int at, int bytes) {
+        quint32 value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | uchar(dib.at(at + i));
+        return value;
+    };
+    const quint32 headerSize = word(0, 4);
+    const quint32 bits = word(14, 2);
+    quint32 colours = word(32, 4);
+    if (colours == 0 && bits <= 8)
+        colours = 1u << bits;
+    const quint32 offset = 14 + std::min<quint32>(headerSize, 4096) + std::min<quint32>(colours, 256) * 4;
+    QByteArray bmp("BM");
+    const quint32 size = quint32(14 + dib.size());
+    for (int i = 0; i < 4; ++i)
+        bmp += char(size >> (8 * i) & 0xff);
+    bmp += QByteArray(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bmp += char(offset >> (8 * i) & 0xff);
+    return bmp + dib;
+}
+
 class Parser
 {
 public:
-    Parser(const QByteArray &bytes, QTextDocument &document)
-        : m_in(bytes), m_cursor(&document)
+    Parser(const QByteArray &bytes, QTextDocument &document) : m_in(bytes), m_document(document)
     {
+        auto body = std::make_unique<Output>();
+        body->cursor = QTextCursor(&document);
+        m_outputs.push_back(std::move(body));
     }
 
     void run()
     {
-        m_cursor.beginEditBlock();
+        m_outputs.front()->cursor.beginEditBlock();
         while (m_pos < m_in.size() && !m_finished) {
             const char c = m_in.at(m_pos++);
             switch (c) {
@@ -105,11 +277,12 @@ public:
         }
         if (!m_finished)
             finishDocument();
-        m_cursor.endEditBlock();
+        m_outputs.front()->cursor.endEditBlock();
     }
 
 private:
     GroupState &state() { return m_stack.back(); }
+    Output &output() { return *m_outputs[state().output]; }
     bool skipping() const { return m_overflow > 0 || m_stack.empty() || m_stack.back().destination == Destination::Skip; }
 
     void openGroup()
@@ -121,10 +294,13 @@ private:
             ++m_overflow;
             return;
         }
-        if (m_stack.empty())
+        if (m_stack.empty()) {
             m_stack.push_back(GroupState());
-        else
+        } else {
             m_stack.push_back(m_stack.back());
+            state().ownsDestination = false;
+            state().ownsOutput = false;
+        }
     }
 
     void closeGroup()
@@ -144,9 +320,25 @@ private:
             m_finished = true;
             return;
         }
-        if (state().destination == Destination::FontTable)
+        const Destination destination = state().destination;
+        const bool owned = state().ownsDestination;
+        if (destination == Destination::FontTable)
             finishFontName();
+        if (state().ownsOutput)
+            finishSideOutput();
+        if (owned && destination == Destination::Bookmark)
+            finishBookmark();
+        const std::optional<int> oldList =
+            owned && destination == Destination::OldList ? std::optional<int>(m_oldList.style) : std::nullopt;
+        const int oldListLevel = m_oldList.level;
+        const bool picture = owned && destination == Destination::Picture;
         m_stack.pop_back();
+        if (oldList) {
+            state().para.oldListStyle = *oldList;
+            state().para.level = oldListLevel;
+        }
+        if (picture)
+            finishPicture();
     }
 
     void literal(uchar c)
@@ -159,6 +351,11 @@ private:
         if (skipping())
             return;
         const Destination destination = state().destination;
+        if (destination == Destination::Picture) {
+            if (hexDigit(char(c)) >= 0 && m_picture.hex.size() < m_in.size())
+                m_picture.hex += char(c);
+            return;
+        }
         if (destination == Destination::ColourTable) {
             if (c == ';')
                 finishColour();
@@ -213,10 +410,12 @@ private:
             ++m_pos;
 
         if (word == "bin") {
-            // Raw binary data follows; it is never text.
+            // Raw binary data follows; it is never text, but it may be a picture.
             flushBytes();
-            const qsizetype length = std::max(0, parameter.value_or(0));
-            m_pos += std::min(length, m_in.size() - m_pos);
+            const qsizetype length = std::min<qsizetype>(std::max(0, parameter.value_or(0)), m_in.size() - m_pos);
+            if (!skipping() && !m_stack.empty() && state().destination == Destination::Picture)
+                m_picture.binary += m_in.mid(m_pos, length);
+            m_pos += length;
             return;
         }
         if (m_unicodeSkipLeft > 0) {
@@ -278,10 +477,114 @@ private:
         if (skipping())
             return;
         const Destination destination = state().destination;
-        if (destination == Destination::ColourTable)
+        if (destination == Destination::ColourTable || destination == Destination::Picture)
             return;
         // A written-out ';' is part of a font's name, not its end.
         appendByte(uchar(value));
+    }
+
+    void enter(GroupState &group, Destination destination)
+    {
+        group.destination = destination;
+        group.ownsDestination = true;
+    }
+
+    // Destinations this reader takes in; true when `word` was one.
+    bool readDestination(const QByteArray &word, GroupState &group)
+    {
+        const Destination current = group.destination;
+        const bool inText = current == Destination::Text;
+        if (word == "fonttbl") { enter(group, Destination::FontTable); return true; }
+        if (word == "colortbl") { enter(group, Destination::ColourTable); m_colourParts = {}; return true; }
+        if (word == "field") {
+            if (inText) {
+                m_fields.emplace_back();
+                group.fieldSlot = int(m_fields.size()) - 1;
+            }
+            return true;
+        }
+        if (word == "fldinst") {
+            enter(group, group.fieldSlot >= 0 && inText ? Destination::FieldInstruction : Destination::Skip);
+            return true;
+        }
+        if (word == "fldrslt") {
+            if (group.fieldSlot >= 0 && inText) {
+                const int field = RtfFormat::fieldNumberOf(m_fields[size_t(group.fieldSlot)]);
+                if (field > 0)
+                    group.chars.field = field;
+            }
+            return true;
+        }
+        if (word == "pict") {
+            if (inText) {
+                enter(group, Destination::Picture);
+                m_picture = {};
+            } else {
+                enter(group, Destination::Skip);
+            }
+            return true;
+        }
+        if (word == "shppict")
+            return true; // holds the picture itself; \nonshppict, its stand-in, is skipped
+        if (word == "bkmkstart" || word == "bkmkend") {
+            enter(group, inText ? Destination::Bookmark : Destination::Skip);
+            m_bookmark = {};
+            m_bookmarkStarts = word == "bkmkstart";
+            return true;
+        }
+        if (word == "listtable") { enter(group, Destination::ListTable); return true; }
+        if (word == "listoverridetable") { enter(group, Destination::ListOverrides); return true; }
+        if (word == "pn") {
+            if (inText) {
+                enter(group, Destination::OldList);
+                m_oldList = {};
+            } else {
+                enter(group, Destination::Skip);
+            }
+            return true;
+        }
+        if (word == "shp" || word == "shpgrp") {
+            enter(group, inText || current == Destination::Shape ? Destination::Shape : Destination::Skip);
+            return true;
+        }
+        if (word == "shpinst")
+            return true;
+        if (word == "shptxt") {
+            // The text of a text box, read where the box stands.
+            enter(group, current == Destination::Shape ? Destination::Text : Destination::Skip);
+            return true;
+        }
+        if (word == "sp")
+            return current == Destination::Shape;
+        if (word == "sn") {
+            if (current == Destination::Shape) {
+                enter(group, Destination::ShapeName);
+                m_shapeName.clear();
+                return true;
+            }
+            return false;
+        }
+        if (word == "sv") {
+            if (current == Destination::Shape) {
+                // A picture shape holds its picture here.
+                enter(group, m_shapeName.trimmed() == QLatin1String("pib") ? Destination::Text : Destination::Skip);
+                return true;
+            }
+            return false;
+        }
+        if (word == "header" || word == "headerl" || word == "headerr" || word == "headerf" || word == "footer"
+            || word == "footerl" || word == "footerr" || word == "footerf" || word == "footnote") {
+            if (!inText) {
+                enter(group, Destination::Skip);
+                return true;
+            }
+            const OutputKind kind = word == "footnote"   ? OutputKind::Footnote
+                                    : word.startsWith("h") ? OutputKind::Header
+                                                           : OutputKind::Footer;
+            openSideOutput(group, kind);
+            return true;
+        }
+        return false;
     }
 
     void applyWord(const QByteArray &word, std::optional<int> parameter, bool ignorable)
@@ -289,39 +592,20 @@ private:
         GroupState &group = state();
         const int value = parameter.value_or(1);
         CharState &chars = group.chars;
+        ParaState &para = group.para;
         if (group.destination == Destination::Skip)
             return;
 
         // Destinations first: they decide where the rest of the group goes.
-        if (word == "fonttbl") { group.destination = Destination::FontTable; return; }
-        if (word == "colortbl") { group.destination = Destination::ColourTable; m_colourParts = {}; return; }
-        if (word == "field") {
-            if (group.destination == Destination::Text) {
-                m_fields.emplace_back();
-                group.fieldSlot = int(m_fields.size()) - 1;
-            }
+        if (readDestination(word, group))
             return;
-        }
-        if (word == "fldinst") {
-            group.destination = (group.fieldSlot >= 0 && group.destination == Destination::Text)
-                                    ? Destination::FieldInstruction
-                                    : Destination::Skip;
-            return;
-        }
-        if (word == "fldrslt") {
-            if (group.fieldSlot >= 0 && group.destination == Destination::Text) {
-                const int field = RtfFormat::fieldNumberOf(m_fields[size_t(group.fieldSlot)]);
-                if (field > 0)
-                    chars.field = field;
-            }
-            return;
-        }
         if (ignorable || isSkippedDestination(word)) {
-            group.destination = Destination::Skip;
+            enter(group, Destination::Skip);
             return;
         }
 
-        if (group.destination == Destination::ColourTable) {
+        switch (group.destination) {
+        case Destination::ColourTable: {
             const int component = std::clamp(value, 0, 255);
             if (word == "red") m_colourParts.red = component;
             else if (word == "green") m_colourParts.green = component;
@@ -330,7 +614,7 @@ private:
             m_colourParts.any = true;
             return;
         }
-        if (group.destination == Destination::FontTable) {
+        case Destination::FontTable:
             if (word == "f") {
                 finishFontName();
                 m_fontEntry = value;
@@ -341,6 +625,30 @@ private:
                 unicodeChar(value);
             }
             return;
+        case Destination::Picture:
+            pictureWord(word, value);
+            return;
+        case Destination::ListTable:
+        case Destination::LevelText:
+            listTableWord(word, value);
+            return;
+        case Destination::ListOverrides:
+            if (word == "listid")
+                m_overrideListId = value;
+            else if (word == "ls")
+                m_overrides[value] = m_overrideListId;
+            return;
+        case Destination::OldList:
+            oldListWord(word, value);
+            return;
+        case Destination::Shape:
+        case Destination::ShapeName:
+        case Destination::Bookmark:
+        case Destination::FieldInstruction:
+            if (word == "u")
+                unicodeChar(value);
+            return;
+        default: break;
         }
 
         // Document-wide properties.
@@ -399,38 +707,105 @@ private:
         }
         // Paragraph formatting.
         else if (word == "pard") {
-            group.alignment = Qt::AlignLeft;
+            para = ParaState();
         } else if (word == "ql") {
-            group.alignment = Qt::AlignLeft;
+            para.alignment = Qt::AlignLeft;
         } else if (word == "qc") {
-            group.alignment = Qt::AlignHCenter;
+            para.alignment = Qt::AlignHCenter;
         } else if (word == "qr") {
-            group.alignment = Qt::AlignRight;
+            para.alignment = Qt::AlignRight;
         } else if (word == "qj") {
-            group.alignment = Qt::AlignJustify;
+            para.alignment = Qt::AlignJustify;
+        } else if (word == "li") {
+            para.left = clampedLength(value);
+        } else if (word == "ri") {
+            para.right = clampedLength(value);
+        } else if (word == "fi") {
+            para.firstLine = clampedLength(value);
+        } else if (word == "sb") {
+            para.before = std::max(0, clampedLength(value));
+        } else if (word == "sa") {
+            para.after = std::max(0, clampedLength(value));
+        } else if (word == "tqr") {
+            para.nextTab = QTextOption::RightTab;
+        } else if (word == "tqc") {
+            para.nextTab = QTextOption::CenterTab;
+        } else if (word == "tqdec") {
+            para.nextTab = QTextOption::DelimiterTab;
+        } else if (word == "tx" || word == "tb") {
+            if (parameter && para.tabs.size() < size_t(MaxTabStops)) {
+                QTextOption::Tab tab(pixels(std::clamp(*parameter, 0, 31680)), para.nextTab,
+                                     para.nextTab == QTextOption::DelimiterTab ? QChar(u',') : QChar());
+                para.tabs.push_back(tab);
+            }
+            para.nextTab = QTextOption::LeftTab;
+        } else if (word == "ls") {
+            para.list = std::max(0, value);
+        } else if (word == "ilvl") {
+            para.level = std::clamp(value, 0, 8);
+        } else if (word == "intbl") {
+            para.inTable = on;
+        } else if (word == "itap") {
+            para.inTable = value > 0;
+        } else if (word == "pagebb") {
+            para.pageBreakBefore = on;
+        }
+        // Tables.
+        else if (word == "trowd") {
+            m_row = RowDefinition();
+        } else if (word == "trgaph") {
+            m_row.gap = std::clamp(value, 0, 1440);
+        } else if (word == "trleft") {
+            m_row.left = clampedLength(value);
+        } else if (word == "cellx") {
+            if (m_row.cellRights.size() < size_t(MaxColumns))
+                m_row.cellRights.push_back(clampedLength(value));
+        } else if (word.startsWith("clbrdr") || word.startsWith("trbrdr")) {
+            m_row.borderNamed = true;
+        } else if (word == "brdrw") {
+            if (m_row.borderNamed)
+                m_row.border = std::clamp(value, 0, 150);
+        } else if (word == "brdrnone" || word == "brdrnil") {
+            m_row.borderNamed = false;
+        } else if (word.startsWith("brdr") && word != "brdrcf" && word != "brdrsp") {
+            if (m_row.borderNamed && m_row.border == 0)
+                m_row.border = 15;
+        } else if (word == "cell") {
+            endCell();
+        } else if (word == "row") {
+            endRow();
+        } else if (word == "nestcell") {
+            literalText(QStringLiteral("\t"));
+        } else if (word == "nestrow") {
+            paragraph();
         }
         // Breaks and special characters.
-        else if (word == "par" || word == "sect" || word == "page" || word == "row") {
+        else if (word == "par" || word == "sect") {
             paragraph();
+        } else if (word == "page") {
+            pageBreak();
         } else if (word == "line") {
             literalText(QString(QChar(0x2028)));
-        } else if (word == "tab" || word == "cell") {
+        } else if (word == "tab") {
             literalText(QStringLiteral("\t"));
+        } else if (word == "chftn") {
+            footnoteMark();
         } else if (const char16_t special = specialCharacter(word)) {
             literalText(QString(QChar(special)));
         }
         // Anything else is a property this program does not keep.
     }
 
+    static int clampedLength(int twips) { return std::clamp(twips, -31680, 31680); }
+
     static bool isSkippedDestination(const QByteArray &word)
     {
         static const char *const words[] = {
-            "info", "stylesheet", "pict", "object", "objdata", "header", "headerl", "headerr", "headerf",
-            "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "atnid", "atnauthor",
-            "filetbl", "listtable", "listoverridetable", "revtbl", "rsidtbl", "xmlnstbl", "themedata",
-            "colorschememapping", "latentstyles", "datastore", "generator", "shp", "shpinst", "nonshppict",
-            "fldtype", "bkmkstart", "bkmkend", "private", "pgdsctbl", "mmathPr", "userprops", "docvar",
-            "xe", "tc", "txe", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "do",
+            "info", "stylesheet", "object", "objdata", "annotation", "atnid", "atnauthor", "filetbl", "revtbl",
+            "rsidtbl", "xmlnstbl", "themedata", "colorschememapping", "latentstyles", "datastore", "generator",
+            "nonshppict", "shprslt", "fldtype", "private", "pgdsctbl", "mmathPr", "userprops", "docvar", "xe",
+            "tc", "txe", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "do", "pntext",
+            "listtext", "pntxta", "pntxtb", "nesttableprops", "listname", "levelnumbers", "listpicture",
         };
         for (const char *candidate : words)
             if (word == candidate)
@@ -451,6 +826,369 @@ private:
         if (word == "enspace") return 0x2002;
         if (word == "qmspace") return 0x2005;
         return 0;
+    }
+
+    // --- lists ----------------------------------------------------------------
+
+    void listTableWord(const QByteArray &word, int value)
+    {
+        if (word == "list") {
+            m_listBeingRead = ListDefinition();
+            m_readingList = true;
+        } else if (word == "listlevel") {
+            if (m_readingList && m_listBeingRead.levels.size() < 9)
+                m_listBeingRead.levels.emplace_back();
+        } else if (word == "levelnfc" || word == "levelnfcn") {
+            if (m_readingList && !m_listBeingRead.levels.empty())
+                m_listBeingRead.levels.back().numbering = value;
+        } else if (word == "leveltext") {
+            enter(state(), Destination::LevelText);
+        } else if (word == "listid") {
+            if (m_readingList)
+                m_lists[value] = m_listBeingRead;
+            m_readingList = false;
+        } else if (word == "u") {
+            unicodeChar(value);
+        }
+    }
+
+    void oldListWord(const QByteArray &word, int value)
+    {
+        if (word == "pnlvlblt") {
+            m_oldList.style = QTextListFormat::ListDisc;
+        } else if (word == "pnlvlbody") {
+            if (m_oldList.style == 0)
+                m_oldList.style = QTextListFormat::ListDecimal;
+        } else if (word == "pnlvl") {
+            m_oldList.level = std::clamp(value - 1, 0, 8);
+            if (m_oldList.style == 0)
+                m_oldList.style = QTextListFormat::ListDecimal;
+        } else if (word == "pnlvlcont") {
+            m_oldList.style = 0;
+        } else if (word == "pndec") {
+            m_oldList.style = QTextListFormat::ListDecimal;
+        } else if (word == "pnucltr") {
+            m_oldList.style = QTextListFormat::ListUpperAlpha;
+        } else if (word == "pnlcltr") {
+            m_oldList.style = QTextListFormat::ListLowerAlpha;
+        } else if (word == "pnucrm") {
+            m_oldList.style = QTextListFormat::ListUpperRoman;
+        } else if (word == "pnlcrm") {
+            m_oldList.style = QTextListFormat::ListLowerRoman;
+        }
+    }
+
+    // The list a finished paragraph belongs to, made on its first item.
+    void placeInList(Output &out, const ParaState &para)
+    {
+        QTextListFormat::Style style = QTextListFormat::ListStyleUndefined;
+        std::pair<int, int> key;
+        if (para.list > 0) {
+            ListLevel level;
+            const auto override = m_overrides.find(para.list);
+            if (override != m_overrides.end()) {
+                const auto definition = m_lists.find(override->second);
+                if (definition != m_lists.end() && size_t(para.level) < definition->second.levels.size())
+                    level = definition->second.levels[size_t(para.level)];
+            }
+            style = numberingStyle(level);
+            key = {para.list, para.level};
+        } else if (para.oldListStyle != 0) {
+            style = QTextListFormat::Style(para.oldListStyle);
+            key = {-1000 + para.oldListStyle, para.level};
+        }
+        if (para.list <= 0) {
+            // Numbering of the older kind of list goes on only from paragraph to paragraph.
+            for (auto it = out.lists.begin(); it != out.lists.end();)
+                it = it->first.first < 0 && it->first != key ? out.lists.erase(it) : std::next(it);
+        }
+        if (style == QTextListFormat::ListStyleUndefined)
+            return;
+        const auto found = out.lists.find(key);
+        if (found != out.lists.end()) {
+            found->second->add(out.cursor.block());
+            return;
+        }
+        QTextListFormat format;
+        format.setStyle(style);
+        format.setIndent(para.level + 1);
+        out.lists[key] = out.cursor.createList(format);
+    }
+
+    // --- tables ---------------------------------------------------------------
+
+    // Before anything goes into a paragraph: into a table, on to its next
+    // cell or row, or out of it, as the paragraph's \intbl says.
+    void prepareContent(Output &out, bool cellEnds = false)
+    {
+        const bool inTable = state().para.inTable || cellEnds;
+        const bool pending = out.paragraphPending;
+        out.paragraphPending = false;
+        if (inTable && !out.table) {
+            startTable(out);
+        } else if (inTable && out.rowEnded) {
+            flushRun(out);
+            out.table->appendRows(1);
+            ++out.row;
+            out.column = 0;
+            out.rowEnded = false;
+            out.cellEnded = false;
+            widenTable(out, int(m_row.cellRights.size()));
+            out.cursor = out.table->cellAt(out.row, 0).firstCursorPosition();
+            out.blockEmpty = true;
+        } else if (inTable && out.cellEnded) {
+            flushRun(out);
+            out.cellEnded = false;
+            // Cells past the widest a table may be run into its last one.
+            out.column = std::min(out.column + 1, MaxColumns - 1);
+            widenTable(out, out.column + 1);
+            out.cursor = out.table->cellAt(out.row, out.column).firstCursorPosition();
+            out.blockEmpty = true;
+        } else if (!inTable && out.table) {
+            leaveTable(out);
+        } else if (pending) {
+            startParagraph(out);
+        }
+    }
+
+    void startParagraph(Output &out)
+    {
+        out.cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        out.blockEmpty = true;
+    }
+
+    void startTable(Output &out)
+    {
+        flushRun(out);
+        const int columns = std::max(1, int(m_row.cellRights.size()));
+        QTextTableFormat format;
+        format.setBorderCollapse(true);
+        format.setCellSpacing(0);
+        format.setCellPadding(pixels(m_row.gap));
+        format.setBorder(pixels(m_row.border));
+        format.setBorderStyle(m_row.border > 0 ? QTextFrameFormat::BorderStyle_Solid
+                                               : QTextFrameFormat::BorderStyle_None);
+        format.setColumnWidthConstraints(widthsOf(m_row, columns));
+        out.table = out.cursor.insertTable(1, columns, format);
+        out.row = 0;
+        out.column = 0;
+        out.rowEnded = false;
+        out.cellEnded = false;
+        out.cursor = out.table->cellAt(0, 0).firstCursorPosition();
+        out.blockEmpty = true;
+    }
+
+    static QList<QTextLength> widthsOf(const RowDefinition &row, int columns)
+    {
+        QList<QTextLength> widths;
+        int left = row.left;
+        for (int i = 0; i < columns; ++i) {
+            const int right = size_t(i) < row.cellRights.size() ? row.cellRights[size_t(i)] : left + 1440;
+            widths << QTextLength(QTextLength::FixedLength, pixels(std::max(15, right - left)));
+            left = right;
+        }
+        return widths;
+    }
+
+    void widenTable(Output &out, int columns)
+    {
+        columns = std::min(columns, MaxColumns);
+        if (columns <= out.table->columns())
+            return;
+        QTextTableFormat format = out.table->format();
+        QList<QTextLength> widths = format.columnWidthConstraints();
+        out.table->appendColumns(columns - out.table->columns());
+        while (widths.size() < columns)
+            widths << QTextLength(QTextLength::FixedLength, pixels(1440));
+        format.setColumnWidthConstraints(widths);
+        out.table->setFormat(format);
+    }
+
+    void leaveTable(Output &out)
+    {
+        flushRun(out);
+        out.cursor = out.table->lastCursorPosition();
+        out.cursor.movePosition(QTextCursor::NextBlock);
+        out.table = nullptr;
+        out.rowEnded = false;
+        out.cellEnded = false;
+        out.blockEmpty = out.cursor.block().length() <= 1;
+    }
+
+    void endCell()
+    {
+        if (skipping() || state().destination != Destination::Text)
+            return;
+        Output &out = output();
+        prepareContent(out, true);
+        finishBlock(out);
+        out.cellEnded = true;
+    }
+
+    void endRow()
+    {
+        if (skipping() || state().destination != Destination::Text)
+            return;
+        Output &out = output();
+        if (!out.table || out.rowEnded) {
+            paragraph();
+            return;
+        }
+        if (!out.cellEnded)
+            finishBlock(out); // the row's last cell had no \cell of its own
+        out.cellEnded = false;
+        out.rowEnded = true;
+    }
+
+    // --- pictures ------------------------------------------------------------
+
+    void pictureWord(const QByteArray &word, int value)
+    {
+        if (word == "pngblip" || word == "jpegblip" || word == "emfblip" || word == "wmetafile" || word == "dibitmap"
+            || word == "wbitmap" || word == "macpict" || word == "pmmetafile")
+            m_picture.kind = word;
+        else if (word == "picwgoal")
+            m_picture.goalWidth = std::clamp(value, 0, 31680 * 4);
+        else if (word == "pichgoal")
+            m_picture.goalHeight = std::clamp(value, 0, 31680 * 4);
+        else if (word == "picscalex")
+            m_picture.scaleX = std::clamp(value, 1, 1000);
+        else if (word == "picscaley")
+            m_picture.scaleY = std::clamp(value, 1, 1000);
+    }
+
+    void finishPicture()
+    {
+        if (skipping() || state().destination != Destination::Text)
+            return;
+        QByteArray bytes = m_picture.binary.isEmpty() ? QByteArray::fromHex(m_picture.hex) : m_picture.binary;
+        m_picture.hex.clear();
+        m_picture.binary.clear();
+        const QByteArray &kind = m_picture.kind;
+        if (kind == "wmetafile" || kind == "emfblip" || kind == "macpict" || kind == "pmmetafile" || kind == "wbitmap")
+            return; // drawings this program cannot show; a file that has them also has a bitmap
+        if (kind == "dibitmap")
+            bytes = bmpFromDib(bytes);
+        const RtfImages::Encoded picture = RtfImages::fromBytes(bytes);
+        if (picture.kind.isEmpty())
+            return;
+        Output &out = output();
+        prepareContent(out);
+        const double width = pixels(m_picture.goalWidth) * m_picture.scaleX / 100.0;
+        const double height = pixels(m_picture.goalHeight) * m_picture.scaleY / 100.0;
+        QTextCharFormat format = formatOf(effectiveChars());
+        format.merge(RtfImages::formatFor(m_document, picture, width, height));
+        if (format.toImageFormat().width() <= 0 || format.toImageFormat().height() <= 0)
+            return;
+        flushRun(out);
+        out.cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+        out.blockEmpty = false;
+    }
+
+    // --- bookmarks, footnotes, headers and footers -----------------------------
+
+    void finishBookmark()
+    {
+        const int field = bookmarkField(m_bookmark);
+        if (field <= 0)
+            return;
+        if (m_bookmarkStarts) {
+            m_openBookmarks.emplace_back(m_bookmark.trimmed(), field);
+        } else {
+            for (auto it = m_openBookmarks.begin(); it != m_openBookmarks.end(); ++it)
+                if (it->first == m_bookmark.trimmed()) {
+                    m_openBookmarks.erase(it);
+                    break;
+                }
+        }
+    }
+
+    CharState effectiveChars()
+    {
+        CharState chars = state().chars;
+        if (chars.field == 0 && !m_openBookmarks.empty() && output().kind == OutputKind::Body)
+            chars.field = m_openBookmarks.back().second;
+        return chars;
+    }
+
+    void footnoteMark()
+    {
+        if (skipping() || state().destination != Destination::Text)
+            return;
+        const Output &out = output();
+        literalText(QString::number(out.kind == OutputKind::Footnote ? out.footnote : m_footnotes + 1));
+    }
+
+    void openSideOutput(GroupState &group, OutputKind kind)
+    {
+        if (m_outputs.size() > 1000) {
+            enter(group, Destination::Skip);
+            return;
+        }
+        auto side = std::make_unique<Output>();
+        side->kind = kind;
+        side->owned = std::make_unique<QTextDocument>();
+        side->cursor = QTextCursor(side->owned.get());
+        if (kind == OutputKind::Footnote)
+            side->footnote = ++m_footnotes;
+        m_outputs.push_back(std::move(side));
+        group.output = m_outputs.size() - 1;
+        group.ownsOutput = true;
+        group.para = ParaState();
+    }
+
+    // The last paragraph of an output; a paragraph mark at the very end leaves an empty one.
+    void finishLastParagraph(Output &out)
+    {
+        if (out.table && out.rowEnded)
+            leaveTable(out);
+        if (out.paragraphPending) {
+            out.paragraphPending = false;
+            startParagraph(out);
+        }
+        finishBlock(out);
+    }
+
+    void finishSideOutput()
+    {
+        Output &out = output();
+        finishLastParagraph(out);
+        out.table = nullptr;
+        if (out.owned->toPlainText().trimmed().isEmpty() && out.owned->toRawText().indexOf(QChar::ObjectReplacementCharacter) < 0)
+            return;
+        std::vector<const QTextDocument *> &place = out.kind == OutputKind::Header   ? m_headers
+                                                    : out.kind == OutputKind::Footer ? m_footers
+                                                                                     : m_footnoteTexts;
+        // Left, right and first-page headers often say the same.
+        for (const QTextDocument *other : place)
+            if (out.kind != OutputKind::Footnote && other->toRawText() == out.owned->toRawText())
+                return;
+        place.push_back(out.owned.get());
+    }
+
+    void addSideTexts()
+    {
+        QTextCursor cursor(&m_document);
+        const auto append = [&cursor](const QTextDocument *side) {
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            cursor.insertFragment(QTextDocumentFragment(side));
+        };
+        for (const QTextDocument *side : m_footnoteTexts)
+            append(side);
+        for (const QTextDocument *side : m_footers)
+            append(side);
+        for (auto it = m_headers.rbegin(); it != m_headers.rend(); ++it) {
+            // A new first paragraph, with the body's first paragraph kept as it was.
+            cursor.movePosition(QTextCursor::Start);
+            cursor.insertBlock(cursor.blockFormat(), cursor.blockCharFormat());
+            cursor.movePosition(QTextCursor::Start);
+            if (QTextList *list = cursor.currentList())
+                list->remove(cursor.block());
+            cursor.setBlockFormat(QTextBlockFormat());
+            cursor.setBlockCharFormat(QTextCharFormat());
+            cursor.insertFragment(QTextDocumentFragment(*it));
+        }
     }
 
     // --- text ---------------------------------------------------------------
@@ -483,8 +1221,12 @@ private:
         if (font) {
             auto found = m_fonts.find(*font);
             if (found != m_fonts.end() && found->second.charset >= 0)
-                if (const int page = RtfCodePages::forCharset(found->second.charset))
+                if (const int page = RtfCodePages::forCharset(found->second.charset)) {
+                    if (page == RtfCodePages::Symbol && group.destination != Destination::FontTable
+                        && found->second.name.trimmed().compare(QLatin1String("Symbol"), Qt::CaseInsensitive) != 0)
+                        return RtfCodePages::OtherSymbols;
                     return page;
+                }
         }
         return m_codePage;
     }
@@ -511,15 +1253,19 @@ private:
     void emitText(const QString &text)
     {
         switch (state().destination) {
-        case Destination::Text:
+        case Destination::Text: {
             if (state().chars.hidden)
                 break;
-            if (!(state().chars == m_runState)) {
-                flushRun();
-                m_runState = state().chars;
+            Output &out = output();
+            prepareContent(out);
+            const CharState chars = effectiveChars();
+            if (!(chars == out.runState)) {
+                flushRun(out);
+                out.runState = chars;
             }
-            m_run += text;
+            out.run += text;
             break;
+        }
         case Destination::FontTable:
             // A font's name is one line of text.
             if (m_fontEntry && !m_fonts[*m_fontEntry].named)
@@ -528,6 +1274,18 @@ private:
         case Destination::FieldInstruction:
             if (state().fieldSlot >= 0 && m_fields[size_t(state().fieldSlot)].size() < 4096)
                 m_fields[size_t(state().fieldSlot)] += text;
+            break;
+        case Destination::Bookmark:
+            if (m_bookmark.size() < 256)
+                m_bookmark += text;
+            break;
+        case Destination::ShapeName:
+            if (m_shapeName.size() < 64)
+                m_shapeName += text;
+            break;
+        case Destination::LevelText:
+            if (m_readingList && !m_listBeingRead.levels.empty() && m_listBeingRead.levels.back().text.size() < 32)
+                m_listBeingRead.levels.back().text += text;
             break;
         default:
             break;
@@ -583,43 +1341,82 @@ private:
         return m_colours[size_t(index)];
     }
 
-    void flushRun()
+    void flushRun(Output &out)
     {
-        if (m_run.isEmpty())
+        if (out.run.isEmpty())
             return;
-        const QString text = sanitized(m_run);
-        m_run.clear();
+        const QString text = sanitized(out.run);
+        out.run.clear();
         if (text.isEmpty())
             return;
-        m_cursor.insertText(text, formatOf(m_runState));
-        m_blockEmpty = false;
+        out.cursor.insertText(text, formatOf(out.runState));
+        out.blockEmpty = false;
     }
 
-    void finishBlock()
+    void finishBlock(Output &out)
     {
-        flushRun();
-        QTextBlockFormat blockFormat = m_cursor.blockFormat();
-        blockFormat.setAlignment(state().alignment);
-        m_cursor.setBlockFormat(blockFormat);
+        flushRun(out);
+        const ParaState &para = state().para;
+        const bool listed = para.list > 0 || para.oldListStyle != 0;
+        QTextBlockFormat format;
+        format.setAlignment(para.alignment);
+        // A list sets its items' indent itself.
+        if (para.left && !listed)
+            format.setLeftMargin(pixels(para.left));
+        if (para.right)
+            format.setRightMargin(pixels(para.right));
+        if (para.firstLine && !listed)
+            format.setTextIndent(pixels(para.firstLine));
+        if (para.before)
+            format.setTopMargin(pixels(para.before));
+        if (para.after)
+            format.setBottomMargin(pixels(para.after));
+        if (!para.tabs.empty())
+            format.setTabPositions(QList<QTextOption::Tab>(para.tabs.begin(), para.tabs.end()));
+        if (para.pageBreakBefore || out.pageBreakPending)
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        out.pageBreakPending = false;
+        out.cursor.setBlockFormat(format);
+        placeInList(out, para);
         // An empty paragraph keeps the font it was given: it sets its height.
-        if (m_blockEmpty)
-            m_cursor.setBlockCharFormat(formatOf(state().chars));
+        if (out.blockEmpty)
+            out.cursor.setBlockCharFormat(formatOf(state().chars));
     }
 
     void paragraph()
     {
         if (skipping() || state().destination != Destination::Text)
             return;
-        finishBlock();
-        m_cursor.insertBlock();
-        m_blockEmpty = true;
+        Output &out = output();
+        prepareContent(out);
+        finishBlock(out);
+        out.paragraphPending = true;
+    }
+
+    void pageBreak()
+    {
+        if (skipping() || state().destination != Destination::Text)
+            return;
+        Output &out = output();
+        if ((!out.blockEmpty || !out.run.isEmpty()) && !out.paragraphPending)
+            paragraph();
+        output().pageBreakPending = true;
     }
 
     void finishDocument()
     {
         flushBytes();
-        if (!m_stack.empty())
-            finishBlock();
+        if (m_stack.empty())
+            return;
+        while (m_stack.size() > 1 && state().output != 0) {
+            // A header or footnote the file never closed.
+            if (state().ownsOutput)
+                finishSideOutput();
+            m_stack.pop_back();
+        }
+        finishLastParagraph(output());
+        if (!m_headers.empty() || !m_footers.empty() || !m_footnoteTexts.empty())
+            addSideTexts();
     }
 
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -633,11 +1430,12 @@ private:
     }
 
     const QByteArray &m_in;
-    QTextCursor m_cursor;
+    QTextDocument &m_document;
     qsizetype m_pos = 0;
     bool m_finished = false;
 
     std::vector<GroupState> m_stack;
+    std::vector<std::unique_ptr<Output>> m_outputs;
     int m_overflow = 0;
     bool m_ignorableNext = false;
     int m_unicodeSkipLeft = 0;
@@ -654,12 +1452,32 @@ private:
     } m_colourParts;
     std::vector<QString> m_fields;
 
+    RowDefinition m_row;
+    Picture m_picture;
+    QString m_bookmark;
+    bool m_bookmarkStarts = false;
+    std::vector<std::pair<QString, int>> m_openBookmarks;
+    QString m_shapeName;
+
+    std::map<int, ListDefinition> m_lists;
+    std::map<int, int> m_overrides; // \ls to \listid
+    ListDefinition m_listBeingRead;
+    bool m_readingList = false;
+    int m_overrideListId = 0;
+    struct
+    {
+        int style = 0;
+        int level = 0;
+    } m_oldList;
+
+    int m_footnotes = 0;
+    std::vector<const QTextDocument *> m_headers;
+    std::vector<const QTextDocument *> m_footers;
+    std::vector<const QTextDocument *> m_footnoteTexts;
+
     RtfCodePages::Decoder m_decoder;
     QByteArray m_bytes;
     int m_bytesCodePage = 0;
-    QString m_run;
-    CharState m_runState;
-    bool m_blockEmpty = true;
 };
 
 void readPlainText(const QByteArray &bytes, QTextDocument &document)

@@ -3,10 +3,15 @@
 #include "richtext/FieldMark.h"
 #include "richtext/RtfCodePages.h"
 #include "richtext/RtfFormat.h"
+#include "richtext/RtfImages.h"
 
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -27,7 +32,7 @@ void appendEscaped(QByteArray &out, const QString &text)
         case 0x00a0: out += "\\~"; continue;
         case 0x00ad: out += "\\-"; continue;
         case 0x2011: out += "\\_"; continue;
-        case 0xfffc: // embedded objects are not kept
+        case 0xfffc: // pictures are written by the block; other objects are not kept
         case 0xfdd0:
         case 0xfdd1:
             continue;
@@ -47,6 +52,38 @@ void appendEscaped(QByteArray &out, const QString &text)
     }
 }
 
+// Document lengths are pixels of 1/96 inch; RTF counts twips.
+int twips(double pixels)
+{
+    return int(std::lround(pixels * 15));
+}
+
+QByteArray number(int value)
+{
+    return QByteArray::number(value);
+}
+
+int numberingOf(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListDecimal: return 0;
+    case QTextListFormat::ListUpperRoman: return 1;
+    case QTextListFormat::ListLowerRoman: return 2;
+    case QTextListFormat::ListUpperAlpha: return 3;
+    case QTextListFormat::ListLowerAlpha: return 4;
+    default: return 23; // a bullet
+    }
+}
+
+QByteArray bulletOf(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListCircle: return "\\u9702 ?";
+    case QTextListFormat::ListSquare: return "\\u9642 ?";
+    default: return "\\u8226 ?";
+    }
+}
+
 class Writer
 {
 public:
@@ -56,7 +93,7 @@ public:
     {
         m_out += "{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1\r\n{\\fonttbl";
         for (int i = 0; i < int(m_fonts.size()); ++i) {
-            m_out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset238 ";
+            m_out += "{\\f" + number(i) + "\\fnil\\fcharset238 ";
             QByteArray name;
             appendEscaped(name, m_fonts[i].trimmed());
             m_out += name.replace(";", "\\'3b");
@@ -64,15 +101,11 @@ public:
         }
         m_out += "}\r\n{\\colortbl;";
         for (const QRgb rgb : m_colours)
-            m_out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb))
-                     + "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
+            m_out += "\\red" + number(qRed(rgb)) + "\\green" + number(qGreen(rgb)) + "\\blue" + number(qBlue(rgb)) + ';';
         m_out += "}\r\n";
+        writeListTable();
 
-        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-            writeBlock(block);
-            if (block.next().isValid())
-                m_out += "\\par\r\n";
-        }
+        writeFrame(m_document.rootFrame(), false);
         m_out += "}\r\n";
         return m_out;
     }
@@ -86,6 +119,9 @@ private:
                 collectFormat(block.charFormat());
             for (auto it = block.begin(); !it.atEnd(); ++it)
                 collectFormat(it.fragment().charFormat());
+            if (QTextList *list = block.textList())
+                if (m_listNumbers.emplace(list, int(m_lists.size()) + 1).second)
+                    m_lists.push_back(list);
         }
     }
 
@@ -118,10 +154,37 @@ private:
         return m_colourIndexes[rgb] = int(m_colours.size());
     }
 
+    // One RTF list for each list of the document, with nine levels of its style.
+    void writeListTable()
+    {
+        if (m_lists.empty())
+            return;
+        m_out += "{\\*\\listtable\r\n";
+        for (size_t i = 0; i < m_lists.size(); ++i) {
+            const QTextListFormat::Style style = m_lists[i]->format().style();
+            const QByteArray nfc = number(numberingOf(style));
+            m_out += "{\\list\\listtemplateid" + number(int(i) + 1) + "\\listhybrid";
+            for (int level = 0; level < 9; ++level) {
+                m_out += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc
+                         + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
+                if (nfc == "23")
+                    m_out += "{\\leveltext\\'01" + bulletOf(style) + ";}{\\levelnumbers;}";
+                else
+                    m_out += "{\\leveltext\\'02\\'0" + number(level) + ".;}{\\levelnumbers\\'01;}";
+                m_out += "\\fi-360\\li" + number(720 * (level + 1)) + "}";
+            }
+            m_out += "{\\listname ;}\\listid" + number(int(i) + 1) + "}\r\n";
+        }
+        m_out += "}\r\n{\\*\\listoverridetable";
+        for (size_t i = 0; i < m_lists.size(); ++i)
+            m_out += "{\\listoverride\\listid" + number(int(i) + 1) + "\\listoverridecount0\\ls" + number(int(i) + 1) + "}";
+        m_out += "}\r\n";
+    }
+
     void writeFormat(const QTextCharFormat &format)
     {
-        m_out += "\\f" + QByteArray::number(fontIndex(RtfFormat::family(format, m_document)));
-        m_out += "\\fs" + QByteArray::number(RtfFormat::halfPoints(format, m_document));
+        m_out += "\\f" + number(fontIndex(RtfFormat::family(format, m_document)));
+        m_out += "\\fs" + number(RtfFormat::halfPoints(format, m_document));
         if (format.fontWeight() >= QFont::Bold)
             m_out += "\\b";
         if (format.fontItalic())
@@ -142,16 +205,97 @@ private:
         else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
             m_out += "\\sub";
         if (format.foreground().style() != Qt::NoBrush)
-            m_out += "\\cf" + QByteArray::number(colourIndex(format.foreground().color()));
+            m_out += "\\cf" + number(colourIndex(format.foreground().color()));
         if (format.background().style() != Qt::NoBrush)
-            m_out += "\\highlight" + QByteArray::number(colourIndex(format.background().color()));
+            m_out += "\\highlight" + number(colourIndex(format.background().color()));
         m_out += ' ';
     }
 
-    void writeBlock(const QTextBlock &block)
+    // The blocks and tables of a frame, each paragraph but the last ended by \par.
+    // Inside a table cell the last one is ended by the caller's \cell instead.
+    void writeFrame(const QTextFrame *frame, bool inTable)
     {
+        bool first = true;
+        for (auto it = frame->begin(); !it.atEnd(); ++it) {
+            if (QTextFrame *child = it.currentFrame()) {
+                if (!first)
+                    m_out += "\\par\r\n";
+                first = false;
+                if (auto *table = qobject_cast<QTextTable *>(child); table && !inTable) {
+                    writeTable(table);
+                    first = true; // the table's \row ends it; the next block needs no \par
+                } else {
+                    // A table in a table cell, or a frame: its paragraphs in place.
+                    writeFrame(child, inTable);
+                }
+                continue;
+            }
+            const QTextBlock block = it.currentBlock();
+            if (!block.isValid())
+                continue;
+            if (!first)
+                m_out += "\\par\r\n";
+            first = false;
+            writeBlock(block, inTable);
+        }
+    }
+
+    void writeTable(const QTextTable *table)
+    {
+        const QTextTableFormat format = table->format();
+        const QList<QTextLength> constraints = format.columnWidthConstraints();
+        const int border = format.borderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : twips(format.border());
+        QByteArray definition = "\\trowd\\trgaph" + number(twips(format.cellPadding())) + "\\trleft0";
+        int right = 0;
+        for (int column = 0; column < table->columns(); ++column) {
+            if (border > 0)
+                for (const char *side : {"t", "l", "b", "r"})
+                    definition += QByteArray("\\clbrdr") + side + "\\brdrs\\brdrw" + number(border);
+            const QTextLength width = constraints.value(column);
+            int cell = 9638 / std::max(1, table->columns());
+            if (width.type() == QTextLength::FixedLength)
+                cell = std::max(15, twips(width.rawValue()));
+            else if (width.type() == QTextLength::PercentageLength)
+                cell = std::max(15, int(std::lround(9638 * width.rawValue() / 100)));
+            right += cell;
+            definition += "\\cellx" + number(right);
+        }
+        for (int row = 0; row < table->rows(); ++row) {
+            m_out += definition + "\r\n";
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() == row && cell.column() == column) {
+                    // The cell's blocks, the way writeFrame writes a frame.
+                    bool first = true;
+                    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                        if (!first)
+                            m_out += "\\par\r\n";
+                        first = false;
+                        if (QTextFrame *child = it.currentFrame())
+                            writeFrame(child, true);
+                        else if (it.currentBlock().isValid())
+                            writeBlock(it.currentBlock(), true);
+                    }
+                    if (first)
+                        m_out += "\\pard\\intbl\\plain ";
+                } else {
+                    m_out += "\\pard\\intbl\\plain "; // covered by a merged cell
+                }
+                m_out += "\\cell\r\n";
+            }
+            m_out += "\\row\r\n";
+        }
+    }
+
+    void writeParagraphFormat(const QTextBlock &block, bool inTable)
+    {
+        const QTextBlockFormat format = block.blockFormat();
         m_out += "\\pard";
-        const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        if (inTable)
+            m_out += "\\intbl";
+        if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            m_out += "\\pagebb";
+        const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
         if (alignment & Qt::AlignHCenter)
             m_out += "\\qc";
         else if (alignment & Qt::AlignRight)
@@ -160,7 +304,91 @@ private:
             m_out += "\\qj";
         else
             m_out += "\\ql";
+        QTextList *list = block.textList();
+        if (list) {
+            const int indent = std::clamp(list->format().indent(), 1, 9);
+            m_out += "\\fi-360\\li" + number(720 * indent);
+        } else {
+            if (const int left = twips(format.leftMargin()))
+                m_out += "\\li" + number(left);
+            if (const int first = twips(format.textIndent()))
+                m_out += "\\fi" + number(first);
+        }
+        if (const int right = twips(format.rightMargin()))
+            m_out += "\\ri" + number(right);
+        if (const int before = twips(format.topMargin()))
+            m_out += "\\sb" + number(before);
+        if (const int after = twips(format.bottomMargin()))
+            m_out += "\\sa" + number(after);
+        for (const QTextOption::Tab &tab : format.tabPositions()) {
+            switch (tab.type) {
+            case QTextOption::RightTab: m_out += "\\tqr"; break;
+            case QTextOption::CenterTab: m_out += "\\tqc"; break;
+            case QTextOption::DelimiterTab: m_out += "\\tqdec"; break;
+            default: break;
+            }
+            m_out += "\\tx" + number(std::clamp(twips(tab.position), 0, 31680));
+        }
+        if (list) {
+            const int level = std::clamp(list->format().indent(), 1, 9) - 1;
+            m_out += "\\ls" + number(m_listNumbers[list]) + "\\ilvl" + number(level);
+        }
         m_out += "\\plain ";
+        if (list) {
+            // The number or bullet, for readers that know no lists.
+            m_out += "{\\listtext\\f" + number(fontIndex(m_document.defaultFont().family())) + ' ';
+            const QString marker = list->itemText(block);
+            appendEscaped(m_out, marker.isEmpty() ? QString(QChar(0x2022)) : marker);
+            m_out += "\\tab}";
+        }
+    }
+
+    void writeImage(const QTextImageFormat &format)
+    {
+        const RtfImages::Encoded picture = RtfImages::encodedOf(format, m_document);
+        if (picture.kind.isEmpty())
+            return;
+        m_out += picture.kind == "jpeg" ? "{\\pict\\jpegblip" : "{\\pict\\pngblip";
+        m_out += "\\picwgoal" + number(twips(format.width())) + "\\pichgoal" + number(twips(format.height())) + "\r\n";
+        const QByteArray hex = picture.bytes.toHex();
+        for (qsizetype at = 0; at < hex.size(); at += 128) {
+            m_out += hex.mid(at, 128);
+            m_out += "\r\n";
+        }
+        m_out += '}';
+    }
+
+    // Fragments in a row whose formats write the same share one group.
+    void writeRuns(const std::vector<QTextFragment> &fragments, size_t from, size_t to)
+    {
+        QByteArray open;
+        for (size_t k = from; k < to; ++k) {
+            const QTextCharFormat format = fragments[k].charFormat();
+            QByteArray look;
+            std::swap(look, m_out);
+            writeFormat(format);
+            std::swap(look, m_out);
+            if (format.isImageFormat() || look != open) {
+                if (!open.isEmpty())
+                    m_out += '}';
+                m_out += '{' + look;
+                open = format.isImageFormat() ? QByteArray() : look;
+            }
+            if (format.isImageFormat()) {
+                for (int i = 0; i < fragments[k].length(); ++i)
+                    writeImage(format.toImageFormat());
+                m_out += '}';
+            } else {
+                appendEscaped(m_out, fragments[k].text());
+            }
+        }
+        if (!open.isEmpty())
+            m_out += '}';
+    }
+
+    void writeBlock(const QTextBlock &block, bool inTable)
+    {
+        writeParagraphFormat(block, inTable);
 
         if (block.length() <= 1) {
             // An empty paragraph keeps its font, which sets the line's height.
@@ -168,7 +396,9 @@ private:
             return;
         }
 
-        // Neighbouring fragments of one field share one RTF field.
+        // Neighbouring fragments of one field share one RTF field, inside a
+        // bookmark of the field's name, which word processors keep when they
+        // rewrite the field.
         std::vector<QTextFragment> fragments;
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (it.fragment().isValid())
@@ -178,23 +408,21 @@ private:
             size_t end = i + 1;
             while (end < fragments.size() && FieldMark::number(fragments[end].charFormat()) == field)
                 ++end;
+            QByteArray bookmark;
             if (field > 0) {
                 QString shown;
                 for (size_t k = i; k < end; ++k)
                     shown += fragments[k].text();
-                shown.replace(QChar(0x2028), u' ').replace(u'\t', u' ');
-                m_out += "{\\field{\\*\\fldinst{";
+                shown.replace(QChar(0x2028), u' ').replace(u'\t', u' ').remove(QChar::ObjectReplacementCharacter);
+                const int repeat = ++m_bookmarkUses[field];
+                bookmark = "Pole" + number(field) + (repeat > 1 ? "_" + number(repeat) : QByteArray());
+                m_out += "{\\*\\bkmkstart " + bookmark + "}{\\field{\\*\\fldinst{";
                 appendEscaped(m_out, RtfFormat::fieldInstruction(field, shown));
                 m_out += "}}{\\fldrslt";
             }
-            for (size_t k = i; k < end; ++k) {
-                m_out += '{';
-                writeFormat(fragments[k].charFormat());
-                appendEscaped(m_out, fragments[k].text());
-                m_out += '}';
-            }
+            writeRuns(fragments, i, end);
             if (field > 0)
-                m_out += "}}";
+                m_out += "}}{\\*\\bkmkend " + bookmark + "}";
             i = end;
         }
     }
@@ -205,6 +433,9 @@ private:
     std::map<QString, int> m_fontIndexes;
     std::vector<QRgb> m_colours;
     std::map<QRgb, int> m_colourIndexes;
+    std::vector<QTextList *> m_lists;
+    std::map<QTextList *, int> m_listNumbers;
+    std::map<int, int> m_bookmarkUses;
 };
 
 } // namespace

@@ -18,8 +18,11 @@ class StoreConnection;
 //
 // Every update is committed before it returns. The journal is chosen by where
 // the file lies (JournalModes::forFile): WAL on a local disk, the rollback
-// journal on a network share; a busy connection is waited for up to 5 s, so
-// two workstations on one data directory take turns.
+// journal on a network share. A file once opened in the rollback journal is
+// marked so in its own properties and keeps it for every program after, the
+// one on the machine holding the file included, so a file on a share is never
+// put into WAL. A busy connection is waited for up to 5 s, so two
+// workstations on one data directory take turns.
 class Database
 {
 public:
@@ -51,6 +54,8 @@ public:
 
     QString filePath() const;
     bool isOpen() const;
+    // The journal the engine runs the file in, as it answered: a file another
+    // connection holds in WAL stays in WAL whatever was asked for.
     JournalMode journalMode() const;
     void close();
 

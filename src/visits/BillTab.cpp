@@ -282,9 +282,8 @@ void BillTab::insertFromPriceList(int line, const QString &service, const QStrin
         m_lines[line].service->setText(service);
         m_lines[line].price->setText(price);
     });
-    // A record the store refuses shows again as it is stored.
-    if (!m_form.save())
-        m_form.load();
+    // A save the store refuses is told and kept pending by the form.
+    m_form.save();
 }
 
 void BillTab::amountsChanged(int line)

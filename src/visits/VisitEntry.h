@@ -31,7 +31,8 @@ std::optional<QStringList> lines(const QString &dateText, const Kind &kind, int 
 
 // Appends the lines to the file in one write and flushes them to the disk
 // before returning, creating the file when missing; the visits already listed
-// are never rewritten. False when the file cannot be written.
+// are never rewritten (a last line without its line end gets one first).
+// False when the file cannot be written.
 bool appendToList(const QString &path, const QStringList &lines);
 
 } // namespace VisitEntry

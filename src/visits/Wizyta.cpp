@@ -162,6 +162,14 @@ void Wizyta::load()
     m_loaded = true;
 }
 
+bool Wizyta::boundToDataDir() const
+{
+    // Start-up may have run again on mended paths since the window was loaded.
+    return m_database
+           && QFileInfo(m_database->filePath()).absoluteFilePath()
+                  == QFileInfo(m_program.dataFile(Schema::mainDatabase())).absoluteFilePath();
+}
+
 Foto &Wizyta::card() const
 {
     return m_program.window<Foto>();
@@ -216,26 +224,49 @@ void Wizyta::setNewVisitPending(bool pending)
     m_general->saveButton->setVisible(pending);
 }
 
-bool Wizyta::leaveShownVisit()
+bool Wizyta::leaveShownVisit(bool mayStay)
 {
     m_form->saveIfChanged();
     if (!savePendingText())
         return false;
     // A new visit left behind is entered if it can be; either way it stops
     // being pending, so the visit shown next is never entered in its place.
-    if (m_newVisitPending)
-        enterVisit();
+    // One that cannot be entered is reached from no list afterwards: what was
+    // written into it is not left behind without asking.
+    if (m_newVisitPending && !enterVisit() && mayStay && visitHasContent()
+        && !m_program.dialogs().confirm(QStringLiteral("Wizyta nie ma rodzaju lub daty, więc nie trafi na listę "
+                                                       "wizyt pacjenta.")
+                                            + QLatin1Char('\r') + QStringLiteral("Czy mimo to ją opuścić?"),
+                                        Dialogs::programTitle()))
+        return false;
     setNewVisitPending(false);
     return true;
+}
+
+bool Wizyta::visitHasContent() const
+{
+    const GeneralTab &g = *m_general;
+    for (const QLineEdit *box : {g.sickLeaveFrom, g.sickLeaveTo, g.bloodPressure}) {
+        if (!box->text().trimmed().isEmpty())
+            return true;
+    }
+    if (!g.diagnosis->toPlainText().trimmed().isEmpty() || !g.drugs->toPlainText().trimmed().isEmpty())
+        return true;
+    QStringList texts = {ExaminationFiles::visitFile(m_program.AppDir, ExaminationFiles::Text::Interview, m_shownVisitId),
+                         ExaminationFiles::visitFile(m_program.AppDir, ExaminationFiles::Text::Physical, m_shownVisitId)};
+    for (const QString &examination : ExaminationFiles::additionalExaminations())
+        texts << ExaminationFiles::visitFile(m_program.AppDir, ExaminationFiles::Text::Additional, m_shownVisitId,
+                                             examination);
+    return std::any_of(texts.begin(), texts.end(), [](const QString &file) { return QFileInfo::exists(file); });
 }
 
 void Wizyta::openListedVisit(int position)
 {
     const int id = m_program.VisitListIds.value(position);
-    if (!m_loaded)
-        load();
-    else if (!leaveShownVisit())
+    if (m_loaded && !leaveShownVisit())
         return;
+    if (!m_loaded || !boundToDataDir())
+        load();
     m_program.VisitListPosition = position;
     m_program.CurrentVisitId = id;
     takePatientFromCard();
@@ -256,10 +287,10 @@ bool Wizyta::openNewVisit()
         m_program.dialogs().message(QStringLiteral("Brak uprawnień do tworzenia wizyt"), Dialogs::programTitle());
         return false;
     }
-    if (!m_loaded)
-        load();
-    else if (!leaveShownVisit())
+    if (m_loaded && !leaveShownVisit())
         return false;
+    if (!m_loaded || !boundToDataDir())
+        load();
     m_program.CurrentVisitId = 0;
     takePatientFromCard();
     applyLevel();
@@ -482,24 +513,16 @@ void Wizyta::programEnding()
     // is kept as closing would keep it.
     if (!isVisible())
         return;
-    m_form->saveIfChanged();
-    savePendingText();
-    if (m_newVisitPending)
-        enterVisit();
-    setNewVisitPending(false);
+    leaveShownVisit(false);
 }
 
 void Wizyta::closeEvent(QCloseEvent *event)
 {
-    m_form->saveIfChanged();
-    if (!savePendingText()) {
-        // The unsaved text stays on screen until it can be saved.
+    if (!leaveShownVisit()) {
+        // What could not be kept stays on screen.
         event->ignore();
         return;
     }
-    if (m_newVisitPending)
-        enterVisit();
-    setNewVisitPending(false);
     // The next opening loads the window again.
     m_loaded = false;
     QMainWindow::closeEvent(event);

@@ -81,6 +81,7 @@ protected:
 private:
     // Wizyta.cpp: loading, activation, the visit list, paging.
     void load();
+    bool boundToDataDir() const;
     void buildMenus();
     void bindFields();
     Foto &card() const;
@@ -91,7 +92,10 @@ private:
     void defaultDate();
     void applyLevel();
     void applyDrugFont();
-    bool leaveShownVisit();
+    // Saves what waits and enters a pending new visit; false when the visit
+    // must stay shown (a text that cannot be saved, or the user's answer).
+    bool leaveShownVisit(bool mayStay = true);
+    bool visitHasContent() const;
     void page(int step);
     QString listCaption(int position) const;
     void tabChanged(int index);

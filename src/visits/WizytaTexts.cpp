@@ -185,7 +185,7 @@ void Wizyta::showTemplateMenu(ExaminationTab *tab, QPoint position)
 void Wizyta::saveTemplate()
 {
     ExaminationTab *tab = shownExaminationTab();
-    if (!tab || m_program.CurrentLevel == AccessLevel::readOnly())
+    if (!tab || tab->editor()->isReadOnly())
         return;
     if (!tab->saveAsTemplate(m_program.AppDir))
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać szablonu"));
@@ -194,7 +194,7 @@ void Wizyta::saveTemplate()
 void Wizyta::clearText()
 {
     ExaminationTab *tab = shownExaminationTab();
-    if (!tab || m_program.CurrentLevel == AccessLevel::readOnly())
+    if (!tab || tab->editor()->isReadOnly())
         return;
     tab->editor()->clear();
     if (m_pendingDocument == ExaminationFiles::mark(tab->text()))
@@ -204,7 +204,7 @@ void Wizyta::clearText()
 void Wizyta::createField()
 {
     ExaminationTab *tab = shownExaminationTab();
-    if (!tab || m_program.CurrentLevel == AccessLevel::readOnly())
+    if (!tab || tab->editor()->isReadOnly())
         return;
     RichTextEdit *editor = tab->editor();
     if (!editor->textCursor().hasSelection()) {
@@ -236,7 +236,7 @@ void Wizyta::createField()
 void Wizyta::removeField()
 {
     ExaminationTab *tab = shownExaminationTab();
-    if (!tab || m_program.CurrentLevel == AccessLevel::readOnly() || !tab->editor()->textCursor().hasSelection())
+    if (!tab || tab->editor()->isReadOnly() || !tab->editor()->textCursor().hasSelection())
         return;
     tab->editor()->setFieldMark(0);
     if (m_program.dialogs().confirm(QStringLiteral("Czy zapisać szablon?"), Dialogs::programTitle()))

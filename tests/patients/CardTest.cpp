@@ -352,7 +352,7 @@ void CardTest::readerSavesNothingAndCannotAdd()
     QVERIFY(!card.foto->findChild<QToolButton *>(QStringLiteral("newPatientButton"))->isEnabled());
 
     typeText(card.box(QStringLiteral("Nazwisko")), QStringLiteral("X"));
-    typeText(card.box(QStringLiteral("Kasa")), QStringLiteral("Kasa Śląska")); // not locked, yet not saved
+    typeText(card.box(QStringLiteral("Kasa")), QStringLiteral("Kasa Śląska")); // locked like every box
     QTest::mouseClick(card.box<QCheckBox>(QStringLiteral("K")), Qt::LeftButton);
     card.foto->addPatient();
     card.foto->moveNext();

@@ -1,9 +1,14 @@
 #include "DocumentDescription.h"
 
 #include "richtext/FieldMark.h"
+#include "richtext/RtfImages.h"
 
+#include <QCryptographicHash>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <map>
 
 namespace {
 
@@ -34,6 +39,15 @@ QString describeFormat(const QTextCharFormat &format, const QTextDocument &docum
         parts << QStringLiteral("bg") + format.background().color().name();
     if (const int field = FieldMark::number(format); field && withField)
         parts << QStringLiteral("field%1").arg(field);
+    if (format.isImageFormat()) {
+        const QTextImageFormat image = format.toImageFormat();
+        const RtfImages::Encoded picture = RtfImages::encodedOf(image, document);
+        parts << QStringLiteral("picture %1x%2 %3 %4")
+                     .arg(image.width())
+                     .arg(image.height())
+                     .arg(QString::fromLatin1(picture.kind))
+                     .arg(QString::fromLatin1(QCryptographicHash::hash(picture.bytes, QCryptographicHash::Md5).toHex()));
+    }
     return parts.join(u' ');
 }
 
@@ -46,29 +60,86 @@ QString visible(QString text)
 
 } // namespace
 
-QString describeDocument(const QTextDocument &document)
+namespace {
+
+QString describeBlock(const QTextBlock &block, const QTextDocument &document, std::map<QTextList *, int> &lists)
 {
     QString out;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-        out += QStringLiteral("paragraph align %1").arg(int(alignment));
-        if (block.length() <= 1)
-            // A field needs text: an empty paragraph keeps only the look.
-            out += QStringLiteral(" empty [%1]").arg(describeFormat(block.charFormat(), document, false));
-        out += u'\n';
-        QString runFormat;
-        QString runText;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QString format = describeFormat(it.fragment().charFormat(), document);
-            if (format != runFormat && !runText.isEmpty()) {
-                out += QStringLiteral("  [%1] %2\n").arg(runFormat, visible(runText));
-                runText.clear();
-            }
-            runFormat = format;
-            runText += it.fragment().text();
-        }
-        if (!runText.isEmpty())
+    const QTextBlockFormat format = block.blockFormat();
+    const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+    out += QStringLiteral("paragraph align %1").arg(int(alignment));
+    QTextList *list = block.textList();
+    if (list) {
+        const int number = lists.emplace(list, int(lists.size()) + 1).first->second;
+        out += QStringLiteral(" list %1 style %2 indent %3").arg(number).arg(list->format().style()).arg(list->format().indent());
+    } else if (format.leftMargin() || format.textIndent()) {
+        out += QStringLiteral(" left %1 first %2").arg(format.leftMargin()).arg(format.textIndent());
+    }
+    if (format.rightMargin())
+        out += QStringLiteral(" right %1").arg(format.rightMargin());
+    if (format.topMargin() || format.bottomMargin())
+        out += QStringLiteral(" before %1 after %2").arg(format.topMargin()).arg(format.bottomMargin());
+    for (const QTextOption::Tab &tab : format.tabPositions())
+        out += QStringLiteral(" tab %1/%2").arg(tab.position).arg(int(tab.type));
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        out += QStringLiteral(" page break");
+    if (block.length() <= 1)
+        // A field needs text: an empty paragraph keeps only the look.
+        out += QStringLiteral(" empty [%1]").arg(describeFormat(block.charFormat(), document, false));
+    out += u'\n';
+    QString runFormat;
+    QString runText;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QString format = describeFormat(it.fragment().charFormat(), document);
+        if (format != runFormat && !runText.isEmpty()) {
             out += QStringLiteral("  [%1] %2\n").arg(runFormat, visible(runText));
+            runText.clear();
+        }
+        runFormat = format;
+        runText += it.fragment().text();
+    }
+    if (!runText.isEmpty())
+        out += QStringLiteral("  [%1] %2\n").arg(runFormat, visible(runText));
+    return out;
+}
+
+QString describeFrame(const QTextFrame *frame, const QTextDocument &document, std::map<QTextList *, int> &lists)
+{
+    QString out;
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (auto *table = qobject_cast<QTextTable *>(it.currentFrame())) {
+            const QTextTableFormat format = table->format();
+            QStringList widths;
+            for (const QTextLength &width : format.columnWidthConstraints())
+                widths << QStringLiteral("%1/%2").arg(width.rawValue()).arg(int(width.type()));
+            out += QStringLiteral("table %1x%2 border %3 padding %4 widths %5\n")
+                       .arg(table->rows())
+                       .arg(table->columns())
+                       .arg(format.borderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : format.border())
+                       .arg(format.cellPadding())
+                       .arg(widths.join(u' '));
+            for (int row = 0; row < table->rows(); ++row)
+                for (int column = 0; column < table->columns(); ++column) {
+                    out += QStringLiteral("cell %1,%2\n").arg(row).arg(column);
+                    const QTextTableCell cell = table->cellAt(row, column);
+                    for (auto inner = cell.begin(); !inner.atEnd(); ++inner)
+                        if (inner.currentBlock().isValid())
+                            out += describeBlock(inner.currentBlock(), document, lists);
+                }
+            out += QStringLiteral("end of table\n");
+        } else if (it.currentFrame()) {
+            out += describeFrame(it.currentFrame(), document, lists);
+        } else if (it.currentBlock().isValid()) {
+            out += describeBlock(it.currentBlock(), document, lists);
+        }
     }
     return out;
+}
+
+} // namespace
+
+QString describeDocument(const QTextDocument &document)
+{
+    std::map<QTextList *, int> lists;
+    return describeFrame(document.rootFrame(), document, lists);
 }

@@ -72,7 +72,7 @@ private slots:
 void RichTextTest::savedDocumentLoadsBackUnchanged_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed = 1; seed <= 60; ++seed)
+    for (quint32 seed = 1; seed <= 200; ++seed)
         QTest::addRow("seed %u", seed) << seed;
 }
 
@@ -135,14 +135,14 @@ void RichTextTest::readsWordProcessorFiles_data()
     QTest::addRow("small editor, code page bytes")
         << "small-editor.rtf"
         << QStringLiteral("Zaproszenie na wizytę kontrolną\nSzanowna Pani,\nuprzejmie przypominamy o wizycie w dniu "
-                          "24.12.98.\n·\tzabrać wyniki badań\nZ poważaniem\n");
+                          "24.12.98.\nzabrać wyniki badań\nZ poważaniem\n");
     QTest::addRow("office suite, \\u with fallbacks, pictures, hyperlink")
         << "open-suite.rtf"
         << QStringLiteral("Pacjent: Łukasz Żółkiewicz\nRozpoznanie: nadciśnienie tętnicze\nstrona — tekst wyróżniony "
                           "koniec\n");
     QTest::addRow("word processor, theme data, table, resaved field")
         << "word-processor.rtf"
-        << QStringLiteral("Badanie przedmiotowe: śródpiersie bez zmian, koszt 50 €.\npół płuc\nRR\t120/80\t\nZalecenia "
+        << QStringLiteral("Badanie przedmiotowe: śródpiersie bez zmian, koszt 50 €.\npół płuc\nRR\n120/80\nZalecenia "
                           "kontrolne\n");
 }
 

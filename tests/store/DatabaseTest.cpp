@@ -65,6 +65,7 @@ private slots:
     void oneDayIsReadThroughAnIndex();
     void foldedCopiesFollowTheirFields();
     void tableCountFollowsCreatedTables();
+    void addedFieldAndTransactions();
     void textTablesTakeAnyNameOnce();
     void copyIsConsistentAndReplacesTarget();
     void copyFailureLeavesTargetAlone();
@@ -314,6 +315,41 @@ void DatabaseTest::foldedCopiesFollowTheirFields()
                                    3)
                              .join(QLatin1Char(' '));
     QVERIFY2(plan.contains(QLatin1String("INDEX")), qPrintable(plan));
+}
+
+void DatabaseTest::addedFieldAndTransactions()
+{
+    StoreFiles files;
+    std::unique_ptr<Database> db = files.create();
+    QVERIFY(db);
+    QVERIFY(addPatients(*db, {QStringLiteral("Nowak"), QStringLiteral("Zięba")}));
+    const FieldDef note{QStringLiteral("Notatka"), FieldKind::Text, 20};
+    QVERIFY2(db->addField(QStringLiteral("pacjenci"), note, true), qPrintable(db->lastError()));
+    QVERIFY(!db->addField(QStringLiteral("Pacjenci"), note, false));
+    QVERIFY(!db->addField(QStringLiteral("Pacjenci"), FieldDef{QStringLiteral("Za długie"), FieldKind::Text, 300}, false));
+
+    // The field is there for every record, empty, and keeps its size after reopening.
+    db.reset();
+    db = files.reopen();
+    std::unique_ptr<RecordSet> patients = db->openRecordSet(QStringLiteral("Pacjenci"));
+    QVERIFY(patients && patients->hasField(QStringLiteral("Notatka")));
+    QVERIFY(patients->isNull(QStringLiteral("Notatka")));
+    QVERIFY(patients->edit());
+    QVERIFY(!patients->setValue(QStringLiteral("Notatka"), QString(21, QLatin1Char('x'))));
+    patients->cancelUpdate();
+
+    // A transaction keeps its changes only when its work succeeds.
+    const auto rename = [&](const QString &surname, bool succeed) {
+        return db->transaction([&] {
+            return patients->moveFirst() && patients->edit()
+                && patients->setValue(QStringLiteral("Nazwisko"), surname) && patients->update() && succeed;
+        });
+    };
+    QVERIFY(!rename(QStringLiteral("Cofnięty"), false));
+    QVERIFY(rename(QStringLiteral("Kowalska"), true));
+    std::unique_ptr<Database> other = files.reopen();
+    std::unique_ptr<RecordSet> reread = other->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Snapshot);
+    QCOMPARE(reread->text(QStringLiteral("Nazwisko")), QStringLiteral("Kowalska"));
 }
 
 void DatabaseTest::tableCountFollowsCreatedTables()

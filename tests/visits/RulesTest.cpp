@@ -58,6 +58,19 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("05.05.98\r\nBadanie\r\n3\r\n06.05.98\r\nKontrola\r\n40000\r\n"));
     }
 
+    void appendAfterALastLineWithoutItsEnd()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("12.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("05.05.98\r\nBadanie\r\n3");
+        file.close();
+        QVERIFY(VisitEntry::appendToList(path, {"06.05.98", "Kontrola", "4"}));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("05.05.98\r\nBadanie\r\n3\r\n06.05.98\r\nKontrola\r\n4\r\n"));
+    }
+
     void appendToMissingFolderFails()
     {
         QTemporaryDir dir;

@@ -239,6 +239,35 @@ private slots:
         QCOMPARE(f.listFile(), withKind ? listed + entry : listed);
     }
 
+    // A new visit with a diagnosis but no kind is not left without asking:
+    // no list would reach it afterwards.
+    void unlistableVisitIsNotLeftWithoutAsking()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(1);
+        const QByteArray listed = f.listFile();
+        f.clickNewVisit();
+        const int newId = w.shownVisitId();
+        typeText(w.general()->diagnosis, "Angina");
+        f.dialogs().answerConfirm(false);
+        w.previousVisit();
+        QCOMPARE(f.dialogs().shown().last().kind, ScriptedDialogs::Kind::Confirm);
+        QCOMPARE(w.shownVisitId(), newId);
+        QVERIFY(w.newVisitPending());
+        f.dialogs().answerConfirm(false);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+
+        f.dialogs().answerConfirm(true);
+        f.clickListed(0);
+        QCOMPARE(w.shownVisitId(), ids[0]);
+        QVERIFY(!w.newVisitPending());
+        QCOMPARE(f.listFile(), listed);
+        QCOMPARE(f.storedVisit(newId, "Rozpoznanie").toString(), QString("Angina"));
+        QCOMPARE(f.dialogs().pendingAnswers(), 0);
+    }
+
     void pagingWalksTheWholeList()
     {
         VisitFixture f;
@@ -283,6 +312,19 @@ private slots:
         w.nextVisit();
         QCOMPARE(w.shownVisitId(), newId);
         QVERIFY(f.dialogs().messages().isEmpty());
+    }
+
+    // After start-up ran again on other paths, a visit goes to the data directory in force.
+    void newVisitFollowsTheDataDirectory()
+    {
+        VisitFixture f;
+        TestInstallation other;
+        QVERIFY(other.isValid());
+        f.program().DataDir = other.dataDir();
+        f.program().installation = other.program().installation;
+        f.clickNewVisit();
+        auto database = other.program().openDatabase(Schema::mainDatabase());
+        QCOMPARE(database->openRecordSet("wizyta", RecordSet::Snapshot)->recordCount(), 1);
     }
 
     void readerCannotCreateVisits()
@@ -514,6 +556,11 @@ private slots:
         RichTextEdit *editor = editorOf(w, Text::Physical);
         QVERIFY(editor->text().isEmpty());
         QVERIFY(editor->isReadOnly());
+        // Nor does the empty text shown in its place become the template.
+        const QString templateFile = f.appFile("szablony/badanie.atx");
+        const QDateTime templateTime = QFileInfo(templateFile).lastModified();
+        f.child<QAction>("mnuSzablonZapisz")->trigger();
+        QCOMPARE(QFileInfo(templateFile).lastModified(), templateTime);
         f.showTab(Wizyta::General);
         QVERIFY(QFileInfo(file).isDir());
     }

@@ -1,0 +1,529 @@
+// Nothing typed into the card is lost: refused saves, changes made with the
+// mouse, and two workstations on one data folder.
+#include "app/BoundForm.h"
+#include "app/InstallationSettings.h"
+#include "app/Program.h"
+#include "app/SaveFailure.h"
+#include "app/Settings.h"
+#include "patients/Foto.h"
+#include "store/Criterion.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/Schema.h"
+#include "store/SqliteDialect.h"
+#include "support/TestInstallation.h"
+#include "support/Typing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <unistd.h>
+
+namespace {
+
+QVariantMap patient(const QString &surname)
+{
+    return {{QStringLiteral("Nazwisko"), surname},
+            {QStringLiteral("User"), QStringLiteral("Admin")},
+            {QStringLiteral("DataUtw"), QStringLiteral("01.02.09")}};
+}
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    return QProcess::execute(program, arguments) == 0;
+}
+
+// A workstation: a Program with its own dialogs, on the data folder of `installation`.
+class Workstation
+{
+public:
+    explicit Workstation(TestInstallation &installation) : program(dialogs, clock)
+    {
+        program.PathsFileName = installation.pathsFile();
+        program.AppDir = installation.appDir();
+        program.DataDir = installation.dataDir();
+        program.installation.read(InstallationSettings::fileName(installation.appDir()));
+        SettingsFile::read(SettingsFile::fileName(installation.appDir()), program.settings);
+    }
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    Program program;
+};
+
+// The card of a test installation holding `records`, logged in at `level`.
+class Card
+{
+public:
+    explicit Card(const QList<QVariantMap> &records = {patient(QStringLiteral("Nowak"))})
+    {
+        if (!installation.isValid())
+            return;
+        auto database = installation.program().openDatabase(Schema::mainDatabase());
+        auto set = database->openRecordSet(QStringLiteral("Pacjenci"));
+        for (const QVariantMap &record : records) {
+            set->addNew();
+            for (auto it = record.begin(); it != record.end(); ++it)
+                set->setValue(it.key(), it.value());
+            set->update();
+        }
+    }
+
+    Foto *load(const QString &level = QStringLiteral("2"))
+    {
+        installation.program().loadMainWindows();
+        foto = &installation.program().window<Foto>();
+        installation.program().completeLogin(QStringLiteral("Admin"), level);
+        return foto;
+    }
+
+    template <class W = QLineEdit>
+    W *box(const QString &name) const { return foto->findChild<W *>(name); }
+    ScriptedDialogs &dialogs() { return installation.dialogs; }
+    QString databasePath() const { return installation.dataDir() + Schema::mainDatabase(); }
+
+    // A field as stored, read through a connection of its own.
+    QString stored(int id, const QString &field)
+    {
+        auto database = Database::open(databasePath(), installation.program().installation.databasePassword);
+        if (!database)
+            return QStringLiteral("<no database>");
+        auto set = database->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Snapshot);
+        if (!set->findFirst(Criterion::exactly(QStringLiteral("Id"), id)))
+            return QStringLiteral("<no patient %1>").arg(id);
+        return set->text(field);
+    }
+
+    TestInstallation installation;
+    Foto *foto = nullptr;
+};
+
+// What keeps the card's saves from reaching the file; lifted by clear().
+class Obstacle
+{
+public:
+    enum Kind { DiskFull, Locked, ReadOnlyFile };
+
+    Obstacle(Kind kind, Card &card) : m_kind(kind), m_card(card) {}
+    ~Obstacle() { clear(); unmount(); }
+
+    // Before the card opens the file: the folder on a small disk of its own,
+    // or the file read only.
+    QString prepare()
+    {
+        const QString data = m_card.installation.dataDir();
+        if (m_kind == DiskFull) {
+            if (geteuid() != 0)
+                return QStringLiteral("a small disk needs root to mount it");
+            QDir().mkpath(m_saved.path());
+            for (const QString &name : QDir(data).entryList(QDir::Files))
+                QFile::copy(data + name, m_saved.filePath(name));
+            if (!run(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=2m", "tmpfs", data}))
+                return QStringLiteral("no tmpfs can be mounted here");
+            m_mounted = data;
+            for (const QString &name : QDir(m_saved.path()).entryList(QDir::Files))
+                QFile::copy(m_saved.filePath(name), data + name);
+        } else if (m_kind == ReadOnlyFile) {
+            const QString file = m_card.databasePath();
+            if (geteuid() == 0) {
+                // Root writes through file permissions: a read-only view of the file instead.
+                if (!run(QStringLiteral("mount"), {"--bind", file, file})
+                    || !run(QStringLiteral("mount"), {"-o", "remount,ro,bind", file}))
+                    return QStringLiteral("no read-only bind mount here");
+                m_mounted = file;
+            } else {
+                QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            }
+        }
+        return {};
+    }
+
+    // Once the card is open: the disk filled, or the file locked by another connection.
+    void apply()
+    {
+        if (m_kind == DiskFull) {
+            QFile filler(m_card.installation.dataDir() + QStringLiteral("filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        } else if (m_kind == Locked) {
+            m_lock = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-process"));
+            m_lock.setDatabaseName(m_card.databasePath());
+            QVERIFY(m_lock.open());
+            QVERIFY(QSqlQuery(m_lock).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        }
+    }
+
+    void clear()
+    {
+        if (m_kind == DiskFull) {
+            QFile::remove(m_card.installation.dataDir() + QStringLiteral("filler"));
+        } else if (m_kind == Locked && m_lock.isValid()) {
+            QSqlQuery(m_lock).exec(QStringLiteral("COMMIT"));
+            m_lock.close();
+            m_lock = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("other-process"));
+        } else if (m_kind == ReadOnlyFile) {
+            unmount();
+            QFile::setPermissions(m_card.databasePath(), QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+
+private:
+    void unmount()
+    {
+        if (!m_mounted.isEmpty())
+            run(QStringLiteral("umount"), {"-l", m_mounted});
+        m_mounted.clear();
+    }
+
+    Kind m_kind;
+    Card &m_card;
+    QTemporaryDir m_saved;
+    QString m_mounted;
+    QSqlDatabase m_lock;
+};
+
+// Opens the context menu of `box` as a right click does and chooses its entry
+// `actionName` (Qt's names: "edit-paste", "edit-delete", "edit-undo").
+bool chooseFromContextMenu(QWidget *box, const QString &actionName)
+{
+    QWidget *target = box;
+    if (auto *text = qobject_cast<QPlainTextEdit *>(box))
+        target = text->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(target, &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu)
+        return false;
+    // A line edit's entries carry no names in Qt 6.4: known by their untranslated text.
+    static const QHash<QString, QString> texts = {{QStringLiteral("edit-undo"), QStringLiteral("&Undo")},
+                                                  {QStringLiteral("edit-paste"), QStringLiteral("&Paste")},
+                                                  {QStringLiteral("edit-delete"), QStringLiteral("Delete")}};
+    for (QAction *action : menu->actions()) {
+        const bool named = action->objectName() == actionName
+            || (action->objectName().isEmpty() && action->text().section(QLatin1Char('\t'), 0, 0) == texts.value(actionName));
+        if (named && action->isEnabled()) {
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return true;
+        }
+    }
+    menu->close();
+    return false;
+}
+
+QString messageStarting(const ScriptedDialogs &dialogs, const QString &prefix)
+{
+    for (const QString &text : dialogs.messages()) {
+        if (text.startsWith(prefix))
+            return text;
+    }
+    return {};
+}
+
+int countStarting(const ScriptedDialogs &dialogs, const QString &prefix)
+{
+    int count = 0;
+    for (const QString &text : dialogs.messages())
+        count += text.startsWith(prefix) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class CardSavingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusedSaveIsToldOnceAndKeptPending_data();
+    void refusedSaveIsToldOnceAndKeptPending();
+    void moveAndCloseAskBeforeDroppingAChange();
+    void everyWayOfChangingABoxIsSaved_data();
+    void everyWayOfChangingABoxIsSaved();
+    void middleClickPasteIsSaved();
+    void workstationsKeepEachOthersFields();
+    void readerFindsEveryBoxLocked();
+    void tabReachesTheVoivodeship();
+    void newCardPutsTheCursorInTheSurname_data();
+    void newCardPutsTheCursorInTheSurname();
+};
+
+void CardSavingTest::refusedSaveIsToldOnceAndKeptPending_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("recovers"); // a file opened read only stays so for the open card
+    QTest::newRow("disk full") << int(Obstacle::DiskFull) << SaveFailure::reason(StoreFailure::DiskFull, {}) << true;
+    QTest::newRow("locked by another connection")
+        << int(Obstacle::Locked) << SaveFailure::reason(StoreFailure::Busy, {}) << true;
+    QTest::newRow("read-only file") << int(Obstacle::ReadOnlyFile) << SaveFailure::reason(StoreFailure::ReadOnly, {})
+                                    << false;
+}
+
+void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    QFETCH(bool, recovers);
+    Card card;
+    QVERIFY(card.installation.isValid());
+    Obstacle obstacle(Obstacle::Kind(kind), card);
+    if (const QString skip = obstacle.prepare(); !skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    QVERIFY(card.load());
+    obstacle.apply();
+
+    QLineEdit *fund = card.box(QStringLiteral("Kasa"));
+    QElapsedTimer timer;
+    typeText(fund, QStringLiteral("Ś"));
+    timer.start();
+    typeText(fund, QStringLiteral("ląska"));
+    // The first refusal may wait for the lock; the keys after it do not wait again.
+    QVERIFY2(timer.elapsed() < SqliteDialect::BusyTimeoutMs, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(fund->text(), QStringLiteral("Śląska"));
+    QVERIFY(card.foto->form().editPending());
+    QCOMPARE(countStarting(card.dialogs(), SaveFailure::prefix()), 1);
+    QVERIFY2(messageStarting(card.dialogs(), SaveFailure::prefix()).startsWith(SaveFailure::prefix() + reason),
+             qPrintable(card.dialogs().messages().join(QLatin1Char('|'))));
+    obstacle.clear();
+    QCOMPARE(card.stored(1, QStringLiteral("Kasa")), QString());
+    if (!recovers) {
+        typeText(fund, QStringLiteral(" Kasa"));
+        QCOMPARE(fund->text(), QStringLiteral("Śląska Kasa"));
+        QCOMPARE(countStarting(card.dialogs(), SaveFailure::prefix()), 1);
+        return;
+    }
+
+    // The next change saves everything typed so far.
+    typeText(fund, QStringLiteral(" Kasa"));
+    QCOMPARE(card.stored(1, QStringLiteral("Kasa")), QStringLiteral("Śląska Kasa"));
+    QVERIFY(!card.foto->form().editPending());
+    QCOMPARE(countStarting(card.dialogs(), SaveFailure::prefix()), 1);
+}
+
+void CardSavingTest::moveAndCloseAskBeforeDroppingAChange()
+{
+    Card card({patient(QStringLiteral("Nowak")), patient(QStringLiteral("Lis"))});
+    QVERIFY(card.installation.isValid());
+    Obstacle obstacle(Obstacle::ReadOnlyFile, card);
+    if (const QString skip = obstacle.prepare(); !skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    QVERIFY(card.load());
+    const QString question = SaveFailure::question(SaveFailure::reason(StoreFailure::ReadOnly, {}));
+
+    // Moving: tried again once on request, then dropped; the move goes on.
+    typeText(card.box(QStringLiteral("Imie")), QStringLiteral("Jan"));
+    card.dialogs().clear();
+    card.dialogs().answerConfirm(true);
+    card.dialogs().answerConfirm(false);
+    card.foto->moveNext();
+    QCOMPARE(card.dialogs().messages(), (QStringList{question, question}));
+    QCOMPARE(card.box(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Lis"));
+    QVERIFY(!card.foto->form().editPending());
+    card.foto->movePrevious();
+    QCOMPARE(card.box(QStringLiteral("Imie"))->text(), QString()); // dropped, and said so
+
+    // Closing asks as well; dropping lets the card close.
+    typeText(card.box(QStringLiteral("Imie")), QStringLiteral("Ewa"));
+    card.dialogs().clear();
+    card.dialogs().answerConfirm(false);
+    card.foto->close();
+    QCOMPARE(card.dialogs().messages(), QStringList{question});
+    obstacle.clear();
+    QCOMPARE(card.stored(1, QStringLiteral("Imie")), QString());
+}
+
+void CardSavingTest::everyWayOfChangingABoxIsSaved_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("expected");
+    // Each box starts as "Nowak" with "x" typed after it, and "-ABC" on the clipboard.
+    QTest::newRow("line: context menu Paste") << "Nazwisko" << "edit-paste" << "Nowakx-ABC";
+    QTest::newRow("line: context menu Delete") << "Nazwisko" << "edit-delete" << "";
+    QTest::newRow("line: context menu Undo") << "Nazwisko" << "edit-undo" << "Nowak";
+    QTest::newRow("multi-line: context menu Paste") << "Uwagi" << "edit-paste" << "Nowakx-ABC";
+    QTest::newRow("multi-line: context menu Delete") << "Uwagi" << "edit-delete" << "";
+    QTest::newRow("multi-line: context menu Undo") << "Uwagi" << "edit-undo" << "Nowak";
+    QTest::newRow("voivodeship: context menu Paste") << "Woj" << "edit-paste" << "Nowakx-ABC";
+}
+
+void CardSavingTest::everyWayOfChangingABoxIsSaved()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, action);
+    QFETCH(QString, expected);
+    QVariantMap record = patient(QStringLiteral("Nowak"));
+    record.insert(QStringLiteral("Uwagi"), QStringLiteral("Nowak"));
+    record.insert(QStringLiteral("Woj"), QStringLiteral("Nowak"));
+    Card card({record});
+    QVERIFY(card.load());
+    QWidget *control = card.foto->form().control(field);
+    QVERIFY(control);
+    QWidget *box = control;
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        box = combo->lineEdit();
+
+    if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        line->end(false);
+        typeText(line, QStringLiteral("x"));
+        if (action == QLatin1String("edit-delete"))
+            line->selectAll();
+    } else if (auto *text = qobject_cast<QPlainTextEdit *>(box)) {
+        text->moveCursor(QTextCursor::End);
+        typeText(text, QStringLiteral("x"));
+        if (action == QLatin1String("edit-delete"))
+            text->selectAll();
+    }
+    QCOMPARE(card.stored(1, field), QStringLiteral("Nowakx"));
+    QApplication::clipboard()->setText(QStringLiteral("-ABC"));
+    QVERIFY(chooseFromContextMenu(box, action));
+    QCOMPARE(card.stored(1, field), expected);
+}
+
+void CardSavingTest::middleClickPasteIsSaved()
+{
+    if (!QApplication::clipboard()->supportsSelection())
+        QSKIP("this display has no selection to paste with the middle button");
+    Card card;
+    QVERIFY(card.load());
+    QLineEdit *surname = card.box(QStringLiteral("Nazwisko"));
+    surname->end(false);
+    QApplication::clipboard()->setText(QStringLiteral("-Lis"), QClipboard::Selection);
+    QTest::mouseClick(surname, Qt::MiddleButton, Qt::NoModifier, surname->rect().center());
+    QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")), surname->text());
+    QVERIFY(surname->text().contains(QStringLiteral("-Lis")));
+}
+
+void CardSavingTest::workstationsKeepEachOthersFields()
+{
+    Card card;
+    QVERIFY(card.installation.isValid());
+    Workstation other(card.installation);
+    Foto *a = card.load();
+    QVERIFY(a);
+    other.program.loadMainWindows();
+    other.program.completeLogin(QStringLiteral("Admin"), QStringLiteral("2"));
+    Foto *b = &other.program.window<Foto>();
+    QCOMPARE(b->findChild<QLineEdit *>(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Nowak"));
+
+    // A changes the health fund, then B, still showing the card as loaded, the tax number.
+    typeText(a->findChild<QLineEdit *>(QStringLiteral("Kasa")), QStringLiteral("Śląska"));
+    typeText(b->findChild<QLineEdit *>(QStringLiteral("NIP")), QStringLiteral("123"));
+    QCOMPARE(card.stored(1, QStringLiteral("Kasa")), QStringLiteral("Śląska"));
+    QCOMPARE(card.stored(1, QStringLiteral("NIP")), QStringLiteral("123"));
+    // B's card shows what A stored once it has saved.
+    QCOMPARE(b->findChild<QLineEdit *>(QStringLiteral("Kasa"))->text(), QStringLiteral("Śląska"));
+    QVERIFY(other.dialogs.shown().isEmpty());
+
+    // Both change the surname: A first; B is not let to overwrite it without a word.
+    QLineEdit *surnameA = a->findChild<QLineEdit *>(QStringLiteral("Nazwisko"));
+    surnameA->end(false);
+    typeText(surnameA, QStringLiteral("-Lis"));
+    QLineEdit *surnameB = b->findChild<QLineEdit *>(QStringLiteral("Nazwisko"));
+    surnameB->end(false);
+    typeText(surnameB, QStringLiteral("a"));
+    QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")), QStringLiteral("Nowak-Lis"));
+    QCOMPARE(surnameB->text(), QStringLiteral("Nowak-Lis"));
+    QCOMPARE(other.dialogs.messages(), QStringList{BoundForm::defaultConflictMessage()});
+    // From what it now shows, B's next change is its own to make.
+    surnameB->end(false);
+    typeText(surnameB, QStringLiteral("a"));
+    QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")), QStringLiteral("Nowak-Lisa"));
+    QCOMPARE(other.dialogs.messages().size(), 1);
+    QVERIFY(card.dialogs().shown().isEmpty());
+    card.installation.program().window<Foto>().close();
+}
+
+void CardSavingTest::readerFindsEveryBoxLocked()
+{
+    Card card;
+    QVERIFY(card.load(QStringLiteral("1")));
+    const TableDef *table = Schema::table(Schema::mainDatabase(), QStringLiteral("Pacjenci"));
+    QVERIFY(table);
+    int bound = 0;
+    for (const FieldDef &def : table->fields) {
+        QWidget *control = card.foto->form().control(def.name);
+        if (!control)
+            continue;
+        ++bound;
+        bool locked = !control->isEnabled();
+        if (auto *line = qobject_cast<QLineEdit *>(control))
+            locked = locked || line->isReadOnly();
+        if (auto *text = qobject_cast<QPlainTextEdit *>(control))
+            locked = locked || text->isReadOnly();
+        QVERIFY2(locked, qPrintable(def.name));
+    }
+    QVERIFY(bound > 40);
+    typeText(card.box(QStringLiteral("Kasa")), QStringLiteral("Śląska"));
+    QCOMPARE(card.box(QStringLiteral("Kasa"))->text(), QString());
+}
+
+void CardSavingTest::tabReachesTheVoivodeship()
+{
+    Card card;
+    QVERIFY(card.load());
+    card.foto->show();
+    QApplication::setActiveWindow(card.foto);
+    QVERIFY(QTest::qWaitForWindowActive(card.foto));
+    auto *woj = card.box<QComboBox>(QStringLiteral("Woj"));
+    const auto inVoivodeship = [woj] { return woj->hasFocus() || woj->lineEdit()->hasFocus(); };
+    // Forward from the town's postcode, back from the telephone at work.
+    for (const auto &[start, modifier] : {std::pair{QStringLiteral("KodM"), Qt::NoModifier},
+                                          std::pair{QStringLiteral("WojKod"), Qt::ShiftModifier}}) {
+        card.box(start)->setFocus();
+        bool reached = false;
+        for (int step = 0; step < 3 && !reached; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifier);
+            reached = inVoivodeship();
+        }
+        QVERIFY2(reached, qPrintable(start));
+    }
+}
+
+void CardSavingTest::newCardPutsTheCursorInTheSurname_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Nowy pacjent") << "newPatientButton";
+    QTest::newRow("Dodaj nową pozycję") << "mnuDodaj";
+}
+
+void CardSavingTest::newCardPutsTheCursorInTheSurname()
+{
+    QFETCH(QString, command);
+    Card card;
+    QVERIFY(card.load());
+    card.foto->show();
+    QApplication::setActiveWindow(card.foto);
+    QVERIFY(QTest::qWaitForWindowActive(card.foto));
+    card.box<QWidget>(QStringLiteral("Uwagi"))->setFocus();
+    if (auto *button = card.foto->findChild<QToolButton *>(command))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        card.foto->findChild<QAction *>(command)->trigger();
+    QCOMPARE(card.box(QStringLiteral("Id"))->text(), QStringLiteral("2"));
+    QCOMPARE(QApplication::focusWidget(), card.box(QStringLiteral("Nazwisko")));
+    typeText(QApplication::focusWidget(), QStringLiteral("Lis"));
+    QCOMPARE(card.stored(2, QStringLiteral("Nazwisko")), QStringLiteral("Lis"));
+}
+
+QTEST_MAIN(CardSavingTest)
+#include "CardSavingTest.moc"
