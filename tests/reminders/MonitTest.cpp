@@ -147,8 +147,10 @@ void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
     QVERIFY(size.hasMatch());
     QCOMPARE(qRound(size.captured(1).toDouble()), 459);
     QCOMPARE(qRound(size.captured(2).toDouble()), 323);
+    QVERIFY(run("pdfinfo", {pdfs[0]}).contains(QRegularExpression("Pages:\\s+1\\n")));
     const QString text = run("pdftotext", {"-enc", "UTF-8", pdfs[0], "-"}).simplified();
-    for (const QString &expected : {"Warszawa", "17.06.09", "09:05", "Sz. Pan", "Polna 3", "Data wizyty:", "Godzina: 08:15"})
+    for (const QString &expected : {"Warszawa 17.06.09", "09:05", "Sz. Pan Jan Kowalski", "Polna 3", "Łódź", "Data wizyty: 18.06.09",
+                                    "Godzina: 08:15"})
         QVERIFY2(text.contains(expected), qPrintable(expected + " in: " + text));
     // The reminder stays filed for the next scan.
     QVERIFY(QFile::exists(f.reminderFile("1806090.txt")));
@@ -394,30 +396,34 @@ void MonitTest::envelopeInC6LandscapeAndPaperRestored()
     QCOMPARE(printer.endedDocuments(), 2);
     QVERIFY(dialogs.shown().isEmpty());
 
-    // C6 landscape: W = 9184, H = 6463, so a nominal 30 pt prints at 78 pt.
+    // C6 landscape: W = 9184, H = 6463. Sizes print as given, a line too wide for its column smaller.
     const auto line = [&](int document, const QString &text) {
         for (const RecordingPrinter::Line &printed : printer.lines())
             if (printed.document == document && printed.text == text)
                 return printed;
         return RecordingPrinter::Line{0, 0, -1, -1, {}, "<not printed: " + text + ">"};
     };
-    const RecordingPrinter::Line sender = line(1, "Gabinet Lekarski");
-    QCOMPARE(std::tuple(sender.x, sender.y, sender.font.size, sender.font.bold), std::tuple(918, 323, 26, true));
+    using Placed = std::tuple<int, int, int, bool>;
+    const auto placed = [](const RecordingPrinter::Line &printed) {
+        return Placed(printed.x, printed.y, printed.font.size, printed.font.bold);
+    };
+    QCOMPARE(placed(line(1, "Gabinet Lekarski")), Placed(918, 323, 10, true));
     QCOMPARE(line(1, "NIP 725-000-00-00").x, 918);
-    QCOMPARE(line(1, "90-001 Łódź").font.size, 26);
-    const RecordingPrinter::Line addressee = line(1, "Sz. Pan Jan Kowalski");
-    QCOMPARE(std::tuple(addressee.x, addressee.y, addressee.font.size, addressee.font.bold),
-             std::tuple(4592, 2585, 78, true));
-    const RecordingPrinter::Line date = line(1, "Data wizyty: 18.06.09");
-    QCOMPARE(std::tuple(date.x, date.y, date.font.size, date.font.bold), std::tuple(918, 1616, 78, true));
-    QCOMPARE(line(1, "Godzina: 08:15").font.size, 68);
-    QCOMPARE(line(1, "Łódź 17.06.09").font.size, 31);
+    QCOMPARE(line(1, "Łódź 17.06.09").font.size, 12);
+    // 20 characters of the recording printer are 200 twips a point: 20 pt fit between 0.5 W and 0.95 W.
+    QCOMPARE(placed(line(1, "Sz. Pan Jan Kowalski")), Placed(4592, 2585, 20, true));
+    QCOMPARE(placed(line(1, "Polna 3")), Placed(4592, 2585 + 20 * 23, 30, false));
+    QCOMPARE(placed(line(1, "Data wizyty: 18.06.09")), Placed(918, 1616, 30, true));
+    // Beside the addressee the hour stops short of the name: 24 pt.
+    QCOMPARE(placed(line(1, "Godzina: 08:15")), Placed(918, 1616 + 30 * 23, 24, false));
+    for (const RecordingPrinter::Line &printed : printer.lines())
+        QVERIFY2(printed.page == 1 && printed.y + printed.font.size * 23 <= 6463, qPrintable(printed.text));
 
     QVERIFY(line(2, "Data wizyty: 24.12.09").y > 0);
     for (const RecordingPrinter::Line &printed : printer.lines())
         QVERIFY2(!(printed.document == 2 && printed.text.startsWith("Godzina")), qPrintable(printed.text));
     const RecordingPrinter::Line further = line(2, "Wesołych Świąt");
-    QCOMPARE(std::tuple(further.x, further.font.size), std::tuple(918, 68));
+    QCOMPARE(std::tuple(further.x, further.font.size), std::tuple(918, 24));
 }
 
 void MonitTest::shortHeaderIsAPrinterErrorAndTheScanGoesOn()
