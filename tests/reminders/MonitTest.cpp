@@ -111,6 +111,7 @@ void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
     QTest::mouseClick(f.window().general()->reminder, Qt::LeftButton);
     Monit &monit = f.monit();
     QVERIFY(monit.isVisible());
+    QCOMPARE(monit.windowTitle(), QStringLiteral("Monit"));
     QCOMPARE(monit.fieldTexts(),
              (QStringList{"Sz. Pan", "Jan", "Kowalski", "Polna 3", "Łódź", "18.06.09", "08:15"}));
     f.action(&monit, "mnuBadanie")->trigger();
@@ -244,7 +245,8 @@ void MonitTest::removedReminderDoesNotHideTheNext()
     Letters f;
     f.installation.clock.set(QDate(2009, 6, 17));
     for (int i = 0; i < 2; ++i) {
-        f.monit().open();
+        f.action(&f.card(), "mnuEdytujMonity")->trigger();
+        QVERIFY(f.monit().isVisible());
         f.monit().field(6)->clear();
         typeText(f.monit().field(6), "18.6.09");
         f.file();
