@@ -8,6 +8,7 @@
 #include "app/TextFile.h"
 #include "installer/Installer.h"
 #include "patients/Foto.h"
+#include "printing/PrinterFactory.h"
 #include "patients/VisitList.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RichTextEdit.h"
@@ -50,6 +51,7 @@ struct Practice
     QTemporaryDir dir;
     SilentDialogs dialogs;
     SystemClock clock;
+    SystemPrinterFactory printers{clock};
     std::unique_ptr<Program> program;
     QSqlDatabase plain;
     QList<int> small; // the visit ids of patient 1, 10 visits
@@ -69,13 +71,10 @@ bool make(Practice &p)
     const Installer::Result made = installer.install(p.dir.filePath(QStringLiteral("gabinet")));
     if (!made.ok)
         return false;
-    p.program = std::make_unique<Program>(p.dialogs, p.clock);
+    p.program = std::make_unique<Program>(p.dialogs, p.clock, p.printers);
     Program &program = *p.program;
-    program.AppDir = made.appDir;
-    program.DataDir = made.dataDir;
-    if (!program.installation.read(InstallationSettings::fileName(made.appDir)))
+    if (program.takeOverPaths({made.appDir, made.dataDir}) != Program::TakeOver::Done)
         return false;
-    SettingsFile::read(SettingsFile::fileName(made.appDir), program.settings);
 
     auto database = program.openDatabase(Schema::mainDatabase());
     if (!database)

@@ -1,9 +1,9 @@
 #include "app/BoundForm.h"
 
-#include "app/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "app/SaveFailure.h"
+#include "login/AccessLevel.h"
 #include "richtext/RichTextEdit.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -36,14 +36,14 @@ void BoundForm::checkBindable(const QWidget *control, const QString &field)
 void BoundForm::bind(QWidget *control, const QString &field, ChangeSaving saving)
 {
     checkBindable(control, field);
-    m_bindings.append({control, field, true, true, saving});
+    m_bindings.append({control, field, true, true, saving, {}, Pending::None});
     connectChanges(int(m_bindings.size()) - 1);
 }
 
 void BoundForm::bindComputed(QWidget *control, const QString &field, ChangeSaving saving)
 {
     checkBindable(control, field);
-    m_bindings.append({control, field, true, false, saving});
+    m_bindings.append({control, field, true, false, saving, {}, Pending::None});
     connectChanges(int(m_bindings.size()) - 1);
 }
 
@@ -55,7 +55,7 @@ void BoundForm::bindChild(const QWidget *window, const QString &field, ChangeSav
 void BoundForm::bindDisplay(QWidget *control, const QString &field)
 {
     checkBindable(control, field);
-    m_bindings.append({control, field, false, false, ChangeSaving::Immediate});
+    m_bindings.append({control, field, false, false, ChangeSaving::Immediate, {}, Pending::None});
 }
 
 void BoundForm::watch(QWidget *control)

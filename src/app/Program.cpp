@@ -1,17 +1,16 @@
 #include "app/Program.h"
 
-#include "app/Haslo.h"
+#include "app/DataCheck.h"
+#include "app/FileSystem.h"
 #include "app/HelpWindow.h"
 #include "app/PathsFile.h"
 #include "app/Siec.h"
 #include "app/Startup.h"
-#include "patients/Foto.h"
-#include "printing/PrinterChoice.h"
+#include "printing/PrinterFactory.h"
 #include "store/Database.h"
-#include "visits/Wizyta.h"
 
-Program::Program(Dialogs &dialogs, Clock &clock, QObject *parent)
-    : QObject(parent), PathsFileName(PathsFile::location()), m_dialogs(dialogs), m_clock(clock)
+Program::Program(Dialogs &dialogs, Clock &clock, PrinterFactory &printers, QObject *parent)
+    : QObject(parent), PathsFileName(PathsFile::location()), m_dialogs(dialogs), m_clock(clock), m_printers(printers)
 {
 }
 
@@ -29,8 +28,24 @@ void Program::windowMade(QObject *window)
 
 void Program::loadMainWindows()
 {
-    window<Foto>();
-    window<Wizyta>();
+    for (const StartupWindows::Opener &load : std::as_const(m_startupWindows.mainWindows))
+        load(*this);
+}
+
+Program::TakeOver Program::takeOverPaths(const PathsFile::Paths &paths)
+{
+    AppDir = paths.appDir;
+    DataDir = paths.dataDir;
+    DataReadOnly = DataCheck::isReadOnly(DataDir);
+    HelpFile = AppDir + QStringLiteral("lekovia.hlp");
+
+    const QString settingsFile = SettingsFile::fileName(AppDir);
+    if (!FileExists(settingsFile) || !installation.read(InstallationSettings::fileName(AppDir)))
+        return TakeOver::InstallationDamaged;
+    settings.clear();
+    if (SettingsFile::read(settingsFile, settings) != SettingsFile::ReadResult::Ok)
+        return TakeOver::SettingsUnreadable;
+    return TakeOver::Done;
 }
 
 void Program::completeLogin(const QString &user, const QString &level)
@@ -54,7 +69,7 @@ std::unique_ptr<PrinterSurface> Program::openPrinter() const
         choice.kind = PrinterChoice::PdfFolder;
         choice.pdfFolder = installation.pdfFolderPath(AppDir);
     }
-    return ::openPrinter(choice, m_clock);
+    return m_printers.open(choice);
 }
 
 bool Program::WriteSettingsFile() const
@@ -100,7 +115,8 @@ void Program::showPathsWindow(bool restartPending, const QString &reason)
 
 void Program::showLogin()
 {
-    window<Haslo>().open();
+    if (m_startupWindows.openLogin)
+        m_startupWindows.openLogin(*this);
 }
 
 void Program::endProgram()

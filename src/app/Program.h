@@ -2,6 +2,7 @@
 
 #include "app/HandOff.h"
 #include "app/InstallationSettings.h"
+#include "app/PathsFile.h"
 #include "app/Settings.h"
 
 #include <QHash>
@@ -9,15 +10,30 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Clock;
 class Database;
 class Dialogs;
+class PrinterFactory;
 class PrinterSurface;
 class QWidget;
 class Siec;
 class Startup;
+class Program;
+
+// The windows start-up brings up, handed to the program by main() (the one
+// place that knows every folder) or by a test; the program itself knows no
+// window of a subsystem.
+struct StartupWindows {
+    using Opener = std::function<void(Program &)>;
+    // Opens the login window after the splash click.
+    Opener openLogin;
+    // Loaded hidden while the splash shows; each shows itself after the login
+    // (Program::loggedIn).
+    QList<Opener> mainWindows;
+};
 
 // The values every window shares for the whole run, and the services through
 // which windows reach the person, the clock and each other. Each window gets a
@@ -27,7 +43,7 @@ class Program : public QObject
     Q_OBJECT
 
 public:
-    Program(Dialogs &dialogs, Clock &clock, QObject *parent = nullptr);
+    Program(Dialogs &dialogs, Clock &clock, PrinterFactory &printers, QObject *parent = nullptr);
     ~Program() override;
 
     Dialogs &dialogs() const { return m_dialogs; }
@@ -72,8 +88,8 @@ public:
     std::unique_ptr<Database> openDatabase(const QString &fileName) const;
 
     // The printer of one printout, as the installation chooses it (the system
-    // printer or a PDF file). Never null; a printer that cannot be opened fails
-    // on its first line.
+    // printer or a PDF file), made by the factory the program was given. Never
+    // null; a printer that cannot be opened fails on its first line.
     std::unique_ptr<PrinterSurface> openPrinter() const;
 
     // Rewrites the settings file with every value held in memory.
@@ -82,6 +98,24 @@ public:
     // Help window at the contents page, or at its keyword index with an empty keyword.
     void showHelpContents(QWidget *owner);
     void showHelpIndex(QWidget *owner);
+
+    // Start-up's step on the paths the paths file gave (a test's installation
+    // takes the same step): the directories are taken over, then the
+    // installation's own settings and the settings file are read.
+    enum class TakeOver {
+        Done,
+        InstallationDamaged, // no settings file, or the installation's own settings unreadable
+        SettingsUnreadable,  // the settings file is there but cannot be read whole
+    };
+    TakeOver takeOverPaths(const PathsFile::Paths &paths);
+
+    void setStartupWindows(StartupWindows windows) { m_startupWindows = std::move(windows); }
+    // The opener that makes window W, for StartupWindows.
+    template <class W>
+    static StartupWindows::Opener opener()
+    {
+        return [](Program &program) { program.window<W>(); };
+    }
 
     // Runs start-up from its first step (the launch, and a restart from "Sieć").
     void runStartup();
@@ -125,9 +159,11 @@ signals:
 private:
     Dialogs &m_dialogs;
     Clock &m_clock;
+    PrinterFactory &m_printers;
     bool m_endRequested = false;
     void windowMade(QObject *window);
 
     std::unique_ptr<Startup> m_startup;
+    StartupWindows m_startupWindows;
     QHash<QByteArray, QPointer<QObject>> m_windows;
 };

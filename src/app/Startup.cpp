@@ -1,7 +1,6 @@
 #include "app/Startup.h"
 
 #include "app/Clock.h"
-#include "app/DataCheck.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/PathsFile.h"
@@ -10,6 +9,7 @@
 #include "app/Settings.h"
 #include "app/Start.h"
 #include "app/WindowPlacement.h"
+#include "printing/PrinterFactory.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -30,23 +30,19 @@ Startup::Outcome Startup::run()
             : QStringLiteral("Brak pliku ścieżek %1").arg(m_program.PathsFileName);
         return failToPathsWindow(reason);
     }
-    m_program.AppDir = paths->appDir;
-    m_program.DataDir = paths->dataDir;
-    m_program.DataReadOnly = DataCheck::isReadOnly(m_program.DataDir);
-    m_program.HelpFile = m_program.AppDir + QStringLiteral("lekovia.hlp");
-
-    const QString settingsFile = SettingsFile::fileName(m_program.AppDir);
-    // Without its own settings the installation is damaged: paths cannot mend that.
-    if (!FileExists(settingsFile)
-        || !m_program.installation.read(InstallationSettings::fileName(m_program.AppDir))) {
+    switch (m_program.takeOverPaths(*paths)) {
+    case Program::TakeOver::Done:
+        break;
+    case Program::TakeOver::InstallationDamaged:
+        // Without its own settings the installation is damaged: paths cannot mend that.
         SetNormalPointer();
         m_program.dialogs().message(QStringLiteral("Naruszona integralność programu"));
         m_program.endProgram();
         return Outcome::ProgramEnded;
+    case Program::TakeOver::SettingsUnreadable:
+        return failToPathsWindow(
+            QStringLiteral("Plik ustawień %1 jest niepełny").arg(SettingsFile::fileName(m_program.AppDir)));
     }
-    m_program.settings.clear();
-    if (SettingsFile::read(settingsFile, m_program.settings) != SettingsFile::ReadResult::Ok)
-        return failToPathsWindow(QStringLiteral("Plik ustawień %1 jest niepełny").arg(settingsFile));
 
     auto splash = std::make_unique<Start>();
     const QString picture = m_program.appFile(QStringLiteral("intro.bmp"));
@@ -81,14 +77,16 @@ void Startup::splashClicked()
     m_program.showLogin();
 }
 
-int runProgram(QApplication &application)
+int runProgram(QApplication &application, const StartupWindows &windows)
 {
     QApplication::setApplicationName(QStringLiteral("Kurandis"));
     application.setQuitOnLastWindowClosed(false);
     const PolishQtTexts polishQtTexts;
     WidgetDialogs dialogs;
     SystemClock clock;
-    Program program(dialogs, clock);
+    SystemPrinterFactory printers(clock);
+    Program program(dialogs, clock, printers);
+    program.setStartupWindows(windows);
     QObject::connect(&program, &Program::endRequested, &application, [] { QApplication::exit(0); },
                      Qt::QueuedConnection);
     QTimer::singleShot(0, &program, &Program::runStartup);

@@ -4,6 +4,7 @@
 #include <memory>
 
 class Program;
+struct StartupWindows;
 class QApplication;
 class Start;
 
@@ -36,5 +37,6 @@ private:
     std::unique_ptr<Start> m_splash;
 };
 
-// The whole program for main(): real dialogs and clock, start-up, event loop.
-int runProgram(QApplication &application);
+// The whole program for main(): real dialogs, clock and printers, start-up
+// bringing up `windows`, the event loop.
+int runProgram(QApplication &application, const StartupWindows &windows);

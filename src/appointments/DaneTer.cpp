@@ -1,17 +1,18 @@
 #include "appointments/DaneTer.h"
 
-#include "app/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
+#include "app/Twips.h"
 #include "app/WindowPlacement.h"
 #include "appointments/AppointmentPrintouts.h"
 #include "appointments/DaySlots.h"
 #include "appointments/HandOffCompletion.h"
 #include "appointments/Termin.h"
+#include "login/AccessLevel.h"
 #include "patients/Foto.h"
 #include "patients/PatientSearch.h"
-#include "printing/PrintLayout.h"
 #include "printing/PrinterSurface.h"
+#include "printing/PrintLayout.h"
 #include "store/Schema.h"
 
 #include <QGridLayout>
@@ -22,8 +23,6 @@
 #include <QPushButton>
 
 namespace {
-
-constexpr int TwipsPerPixel = 15;
 
 QFont boxFont()
 {
@@ -112,8 +111,7 @@ DaneTer::DaneTer(Program &program)
     buttons->addStretch(1);
     layout->addLayout(buttons, 4, 0, 1, 2);
 
-    // 6750 x 3345 twips.
-    setFixedSize(6750 / TwipsPerPixel, 3345 / TwipsPerPixel);
+    setFixedSize(twipsToPixels(6750, 3345));
 }
 
 void DaneTer::openSlot(Termin &book, int slot, const StoredSlot &stored)

@@ -1,8 +1,8 @@
 #include "appointments/HandOffCompletion.h"
 
-#include "app/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
+#include "login/AccessLevel.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 

@@ -1,11 +1,11 @@
 #include "appointments/ReplacedAppointments.h"
 
-#include "app/AccessLevel.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "appointments/AppointmentJournal.h"
 #include "appointments/Termin.h"
+#include "login/AccessLevel.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 

@@ -4,6 +4,7 @@
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "app/ShortDate.h"
+#include "app/Twips.h"
 #include "app/WindowPlacement.h"
 #include "appointments/DaneTer.h"
 #include "appointments/DaySlots.h"
@@ -26,8 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int TwipsPerPixel = 15;
 
 QFont labelFont()
 {
@@ -65,8 +64,7 @@ Termin::Termin(Program &program)
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
     connect(m_clock, &QTimer::timeout, this, &Termin::updateLabels);
-    // 9480 x 7080 twips.
-    setFixedSize(9480 / TwipsPerPixel, 7080 / TwipsPerPixel);
+    setFixedSize(twipsToPixels(9480, 7080));
 }
 
 Termin::~Termin() = default;
@@ -126,11 +124,11 @@ void Termin::buildWindow()
     for (int slot = 1; slot <= DaySlots::SlotCount; ++slot)
         slotLabels << DaySlots::label(slot);
     m_grid->setVerticalHeaderLabels(slotLabels);
-    m_grid->verticalHeader()->setFixedWidth(1000 / TwipsPerPixel);
+    m_grid->verticalHeader()->setFixedWidth(twipsToPixels(1000));
     m_grid->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_grid->setColumnWidth(0, 2300 / TwipsPerPixel);
-    m_grid->setColumnWidth(1, 2000 / TwipsPerPixel);
-    m_grid->setColumnWidth(2, 3500 / TwipsPerPixel);
+    m_grid->setColumnWidth(0, twipsToPixels(2300));
+    m_grid->setColumnWidth(1, twipsToPixels(2000));
+    m_grid->setColumnWidth(2, twipsToPixels(3500));
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/Program.h"
+#include "app/Twips.h"
 #include "app/WindowPlacement.h"
 #include "appointments/DaySlots.h"
 
@@ -11,8 +12,6 @@
 #include <QPushButton>
 
 namespace {
-
-constexpr int TwipsPerPixel = 15;
 
 QFont dialogFont()
 {
@@ -65,8 +64,7 @@ UstDat::UstDat(Program &program)
     layout->addWidget(ok, 0, 6);
     layout->addWidget(cancel, 1, 6);
 
-    // 5295 x 1500 twips.
-    setFixedSize(5295 / TwipsPerPixel, 1500 / TwipsPerPixel);
+    setFixedSize(twipsToPixels(5295, 1500));
 }
 
 void UstDat::openFor(const QString &dateLabel)

@@ -3,7 +3,7 @@
 #include "app/Twips.h"
 
 #include "dictionaries/DictionaryTableModel.h"
-#include "dictionaries/RecordNavigator.h"
+#include "app/RecordNavigator.h"
 #include "store/Database.h"
 
 #include <QHBoxLayout>
@@ -60,10 +60,10 @@ DictionaryList::DictionaryList(const Shape &shape, QWidget *parent)
     layout->addLayout(bar);
     layout->addWidget(m_view, 1);
 
-    connect(m_navigator, &RecordNavigator::firstRequested, this, &DictionaryList::moveFirst);
-    connect(m_navigator, &RecordNavigator::previousRequested, this, &DictionaryList::movePrevious);
-    connect(m_navigator, &RecordNavigator::nextRequested, this, &DictionaryList::moveNext);
-    connect(m_navigator, &RecordNavigator::lastRequested, this, &DictionaryList::moveLast);
+    connect(m_navigator, &RecordNavigator::moveRequested, this, [this](RecordStep step) {
+        if (moveRecord(m_records.get(), step))
+            showCurrent();
+    });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (!m_showing && current.isValid())
@@ -195,35 +195,4 @@ void DictionaryList::moveToRow(int row)
     else if (m_records->moveFirst())
         m_records->move(row);
     showCurrent();
-}
-
-void DictionaryList::moveFirst()
-{
-    if (m_records && m_records->moveFirst())
-        showCurrent();
-}
-
-void DictionaryList::movePrevious()
-{
-    if (!m_records || m_records->isEmpty())
-        return;
-    // The bar stops at the first record rather than leaving it.
-    if (!m_records->movePrevious())
-        m_records->moveFirst();
-    showCurrent();
-}
-
-void DictionaryList::moveNext()
-{
-    if (!m_records || m_records->isEmpty())
-        return;
-    if (!m_records->moveNext())
-        m_records->moveLast();
-    showCurrent();
-}
-
-void DictionaryList::moveLast()
-{
-    if (m_records && m_records->moveLast())
-        showCurrent();
 }

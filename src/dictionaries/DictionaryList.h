@@ -79,10 +79,6 @@ signals:
 
 private:
     void moveToRow(int row);
-    void moveFirst();
-    void movePrevious();
-    void moveNext();
-    void moveLast();
     bool openSets(const QString &table);
 
     Shape m_shape;

@@ -36,6 +36,15 @@ void openGeneral(Program &program, const QString &databaseFile, const QString &t
 
 } // namespace
 
+QString targetForCardField(const QString &field)
+{
+    for (const CardDictionary &dictionary : cardGeneralDictionaries()) {
+        if (dictionary.field == field)
+            return dictionary.target;
+    }
+    return field == QLatin1String("choroby") ? DictionaryTargets::pastDiseases() : QString();
+}
+
 bool openForCardField(Program &program, const QString &field, PatientSearchTarget &card)
 {
     for (const CardDictionary &dictionary : cardGeneralDictionaries()) {
@@ -72,13 +81,11 @@ void openPriceList(Program &program, int line)
 
 QString phraseDatabase(const QString &target)
 {
-    if (target == DictionaryTargets::interview())
-        return QStringLiteral("Wywiad.mdb");
-    if (target == DictionaryTargets::physicalExamination())
-        return QStringLiteral("Badanie.mdb");
-    if (target == DictionaryTargets::additionalExaminations())
-        return QStringLiteral("Dodatkowe.mdb");
-    return {};
+    // In the order of Schema::phraseDatabases().
+    const QStringList targets = {DictionaryTargets::interview(), DictionaryTargets::physicalExamination(),
+                                 DictionaryTargets::additionalExaminations()};
+    const qsizetype index = targets.indexOf(target);
+    return index >= 0 ? Schema::phraseDatabases().value(index) : QString();
 }
 
 bool openPhrases(Program &program, const QString &target, int fieldNumber)

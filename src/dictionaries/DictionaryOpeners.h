@@ -15,6 +15,9 @@ namespace DictionaryOpeners {
 // moving `card`), "Wyksz", "Uczulony", "Szczep" (the general dictionary) or
 // "choroby" (the diseases). False, with nothing opened, for any other field.
 bool openForCardField(Program &program, const QString &field, PatientSearchTarget &card);
+// The target "Wstaw" writes to for that field; empty for "Nazwisko" (the
+// lookup moves the card instead) and for a field without a dictionary.
+QString targetForCardField(const QString &field);
 
 // The drugs of the visit's "Leki"; "Wstaw" then goes on with the doses.
 void openDrugs(Program &program);

@@ -1,15 +1,18 @@
 #include "employees/Pracownicy.h"
 
-#include "app/AccessLevel.h"
+#include "app/BirthYearAge.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "app/ShortDate.h"
+#include "app/StatusPanels.h"
+#include "app/TelephoneWarning.h"
 #include "app/Twips.h"
+#include "app/WindowFlags.h"
 #include "app/WindowPlacement.h"
 #include "employees/PayRate.h"
-#include "patients/BirthAge.h"
+#include "login/AccessLevel.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -18,8 +21,6 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QTimer>
 
 namespace {
 
@@ -45,26 +46,20 @@ bool isFieldChange(const QFocusEvent *event)
 } // namespace
 
 Pracownicy::Pracownicy(Program &program)
-    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                               | Qt::MSWindowsFixedSizeDialogHint),
-      m_program(program), m_form(new BoundForm(program, this))
+    : QMainWindow(nullptr, recordWindowFlags()), m_program(program), m_form(new BoundForm(program, this))
 {
     setObjectName(QStringLiteral("Pracownicy"));
     setWindowTitle(QStringLiteral("Pracownicy"));
     buildFields();
     buildMenus();
-    buildStatusBar();
+    m_statusPanels = new StatusPanels(program, this);
     bindFields();
     m_form->setConflictMessage(QStringLiteral("Dane pracownika zostały zmienione na innym stanowisku"));
 
-    connect(box(QStringLiteral("Rur")), &QLineEdit::textChanged, this, &Pracownicy::birthYearChanged);
-    for (const char *field : {"Telefon", "Stawka", "DataZw"})
+    new TelephoneWarning(m_program, box(QStringLiteral("Telefon")));
+    for (const char *field : {"Stawka", "DataZw"})
         box(QLatin1String(field))->installEventFilter(this);
 
-    m_clockTimer = new QTimer(this);
-    m_clockTimer->setInterval(1000);
-    connect(m_clockTimer, &QTimer::timeout, this, &Pracownicy::updateClockPanels);
     // The level is known once somebody logs in; a register made before that follows it.
     connect(&m_program, &Program::loggedIn, this, &Pracownicy::readRegister);
 
@@ -77,7 +72,7 @@ Pracownicy::~Pracownicy() = default;
 
 QLabel *Pracownicy::statusPanel(int number) const
 {
-    return number >= 1 && number <= m_panels.size() ? m_panels.at(number - 1) : nullptr;
+    return m_statusPanels->panel(number);
 }
 
 QLineEdit *Pracownicy::box(const QString &field) const
@@ -103,9 +98,7 @@ void Pracownicy::readRegister()
     m_form->setReadOnly(readOnly, fieldsLockedAtReadOnly);
     m_addAction->setEnabled(!readOnly && m_employees != nullptr);
     showCurrent();
-    updateUserPanels();
-    updateClockPanels();
-    updateCountPanel();
+    m_statusPanels->showCount(m_lastNumber);
 }
 
 void Pracownicy::open()
@@ -146,7 +139,7 @@ void Pracownicy::addEmployee()
         return;
     }
     m_lastNumber = number.toInt();
-    updateCountPanel();
+    m_statusPanels->showCount(m_lastNumber);
 
     // Read again, so records other workstations added show too, and stand on the new one.
     m_employees->requery(RecordSet::Updatable);
@@ -155,64 +148,23 @@ void Pracownicy::addEmployee()
     box(QStringLiteral("Nazwisko"))->setFocus(Qt::OtherFocusReason);
 }
 
-void Pracownicy::moveFirst()
-{
-    move(&RecordSet::moveFirst);
-}
+void Pracownicy::moveFirst() { move(RecordStep::First); }
+void Pracownicy::movePrevious() { move(RecordStep::Previous); }
+void Pracownicy::moveNext() { move(RecordStep::Next); }
+void Pracownicy::moveLast() { move(RecordStep::Last); }
 
-void Pracownicy::movePrevious()
+void Pracownicy::move(RecordStep step)
 {
-    move(&RecordSet::movePrevious);
-}
-
-void Pracownicy::moveNext()
-{
-    move(&RecordSet::moveNext);
-}
-
-void Pracownicy::moveLast()
-{
-    move(&RecordSet::moveLast);
-}
-
-void Pracownicy::move(bool (RecordSet::*step)())
-{
-    if (!m_employees)
-        return;
-    m_form->saveIfChanged();
-    if (!(m_employees.get()->*step)()) {
-        // The navigator stops at the ends instead of leaving the records.
-        if (m_employees->eof())
-            m_employees->moveLast();
-        else if (m_employees->bof())
-            m_employees->moveFirst();
-    }
-    showCurrent();
+    if (moveBoundRecord(*m_form, step))
+        showCurrent();
 }
 
 void Pracownicy::showCurrent()
 {
     m_form->load();
-    showAge();
-    updatePositionPanel();
-}
-
-void Pracownicy::birthYearChanged()
-{
-    if (m_form->isLoading())
-        return;
-    showAge();
-    m_form->changeMade();
-}
-
-void Pracownicy::showAge()
-{
-    const std::optional<QString> age =
-        BirthAge::ageText(box(QStringLiteral("Rur"))->text(), m_program.clock().today().year());
-    if (!age)
-        return;
-    // Written with the year's own save, or shown only while a record is displayed.
-    m_form->withoutSaving([&] { box(QStringLiteral("Wiek"))->setText(*age); });
+    m_birthYear->showAge();
+    const bool shown = m_employees && m_employees->hasCurrent();
+    m_statusPanels->showPosition(shown ? m_employees->value(QStringLiteral("Id")).toInt() : 0);
 }
 
 void Pracownicy::payRateLeft()
@@ -237,39 +189,10 @@ void Pracownicy::dismissalDateLeft()
     date->clear();
 }
 
-void Pracownicy::telephoneWarning()
-{
-    if (m_program.CurrentLevel == AccessLevel::readWrite())
-        m_program.dialogs().message(QStringLiteral("UWAGA!!! Groźba usunięcia zdjęcia z bazy danych"));
-}
-
 bool Pracownicy::eventFilter(QObject *watched, QEvent *event)
 {
     const QString field = watched->objectName();
-    if (field == QLatin1String("Telefon")) {
-        switch (event->type()) {
-        case QEvent::FocusIn: {
-            const auto *focus = static_cast<QFocusEvent *>(event);
-            if (isFieldChange(focus)) {
-                m_telephoneFocusedByMouse = focus->reason() == Qt::MouseFocusReason;
-                telephoneWarning();
-            }
-            break;
-        }
-        case QEvent::MouseButtonPress:
-            // The press that gave the focus was warned about already; its click is not warned again.
-            m_telephonePressGaveFocus = m_telephoneFocusedByMouse;
-            m_telephoneFocusedByMouse = false;
-            break;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !m_telephonePressGaveFocus)
-                telephoneWarning();
-            m_telephonePressGaveFocus = false;
-            break;
-        default:
-            break;
-        }
-    } else if (event->type() == QEvent::FocusOut && isFieldChange(static_cast<QFocusEvent *>(event))) {
+    if (event->type() == QEvent::FocusOut && isFieldChange(static_cast<QFocusEvent *>(event))) {
         if (field == QLatin1String("Stawka"))
             payRateLeft();
         else if (field == QLatin1String("DataZw"))
@@ -283,43 +206,4 @@ void Pracownicy::closeEvent(QCloseEvent *event)
     // A ticked box has no save of its own; it is not lost with the window.
     m_form->saveIfChanged();
     event->accept();
-}
-
-void Pracownicy::showEvent(QShowEvent *event)
-{
-    updateUserPanels();
-    updateClockPanels();
-    m_clockTimer->start();
-    QMainWindow::showEvent(event);
-}
-
-void Pracownicy::hideEvent(QHideEvent *event)
-{
-    m_clockTimer->stop();
-    QMainWindow::hideEvent(event);
-}
-
-void Pracownicy::updateUserPanels()
-{
-    statusPanel(3)->setText(QStringLiteral("Użytkownik: ") + m_program.CurrentUser);
-    statusPanel(4)->setText(QStringLiteral("Uprawnienia: ") + AccessLevel::name(m_program.CurrentLevel));
-}
-
-void Pracownicy::updateClockPanels()
-{
-    const QDateTime now = m_program.clock().now();
-    statusPanel(1)->setText(ShortDate::format(now.date()));
-    statusPanel(2)->setText(ShortDate::formatTime(now.time()));
-}
-
-void Pracownicy::updateCountPanel()
-{
-    statusPanel(5)->setText(QStringLiteral("Ilość pozycji:") + QString::number(m_lastNumber));
-}
-
-void Pracownicy::updatePositionPanel()
-{
-    const bool shown = m_employees && m_employees->hasCurrent();
-    statusPanel(6)->setText(QStringLiteral("Bieżąca pozycja:")
-                            + (shown ? m_employees->text(QStringLiteral("Id")) : QString()));
 }

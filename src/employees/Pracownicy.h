@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/RecordNavigator.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <memory>
 
+class BirthYearAge;
 class BoundForm;
 class Database;
 class Program;
@@ -14,6 +17,7 @@ class QMenu;
 class QTimer;
 class QToolButton;
 class RecordSet;
+class StatusPanels;
 
 // The employee register "Pracownicy": one record of the table `Pracownicy`
 // at a time, edited field by field as on the patient card, with a record
@@ -53,32 +57,21 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     // Built in PracownicyLayout.cpp.
     void buildFields();
-    void buildNavigator(QWidget *parent);
     void buildMenus();
-    void buildStatusBar();
     void bindFields();
 
     void openEmployees();
     // Reads the table again at the level of the user: first record, last number, locks.
     void readRegister();
     int readLastNumber() const;
-    void move(bool (RecordSet::*step)());
+    void move(RecordStep step);
     void showCurrent();
-    void birthYearChanged();
-    void showAge();
     void payRateLeft();
     void dismissalDateLeft();
-    void telephoneWarning();
-    void updateUserPanels();
-    void updateClockPanels();
-    void updateCountPanel();
-    void updatePositionPanel();
     QLineEdit *box(const QString &field) const;
 
     Program &m_program;
@@ -86,12 +79,9 @@ private:
     std::unique_ptr<RecordSet> m_employees;
     BoundForm *m_form;
     int m_lastNumber = 0;
-    // A click that gives the telephone box the focus is warned about once, on the focus.
-    bool m_telephoneFocusedByMouse = false;
-    bool m_telephonePressGaveFocus = false;
+    StatusPanels *m_statusPanels = nullptr;
+    BirthYearAge *m_birthYear = nullptr;
 
-    QList<QLabel *> m_panels;
     QList<QMenu *> m_menus;
-    QTimer *m_clockTimer = nullptr;
     QAction *m_addAction = nullptr;
 };

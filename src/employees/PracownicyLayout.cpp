@@ -1,8 +1,10 @@
-// The controls of the employee register: its fields, the record navigator,
-// the menus and the status bar.
+// The controls of the employee register: its fields, the record navigator
+// and the menus.
 #include "employees/Pracownicy.h"
 
+#include "app/BirthYearAge.h"
 #include "app/BoundForm.h"
+#include "app/Clock.h"
 #include "app/Program.h"
 #include "appointments/Termin.h"
 #include "store/Schema.h"
@@ -14,8 +16,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -103,8 +103,9 @@ void Pracownicy::buildFields()
     top->addWidget(caption(c, QStringLiteral("Nr:"), true));
     top->addWidget(number);
     top->addStretch();
-    buildNavigator(c);
-    top->addWidget(c->findChild<QWidget *>(QStringLiteral("navigator")));
+    auto *navigator = new RecordNavigator(c, RecordNavigator::Centre::Nothing);
+    connect(navigator, &RecordNavigator::moveRequested, this, &Pracownicy::move);
+    top->addWidget(navigator);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -163,29 +164,6 @@ void Pracownicy::buildFields()
     layout->addStretch();
 }
 
-void Pracownicy::buildNavigator(QWidget *parent)
-{
-    auto *navigator = new QWidget(parent);
-    navigator->setObjectName(QStringLiteral("navigator"));
-    auto *layout = new QHBoxLayout(navigator);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    const auto button = [&](const char *name, const QString &text, const QString &tip, void (Pracownicy::*step)()) {
-        auto *b = new QToolButton(navigator);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolTip(tip);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(28, 24);
-        connect(b, &QToolButton::clicked, this, step);
-        layout->addWidget(b);
-    };
-    button("moveFirstButton", QStringLiteral("|<"), QStringLiteral("Pierwsza pozycja"), &Pracownicy::moveFirst);
-    button("movePreviousButton", QStringLiteral("<"), QStringLiteral("Poprzednia pozycja"), &Pracownicy::movePrevious);
-    button("moveNextButton", QStringLiteral(">"), QStringLiteral("Następna pozycja"), &Pracownicy::moveNext);
-    button("moveLastButton", QStringLiteral(">|"), QStringLiteral("Ostatnia pozycja"), &Pracownicy::moveLast);
-}
-
 void Pracownicy::buildMenus()
 {
     const auto disabledItem = [](QMenu *menu, const QString &text, const char *name) {
@@ -227,34 +205,13 @@ void Pracownicy::buildMenus()
     m_menus = {file, search, database};
 }
 
-void Pracownicy::buildStatusBar()
-{
-    for (int number = 1; number <= 6; ++number) {
-        auto *panel = new QLabel(this);
-        panel->setObjectName(QStringLiteral("statusPanel%1").arg(number));
-        panel->setFrameShape(QFrame::Panel);
-        panel->setFrameShadow(QFrame::Sunken);
-        // Panels 3 and 4 share the free width; the others fit their text and
-        // are the last to be cut when a long name fills the bar.
-        const bool sharesWidth = number == 3 || number == 4;
-        if (sharesWidth)
-            panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        statusBar()->addPermanentWidget(panel, sharesWidth ? 1 : 0);
-        m_panels << panel;
-    }
-    statusBar()->setSizeGripEnabled(false);
-    // The six panels fit the fixed width in the small type of a status bar.
-    statusBar()->setFont(fieldFont(8));
-}
-
 void Pracownicy::bindFields()
 {
-    using Saving = BoundForm::ChangeSaving;
     for (const char *field : {"Nazwisko", "Imie", "Adres", "Miasto", "Telefon", "Dur", "Mur", "Wiek", "Pesel", "Zawod",
                               "Stawka", "Praca", "rozp", "choroby", "DataZw"})
         m_form->bind(box(QLatin1String(field)), QLatin1String(field));
-    // The age follows the year before the record is saved, so both are stored together.
-    m_form->bind(box(QStringLiteral("Rur")), QStringLiteral("Rur"), Saving::ByOwner);
+    m_birthYear = new BirthYearAge(*m_form, box(QStringLiteral("Rur")), QStringLiteral("Rur"), box(QStringLiteral("Wiek")),
+                                   m_program.clock());
     for (const char *field : {"K", "M", "Zw"})
         m_form->bind(findChild<QCheckBox *>(QLatin1String(field)), QLatin1String(field));
     m_form->bindDisplay(box(QStringLiteral("Id")), QStringLiteral("Id"));

@@ -1,10 +1,10 @@
 #include "patients/DatabaseCopy.h"
 
-#include "app/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/Program.h"
 #include "app/ProgramFiles.h"
+#include "login/AccessLevel.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 

@@ -2,17 +2,20 @@
 
 #include "patients/VisitListModel.h"
 
-#include "app/AccessLevel.h"
+#include "app/BirthYearAge.h"
 #include "app/BoundForm.h"
-#include "app/Dialogs.h"
 #include "app/Clock.h"
+#include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
 #include "app/ShortDate.h"
+#include "app/StatusPanels.h"
+#include "app/TelephoneWarning.h"
 #include "app/Twips.h"
+#include "app/WindowFlags.h"
 #include "app/WindowPlacement.h"
-#include "patients/BirthAge.h"
+#include "login/AccessLevel.h"
 #include "patients/CardFileCommands.h"
 #include "patients/DatabaseCopy.h"
 #include "patients/SQLEdytor.h"
@@ -64,10 +67,8 @@ const QStringList &plainFields()
 } // namespace
 
 Foto::Foto(Program &program)
-    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                               | Qt::MSWindowsFixedSizeDialogHint),
-      m_program(program), m_form(new BoundForm(program, this)), m_visitModel(new VisitListModel(this))
+    : QMainWindow(nullptr, recordWindowFlags()), m_program(program), m_form(new BoundForm(program, this)),
+      m_visitModel(new VisitListModel(this))
 {
     setObjectName(QStringLiteral("Foto"));
     setWindowTitle(QStringLiteral("Chory"));
@@ -76,7 +77,7 @@ Foto::Foto(Program &program)
     buildMenus();
     buildButtonBar();
     buildFields();
-    buildStatusBar();
+    m_statusPanels = new StatusPanels(program, this);
     bindFields();
     connectDictionaries();
     connectOccasionBoxes();
@@ -113,7 +114,8 @@ void Foto::bindFields()
     for (const QString &field : plainFields())
         m_form->bindChild(this, field);
     m_form->bindDisplay(findChild<QLineEdit *>(keyField), keyField);
-    m_form->bind(findChild<QLineEdit *>(QStringLiteral("Rur")), QStringLiteral("Rur"), BoundForm::ChangeSaving::ByOwner);
+    m_birthYear = new BirthYearAge(*m_form, findChild<QLineEdit *>(QStringLiteral("Rur")), QStringLiteral("Rur"),
+                                   findChild<QLineEdit *>(QStringLiteral("Wiek")), m_program.clock());
     auto *woj = findChild<QComboBox *>(QStringLiteral("Woj"));
     m_form->bind(woj, QStringLiteral("Woj"), BoundForm::ChangeSaving::ByOwner);
     m_voivodeship = new VoivodeshipBox(woj, findChild<QLineEdit *>(QStringLiteral("WojKod")), *m_form, this);
@@ -121,12 +123,11 @@ void Foto::bindFields()
     if (const TableDef *table = Schema::table(Schema::mainDatabase(), QStringLiteral("Pacjenci")))
         m_form->limitTextLengths(*table);
 
-    connect(findChild<QLineEdit *>(QStringLiteral("Rur")), &QLineEdit::textChanged, this, &Foto::birthYearChanged);
     auto *male = findChild<QCheckBox *>(QStringLiteral("M"));
     auto *female = findChild<QCheckBox *>(QStringLiteral("K"));
     connect(male, &QCheckBox::clicked, this, [=, this] { sexClicked(male, female); });
     connect(female, &QCheckBox::clicked, this, [=, this] { sexClicked(female, male); });
-    findChild<QLineEdit *>(QStringLiteral("Telefon"))->installEventFilter(this);
+    new TelephoneWarning(m_program, m_form->control(QStringLiteral("Telefon")));
     connect(m_visitList, &QListView::clicked, this, [this](const QModelIndex &index) { visitClicked(index.row()); });
 }
 
@@ -176,7 +177,7 @@ void Foto::takeRecordCount()
     if (m_patients->moveLast())
         m_recordCount = currentId();
     m_patients->moveFirst();
-    setPanelText(5, QStringLiteral("Ilość pozycji:") + QString::number(m_recordCount));
+    m_statusPanels->showCount(m_recordCount);
 }
 
 void Foto::showCurrentPatient()
@@ -186,7 +187,7 @@ void Foto::showCurrentPatient()
     if (id == m_shownId)
         return;
     m_shownId = id;
-    setPanelText(6, QStringLiteral("Bieżąca pozycja:") + (id > 0 ? QString::number(id) : QString()));
+    m_statusPanels->showPosition(id);
     SetBusyPointer();
     readVisitList();
     SetNormalPointer();
@@ -224,25 +225,16 @@ void Foto::openVisit(int position)
     m_program.window<Wizyta>().openListedVisit(position);
 }
 
-void Foto::move(bool (RecordSet::*step)())
+void Foto::move(RecordStep step)
 {
-    if (!m_patients || m_patients->isEmpty())
-        return;
-    m_form->saveIfChanged();
-    if (!((*m_patients).*step)()) {
-        // Past either end the navigator stays on the end record.
-        if (m_patients->eof())
-            m_patients->moveLast();
-        else
-            m_patients->moveFirst();
-    }
-    showCurrentPatient();
+    if (moveBoundRecord(*m_form, step))
+        showCurrentPatient();
 }
 
-void Foto::moveFirst() { move(&RecordSet::moveFirst); }
-void Foto::movePrevious() { move(&RecordSet::movePrevious); }
-void Foto::moveNext() { move(&RecordSet::moveNext); }
-void Foto::moveLast() { move(&RecordSet::moveLast); }
+void Foto::moveFirst() { move(RecordStep::First); }
+void Foto::movePrevious() { move(RecordStep::Previous); }
+void Foto::moveNext() { move(RecordStep::Next); }
+void Foto::moveLast() { move(RecordStep::Last); }
 
 void Foto::addPatient()
 {
@@ -256,7 +248,7 @@ void Foto::addPatient()
     const bool added = m_patients->addNew() && m_patients->update() && m_patients->moveLast();
     if (added) {
         m_recordCount = currentId();
-        setPanelText(5, QStringLiteral("Ilość pozycji:") + QString::number(m_recordCount));
+        m_statusPanels->showCount(m_recordCount);
         if (m_patients->edit()) {
             m_patients->setValue(QStringLiteral("User"), m_program.CurrentUser);
             m_patients->setValue(QStringLiteral("DataUtw"), ShortDate::format(m_program.clock().today()));
@@ -287,8 +279,6 @@ void Foto::loggedIn()
     completeFirstRecord();
     showCurrentPatient();
     m_adminMenuAction->setVisible(m_program.CurrentLevel == AccessLevel::administrator());
-    setPanelText(3, QStringLiteral("Użytkownik: ") + m_program.CurrentUser);
-    setPanelText(4, QStringLiteral("Uprawnienia: ") + AccessLevel::name(m_program.CurrentLevel));
     applyLevel();
     show();
     raise();
@@ -319,28 +309,12 @@ int Foto::typedPrefixLength() const
 
 QLabel *Foto::statusPanel(int number) const
 {
-    return number >= 1 && number <= m_panels.size() ? m_panels.at(number - 1) : nullptr;
-}
-
-void Foto::birthYearChanged()
-{
-    if (m_form->isLoading())
-        return;
-    const QString year = findChild<QLineEdit *>(QStringLiteral("Rur"))->text();
-    if (const std::optional<QString> age = BirthAge::ageText(year, m_program.clock().today().year()))
-        findChild<QLineEdit *>(QStringLiteral("Wiek"))->setText(*age);
-    m_form->changeMade();
+    return m_statusPanels->panel(number);
 }
 
 void Foto::sexClicked(QCheckBox *clicked, QCheckBox *other)
 {
     other->setChecked(!clicked->isChecked());
-}
-
-void Foto::telephoneWarning()
-{
-    if (m_program.CurrentLevel == AccessLevel::readWrite())
-        m_program.dialogs().message(QStringLiteral("UWAGA!!! Groźba usunięcia zdjęcia z bazy danych"));
 }
 
 void Foto::prompted(const QString &field, const QString &promptWord)
@@ -351,10 +325,7 @@ void Foto::prompted(const QString &field, const QString &promptWord)
 
 void Foto::findNext()
 {
-    if (!m_searchState.canFindNext())
-        return;
-    m_form->saveIfChanged();
-    FindNextPatient(m_program, *this, m_searchState.LastSearchField, m_searchState.LastSearchValue);
+    RepeatLastSearch(m_program, *this);
 }
 
 void Foto::openSearchWindow()
@@ -385,7 +356,7 @@ void Foto::importCard()
     if (!importPatient(m_program, *m_patients))
         return;
     m_recordCount = currentId();
-    setPanelText(5, QStringLiteral("Ilość pozycji:") + QString::number(m_recordCount));
+    m_statusPanels->showCount(m_recordCount);
     showCurrentPatient();
 }
 
@@ -400,22 +371,6 @@ void Foto::showAbout()
     m_program.dialogs().message(QStringLiteral("Kurandis ") + QStringLiteral(KURANDIS_VERSION) + QLatin1Char('\r')
                                     + QStringLiteral("Kartoteka pacjentów i wizyt gabinetu lekarskiego"),
                                 QStringLiteral("O programie..."));
-}
-
-void Foto::setPanelText(int number, const QString &text)
-{
-    QLabel *panel = m_panels.at(number - 1);
-    panel->setText(text);
-    // Panels 1, 5 and 6 are fitted to their content; the others share what is left.
-    if (number == 1 || number >= 5)
-        panel->setMinimumWidth(qMax(panel->minimumWidth(), panel->fontMetrics().horizontalAdvance(text) + 2 * panel->frameWidth() + 8));
-}
-
-void Foto::updateClockPanels()
-{
-    const QDateTime now = m_program.clock().now();
-    setPanelText(1, ShortDate::format(now.date()));
-    setPanelText(2, ShortDate::formatTime(now.time()));
 }
 
 void Foto::closeEvent(QCloseEvent *event)
@@ -446,17 +401,6 @@ bool Foto::eventFilter(QObject *watched, QEvent *event)
         // F2 then goes on as any key of the field: the saving rule starts an edit.
         openDictionary(watched->objectName());
         return false;
-    }
-    if (watched->objectName() == QLatin1String("Telefon")) {
-        // A click into the box that already has the focus warns too; the first click warns by the focus.
-        // Focus coming back when the warning box or a menu closes is no new entry: warning again would loop.
-        const bool clickWhileFocused = event->type() == QEvent::MouseButtonPress
-                                       && static_cast<QWidget *>(watched)->hasFocus();
-        const bool entered = event->type() == QEvent::FocusIn
-                             && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
-                             && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
-        if (entered || clickWhileFocused)
-            telephoneWarning();
     }
     return QMainWindow::eventFilter(watched, event);
 }

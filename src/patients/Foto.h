@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RecordNavigator.h"
 #include "patients/PatientSearch.h"
 #include "patients/VisitList.h"
 
@@ -7,6 +8,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class BirthYearAge;
 class BoundForm;
 class Database;
 class HelpBalloon;
@@ -22,6 +24,7 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 class RecordSet;
+class StatusPanels;
 class VisitListModel;
 class VoivodeshipBox;
 
@@ -82,7 +85,6 @@ private:
     QWidget *buildBottomPane();
     void buildMenus();
     void buildButtonBar();
-    void buildStatusBar();
     void bindFields();
     // Built in FotoDictionaries.cpp.
     void connectDictionaries();
@@ -99,11 +101,9 @@ private:
     void takeRecordCount();
     void loggedIn();
     void applyLevel();
-    void move(bool (RecordSet::*step)());
+    void move(RecordStep step);
     int currentId() const;
-    void birthYearChanged();
     void sexClicked(QCheckBox *clicked, QCheckBox *other);
-    void telephoneWarning();
     void prompted(const QString &field, const QString &promptWord);
     void findNext();
     void openSearchWindow();
@@ -112,8 +112,6 @@ private:
     void exportCard();
     void importCard();
     void copyMainDatabase();
-    void updateClockPanels();
-    void setPanelText(int number, const QString &text);
     // The visit window shows the visit of the line.
     void openVisit(int position);
     // FotoReminders.cpp: the occasion boxes, the scan at activation, the card printout.
@@ -126,6 +124,8 @@ private:
     std::unique_ptr<RecordSet> m_patients;
     BoundForm *m_form;
     VoivodeshipBox *m_voivodeship = nullptr;
+    BirthYearAge *m_birthYear = nullptr;
+    StatusPanels *m_statusPanels = nullptr;
     HelpBalloon *m_balloon = nullptr;
     PatientSearchState m_searchState;
     QList<VisitListEntry> m_visits;
@@ -137,8 +137,6 @@ private:
     QListView *m_visitList = nullptr;
     QComboBox *m_paneSelector = nullptr;
     QStackedWidget *m_paneAreas = nullptr;
-    QList<QLabel *> m_panels;
-    QTimer *m_clockTimer = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_searchMenu = nullptr;
     QMenu *m_adminMenu = nullptr;

@@ -5,12 +5,9 @@
 
 #include "app/BoundForm.h"
 #include "app/Program.h"
-#include "dictionaries/BazaChor.h"
-#include "dictionaries/BazaNazw.h"
+#include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
 #include "dictionaries/FieldInsertion.h"
-#include "dictionaries/ULICA.h"
-#include "store/Schema.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,21 +15,18 @@
 
 namespace {
 
+// Which window, table and target each field has is DictionaryOpeners' to
+// know; the card knows how "Wstaw" changes the field.
 struct DictionaryField {
     QString field;
-    QString table;
-    QString target;   // empty for the patient-name lookup
-    bool replaces;    // the entry replaces the field instead of joining its list
+    bool replaces; // the entry replaces the field instead of joining its list
 };
 
 const QList<DictionaryField> &dictionaryFields()
 {
     static const QList<DictionaryField> fields = {
-        {QStringLiteral("Nazwisko"), QStringLiteral("pacjenci"), {}, false},
-        {QStringLiteral("Wyksz"), QStringLiteral("Wyksz"), DictionaryTargets::education(), true},
-        {QStringLiteral("choroby"), QStringLiteral("Choroby"), DictionaryTargets::pastDiseases(), false},
-        {QStringLiteral("Uczulony"), QStringLiteral("Alergie"), DictionaryTargets::allergies(), false},
-        {QStringLiteral("Szczep"), QStringLiteral("Szczepienia"), DictionaryTargets::vaccinations(), false},
+        {QStringLiteral("Nazwisko"), false}, {QStringLiteral("Wyksz"), true},    {QStringLiteral("choroby"), false},
+        {QStringLiteral("Uczulony"), false}, {QStringLiteral("Szczep"), false},
     };
     return fields;
 }
@@ -78,10 +72,11 @@ void Foto::connectDictionaries()
             button->setEnabled(true);
             connect(button, &QToolButton::clicked, this, [this, field = entry.field] { openDictionary(field); });
         }
-        if (entry.target.isEmpty())
+        const QString target = DictionaryOpeners::targetForCardField(entry.field);
+        if (target.isEmpty())
             continue;
         targets.registerTarget(
-            entry.target,
+            target,
             [this, field = entry.field, replaces = entry.replaces](const DictionaryEntry &chosen) {
                 insertDictionaryEntry(field, chosen.haslo, replaces);
             },
@@ -96,20 +91,7 @@ bool Foto::isDictionaryField(const QString &field)
 
 void Foto::openDictionary(const QString &field)
 {
-    const DictionaryField *entry = dictionaryField(field);
-    if (!entry)
-        return;
-    if (entry->target.isEmpty()) {
-        auto &lookup = m_program.window<BazaNazw>();
-        lookup.setTarget(this);
-        lookup.open(Schema::mainDatabase(), entry->table);
-        return;
-    }
-    m_program.DictionaryTarget = entry->target;
-    if (entry->target == DictionaryTargets::pastDiseases())
-        m_program.window<BazaChor>().open(Schema::dictionaryDatabase(), entry->table);
-    else
-        m_program.window<ULICA>().open(Schema::dictionaryDatabase(), entry->table);
+    DictionaryOpeners::openForCardField(m_program, field, *this);
 }
 
 void Foto::insertDictionaryEntry(const QString &field, const QString &entry, bool replaces)

@@ -1,28 +1,24 @@
-// The patient card's menus, button bar and status bar. Items whose windows the
+// The patient card's menus and button bar. Items whose windows the
 // program does not have yet are present and disabled.
 #include "patients/Foto.h"
 
-#include "app/Admin.h"
-#include "app/BazaHas.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
-#include "app/Twips.h"
 #include "appointments/ReplacedAppointments.h"
 #include "appointments/Termin.h"
 #include "employees/Pracownicy.h"
+#include "login/Admin.h"
+#include "login/BazaHas.h"
 #include "patients/DrukOpisu.h"
 #include "patients/PatientSearch.h"
 #include "reminders/Monit.h"
 #include "reminders/ReminderScan.h"
 #include "visits/Wizyta.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QStyle>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -192,55 +188,21 @@ void Foto::buildButtonBar()
     connect(m_findNextButton, &QToolButton::clicked, this, &Foto::findNext);
 
     bar->addSeparator();
-    const auto navigator = [&](const QString &name, const QString &text, void (Foto::*step)()) {
-        auto *tool = new QToolButton(bar);
-        tool->setObjectName(name);
-        tool->setText(text);
-        bar->addWidget(tool);
-        connect(tool, &QToolButton::pressed, m_balloon, &HelpBalloon::hide);
-        connect(tool, &QToolButton::clicked, this, step);
-    };
-    navigator(QStringLiteral("firstButton"), QStringLiteral("|◀"), &Foto::moveFirst);
-    navigator(QStringLiteral("previousButton"), QStringLiteral("◀"), &Foto::movePrevious);
-    auto *id = new QLineEdit(bar);
+    auto *navigator = new RecordNavigator(bar, RecordNavigator::Centre::Nothing);
+    auto *id = new QLineEdit(navigator);
     id->setObjectName(QStringLiteral("Id"));
     id->setReadOnly(true);
     id->setFixedWidth(60);
     id->setAlignment(Qt::AlignCenter);
-    bar->addWidget(id);
-    navigator(QStringLiteral("nextButton"), QStringLiteral("▶"), &Foto::moveNext);
-    navigator(QStringLiteral("lastButton"), QStringLiteral("▶|"), &Foto::moveLast);
+    navigator->setCentreWidget(id);
+    for (RecordStep step : {RecordStep::First, RecordStep::Previous, RecordStep::Next, RecordStep::Last})
+        connect(navigator->button(step), &QToolButton::pressed, m_balloon, &HelpBalloon::hide);
+    connect(navigator, &RecordNavigator::moveRequested, this, &Foto::move);
+    bar->addWidget(navigator);
     bar->addSeparator();
 
     QToolButton *help = button(QStringLiteral("helpButton"), QStyle::SP_DialogHelpButton, QStringLiteral("Pomoc"));
     connect(help, &QToolButton::clicked, this, [this] { m_program.showHelpContents(this); });
     QToolButton *end = button(QStringLiteral("endButton"), QStyle::SP_DialogCloseButton, QStringLiteral("Koniec"));
     connect(end, &QToolButton::clicked, this, &QWidget::close);
-}
-
-void Foto::buildStatusBar()
-{
-    QStatusBar *bar = statusBar();
-    bar->setSizeGripEnabled(false);
-    // Six panels share 632 pixels: a size smaller than the window's keeps every text whole.
-    QFont small = bar->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    bar->setFont(small);
-    // Panels 1 and 2 are at least 1000 and 600 twips wide.
-    const QList<std::pair<int, int>> panels = {{twipsToPixels(1000), 0}, {twipsToPixels(600), 0}, {0, 1}, {0, 1}, {0, 0}, {0, 0}};
-    for (int i = 0; i < panels.size(); ++i) {
-        auto *panel = new QLabel(bar);
-        panel->setObjectName(QStringLiteral("panel%1").arg(i + 1));
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setMinimumWidth(panels[i].first);
-        bar->addPermanentWidget(panel, panels[i].second);
-        m_panels << panel;
-    }
-    setPanelText(3, QStringLiteral("Użytkownik: "));
-    setPanelText(4, QStringLiteral("Uprawnienia: "));
-    m_clockTimer = new QTimer(this);
-    m_clockTimer->setInterval(1000);
-    connect(m_clockTimer, &QTimer::timeout, this, &Foto::updateClockPanels);
-    m_clockTimer->start();
-    updateClockPanels();
 }

@@ -43,7 +43,7 @@ int fieldNumberOf(const QString &instruction)
 
 QString fieldInstruction(int field, const QString &text)
 {
-    return QStringLiteral(" MACROBUTTON Pole%1 %2 ").arg(field).arg(text);
+    return QStringLiteral(" MACROBUTTON Pole%1 %2").arg(field).arg(text);
 }
 
 } // namespace RtfFormat

@@ -13,6 +13,7 @@
 #include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextTable>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -79,6 +80,7 @@ struct ParaState
     int list = 0; // \ls
     int level = 0; // \ilvl
     int oldListStyle = 0; // a QTextListFormat::Style from \pn, 0 for none
+    int oldListLevel = 0;
     bool inTable = false;
     bool pageBreakBefore = false;
 };
@@ -332,10 +334,12 @@ private:
             owned && destination == Destination::OldList ? std::optional<int>(m_oldList.style) : std::nullopt;
         const int oldListLevel = m_oldList.level;
         const bool picture = owned && destination == Destination::Picture;
+        if (m_inLabel && m_stack.size() <= m_labelGroup)
+            m_inLabel = false;
         m_stack.pop_back();
         if (oldList) {
             state().para.oldListStyle = *oldList;
-            state().para.level = oldListLevel;
+            state().para.oldListLevel = oldListLevel;
         }
         if (picture)
             finishPicture();
@@ -367,7 +371,9 @@ private:
             return;
         }
         if (c < 0x20) {
-            if (c == '\t')
+            if (c == '\t' && m_inLabel && destination == Destination::Text)
+                m_inLabel = false;
+            else if (c == '\t')
                 emitText(QStringLiteral("\t"));
             return;
         }
@@ -519,6 +525,18 @@ private:
             if (inText) {
                 enter(group, Destination::Picture);
                 m_picture = {};
+            } else {
+                enter(group, Destination::Skip);
+            }
+            return true;
+        }
+        if (word == "listtext" || word == "pntext") {
+            // The number or bullet a writer put before a list item, up to its
+            // tab; the list makes its own. Some writers go on with the item's
+            // text inside the group: that text is read.
+            if (inText) {
+                m_labelGroup = m_stack.size();
+                m_inLabel = true;
             } else {
                 enter(group, Destination::Skip);
             }
@@ -759,7 +777,7 @@ private:
             m_row.left = clampedLength(value);
         } else if (word == "cellx") {
             if (m_row.cellRights.size() < size_t(MaxColumns))
-                m_row.cellRights.push_back(clampedLength(value));
+                m_row.cellRights.push_back(std::clamp(value, -MaxColumns * 31680, MaxColumns * 31680));
         } else if (word.startsWith("clbrdr") || word.startsWith("trbrdr")) {
             m_row.borderNamed = true;
         } else if (word == "brdrw") {
@@ -787,7 +805,10 @@ private:
         } else if (word == "line") {
             literalText(QString(QChar(0x2028)));
         } else if (word == "tab") {
-            literalText(QStringLiteral("\t"));
+            if (m_inLabel)
+                m_inLabel = false;
+            else
+                literalText(QStringLiteral("\t"));
         } else if (word == "chftn") {
             footnoteMark();
         } else if (const char16_t special = specialCharacter(word)) {
@@ -804,8 +825,7 @@ private:
             "info", "stylesheet", "object", "objdata", "annotation", "atnid", "atnauthor", "filetbl", "revtbl",
             "rsidtbl", "xmlnstbl", "themedata", "colorschememapping", "latentstyles", "datastore", "generator",
             "nonshppict", "shprslt", "fldtype", "private", "pgdsctbl", "mmathPr", "userprops", "docvar", "xe",
-            "tc", "txe", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "do", "pntext",
-            "listtext", "pntxta", "pntxtb", "nesttableprops", "listname", "levelnumbers", "listpicture",
+            "tc", "txe", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "do", "pntxta", "pntxtb", "nesttableprops", "listname", "levelnumbers", "listpicture",
         };
         for (const char *candidate : words)
             if (word == candidate)
@@ -895,7 +915,7 @@ private:
             key = {para.list, para.level};
         } else if (para.oldListStyle != 0) {
             style = QTextListFormat::Style(para.oldListStyle);
-            key = {-1000 + para.oldListStyle, para.level};
+            key = {-1000 + para.oldListStyle, para.oldListLevel};
         }
         if (para.list <= 0) {
             // Numbering of the older kind of list goes on only from paragraph to paragraph.
@@ -911,7 +931,7 @@ private:
         }
         QTextListFormat format;
         format.setStyle(style);
-        format.setIndent(para.level + 1);
+        format.setIndent((para.list > 0 ? para.level : para.oldListLevel) + 1);
         out.lists[key] = out.cursor.createList(format);
     }
 
@@ -980,12 +1000,16 @@ private:
 
     static QList<QTextLength> widthsOf(const RowDefinition &row, int columns)
     {
+        // Each cell from where the one before ended, so that widths written
+        // back as cell edges read the same.
         QList<QTextLength> widths;
-        int left = row.left;
+        qint64 used = 0;
         for (int i = 0; i < columns; ++i) {
-            const int right = size_t(i) < row.cellRights.size() ? row.cellRights[size_t(i)] : left + 1440;
-            widths << QTextLength(QTextLength::FixedLength, pixels(std::max(15, right - left)));
-            left = right;
+            const qint64 right = size_t(i) < row.cellRights.size() ? qint64(row.cellRights[size_t(i)]) - row.left
+                                                                   : used + 1440;
+            const qint64 width = std::clamp<qint64>(right - used, 15, 31680);
+            widths << QTextLength(QTextLength::FixedLength, pixels(int(width)));
+            used += width;
         }
         return widths;
     }
@@ -1074,8 +1098,9 @@ private:
             return;
         Output &out = output();
         prepareContent(out);
-        const double width = pixels(m_picture.goalWidth) * m_picture.scaleX / 100.0;
-        const double height = pixels(m_picture.goalHeight) * m_picture.scaleY / 100.0;
+        // Whole twips, as a file can hold them, so that the size survives a save.
+        const double width = pixels(int(std::lround(m_picture.goalWidth * m_picture.scaleX / 100.0)));
+        const double height = pixels(int(std::lround(m_picture.goalHeight * m_picture.scaleY / 100.0)));
         QTextCharFormat format = formatOf(effectiveChars());
         format.merge(RtfImages::formatFor(m_document, picture, width, height));
         if (format.toImageFormat().width() <= 0 || format.toImageFormat().height() <= 0)
@@ -1254,7 +1279,7 @@ private:
     {
         switch (state().destination) {
         case Destination::Text: {
-            if (state().chars.hidden)
+            if (state().chars.hidden || m_inLabel)
                 break;
             Output &out = output();
             prepareContent(out);
@@ -1398,7 +1423,8 @@ private:
         if (skipping() || state().destination != Destination::Text)
             return;
         Output &out = output();
-        if ((!out.blockEmpty || !out.run.isEmpty()) && !out.paragraphPending)
+        prepareContent(out);
+        if (!out.blockEmpty || !out.run.isEmpty())
             paragraph();
         output().pageBreakPending = true;
     }
@@ -1452,6 +1478,8 @@ private:
     } m_colourParts;
     std::vector<QString> m_fields;
 
+    bool m_inLabel = false;
+    size_t m_labelGroup = 0;
     RowDefinition m_row;
     Picture m_picture;
     QString m_bookmark;

@@ -84,6 +84,18 @@ QByteArray bulletOf(QTextListFormat::Style style)
     }
 }
 
+QByteArray oldListWords(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListDecimal: return "\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}";
+    case QTextListFormat::ListUpperRoman: return "\\pnlvlbody\\pnucrm\\pnstart1{\\pntxta .}";
+    case QTextListFormat::ListLowerRoman: return "\\pnlvlbody\\pnlcrm\\pnstart1{\\pntxta .}";
+    case QTextListFormat::ListUpperAlpha: return "\\pnlvlbody\\pnucltr\\pnstart1{\\pntxta .}";
+    case QTextListFormat::ListLowerAlpha: return "\\pnlvlbody\\pnlcltr\\pnstart1{\\pntxta .}";
+    default: return "\\pnlvlblt{\\pntxtb\\'95}";
+    }
+}
+
 class Writer
 {
 public:
@@ -290,11 +302,18 @@ private:
     void writeParagraphFormat(const QTextBlock &block, bool inTable)
     {
         const QTextBlockFormat format = block.blockFormat();
+        QTextList *list = block.textList();
+        if (list) {
+            // The number or bullet before the paragraph, for readers that know no lists.
+            const QString marker = list->format().style() <= QTextListFormat::ListDecimal ? list->itemText(block)
+                                                                                          : QString();
+            m_out += "{\\listtext\\pard\\plain\\f" + number(fontIndex(m_document.defaultFont().family())) + ' ';
+            appendEscaped(m_out, marker.isEmpty() ? QString(QChar(0x2022)) : marker);
+            m_out += "\\tab}";
+        }
         m_out += "\\pard";
         if (inTable)
             m_out += "\\intbl";
-        if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-            m_out += "\\pagebb";
         const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
         if (alignment & Qt::AlignHCenter)
             m_out += "\\qc";
@@ -304,7 +323,6 @@ private:
             m_out += "\\qj";
         else
             m_out += "\\ql";
-        QTextList *list = block.textList();
         if (list) {
             const int indent = std::clamp(list->format().indent(), 1, 9);
             m_out += "\\fi-360\\li" + number(720 * indent);
@@ -332,15 +350,13 @@ private:
         if (list) {
             const int level = std::clamp(list->format().indent(), 1, 9) - 1;
             m_out += "\\ls" + number(m_listNumbers[list]) + "\\ilvl" + number(level);
+            // The older kind of list as well, which some word processors read instead.
+            m_out += "{\\*\\pn" + oldListWords(list->format().style()) + "}";
         }
         m_out += "\\plain ";
-        if (list) {
-            // The number or bullet, for readers that know no lists.
-            m_out += "{\\listtext\\f" + number(fontIndex(m_document.defaultFont().family())) + ' ';
-            const QString marker = list->itemText(block);
-            appendEscaped(m_out, marker.isEmpty() ? QString(QChar(0x2022)) : marker);
-            m_out += "\\tab}";
-        }
+        // A page break as the paragraph's first character: every word processor keeps that.
+        if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            m_out += "\\page ";
     }
 
     void writeImage(const QTextImageFormat &format)

@@ -1,11 +1,12 @@
 #include "visits/Wizyta.h"
 
-#include "app/AccessLevel.h"
+#include "login/AccessLevel.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/Program.h"
+#include "app/Twips.h"
 #include "app/ShortDate.h"
 #include "app/WindowPlacement.h"
 #include "patients/Foto.h"
@@ -34,9 +35,8 @@
 
 namespace {
 
-// Twips at 15 to the pixel.
-constexpr int windowWidth = 10500 / 15;
-constexpr int windowHeight = 8100 / 15;
+constexpr int windowWidth = twipsToPixels(10500);
+constexpr int windowHeight = twipsToPixels(8100);
 
 const QString captionPrefix = QStringLiteral("Wizyta z dnia ");
 

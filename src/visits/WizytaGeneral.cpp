@@ -4,7 +4,7 @@
 
 #include "reminders/Monit.h"
 
-#include "app/AccessLevel.h"
+#include "login/AccessLevel.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"

@@ -3,7 +3,7 @@
 // phrases come from the tab's phrase database.
 #include "visits/Wizyta.h"
 
-#include "app/AccessLevel.h"
+#include "login/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "dictionaries/DictionaryOpeners.h"

@@ -1,14 +1,13 @@
-#include "app/Admin.h"
-#include "app/Haslo.h"
 #include "app/Program.h"
-#include "app/Start.h"
-#include "app/Startup.h"
+#include "login/Admin.h"
+#include "login/Haslo.h"
 #include "patients/Foto.h"
-#include "store/Database.h"
-#include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "support/Launch.h"
+#include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
+#include "support/WindowDriver.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,32 +24,10 @@ class FreshPracticeTest : public QObject
     Q_OBJECT
 
 private:
-    // One launch of the program on the installation: start-up and the splash click.
-    struct Launch {
-        ScriptedDialogs dialogs;
-        FixedClock clock;
-        Program program{dialogs, clock};
-
-        explicit Launch(const TestInstallation &installation)
-        {
-            program.PathsFileName = installation.pathsFile();
-        }
-        bool clickSplash()
-        {
-            if (program.startup().run() != Startup::Outcome::SplashShown)
-                return false;
-            QTest::mouseClick(program.startup().splash(), Qt::LeftButton);
-            return true;
-        }
-    };
-
     template <class T>
     static T *child(QWidget &window, const char *name)
     {
-        T *found = window.findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qWarning("no %s in %s", name, qPrintable(window.objectName()));
-        return found;
+        return WindowDriver(window).box<T>(QString::fromLatin1(name));
     }
 
     static void logIn(Program &program, const QString &user, const QString &password)
@@ -81,10 +58,9 @@ private:
 
     QString storedSurname(TestInstallation &installation)
     {
-        std::unique_ptr<Database> main = Database::open(installation.dataDir() + Schema::mainDatabase(),
-                                                        installation.program().installation.databasePassword);
-        std::unique_ptr<RecordSet> patients = main->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Snapshot);
-        return patients->text(QStringLiteral("Nazwisko"));
+        return StoredTable(installation, Schema::mainDatabase(), QStringLiteral("Pacjenci"))
+            .value(1, QStringLiteral("Nazwisko"))
+            .toString();
     }
 
 private slots:
@@ -109,8 +85,8 @@ private slots:
             logIn(first.program, QStringLiteral("Admin"), QStringLiteral("Żółw-7"));
             Foto &card = first.program.window<Foto>();
             QVERIFY(card.isVisible());
-            QCOMPARE(panel(card, "panel3"), QStringLiteral("Użytkownik: Admin"));
-            QCOMPARE(panel(card, "panel4"), QStringLiteral("Uprawnienia: Administrator"));
+            QCOMPARE(panel(card, "statusPanel3"), QStringLiteral("Użytkownik: Admin"));
+            QCOMPARE(panel(card, "statusPanel4"), QStringLiteral("Uprawnienia: Administrator"));
             QVERIFY(child<QAction>(card, "mnuAdministrator")->isVisible());
 
             createUser(first.program, QStringLiteral("Ola"), QStringLiteral("o1"), nullptr);
@@ -130,8 +106,8 @@ private slots:
             QVERIFY(reader.dialogs.messages().isEmpty());
             Foto &card = reader.program.window<Foto>();
             QVERIFY(card.isVisible());
-            QCOMPARE(panel(card, "panel3"), QStringLiteral("Użytkownik: Ola"));
-            QCOMPARE(panel(card, "panel4"), QStringLiteral("Uprawnienia: Odczyt"));
+            QCOMPARE(panel(card, "statusPanel3"), QStringLiteral("Użytkownik: Ola"));
+            QCOMPARE(panel(card, "statusPanel4"), QStringLiteral("Uprawnienia: Odczyt"));
             QVERIFY(!child<QAction>(card, "mnuAdministrator")->isVisible());
             QVERIFY(!child<QToolButton>(card, "newPatientButton")->isEnabled());
             QVERIFY(!child<QAction>(card, "mnuDodaj")->isEnabled());
@@ -149,7 +125,7 @@ private slots:
             logIn(staff.program, QStringLiteral("Jan"), QStringLiteral("j2"));
             Foto &card = staff.program.window<Foto>();
             QVERIFY(card.isVisible());
-            QCOMPARE(panel(card, "panel4"), QStringLiteral("Uprawnienia: Odczyt-Zapis"));
+            QCOMPARE(panel(card, "statusPanel4"), QStringLiteral("Uprawnienia: Odczyt-Zapis"));
             QVERIFY(!child<QAction>(card, "mnuAdministrator")->isVisible());
             QVERIFY(child<QToolButton>(card, "newPatientButton")->isEnabled());
             QLineEdit *surname = child<QLineEdit>(card, "Nazwisko");

@@ -38,7 +38,7 @@ class VisitRoadTest : public QObject
 
 private:
     struct Practice {
-        TestInstallation installation;
+        TestInstallation installation{TestInstallation::Printers::System};
         Program &program = installation.program();
         ScriptedDialogs &dialogs = installation.dialogs;
 

@@ -1,7 +1,5 @@
-#include "app/Admin.h"
 #include "app/DataCheck.h"
 #include "app/DirectoryPicker.h"
-#include "app/Haslo.h"
 #include "app/HelpWindow.h"
 #include "app/PathsFile.h"
 #include "app/PolishQtTexts.h"
@@ -10,9 +8,11 @@
 #include "app/Start.h"
 #include "app/Startup.h"
 #include "app/TextFile.h"
+#include "login/Admin.h"
+#include "login/Haslo.h"
 #include "patients/Foto.h"
-#include "printing/PrintLayout.h"
 #include "printing/PrinterSurface.h"
+#include "printing/PrintLayout.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "support/TestInstallation.h"
@@ -437,7 +437,7 @@ private slots:
 
     void printoutsOfTheDemoInstallationBecomePdfFiles()
     {
-        TestInstallation installation;
+        TestInstallation installation(TestInstallation::Printers::System);
         QVERIFY(installation.isValid());
         Program &program = installation.program();
         const QDir folder(program.installation.pdfFolderPath(program.AppDir));

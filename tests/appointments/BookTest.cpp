@@ -1,4 +1,4 @@
-#include "app/AccessLevel.h"
+#include "login/AccessLevel.h"
 #include "app/Program.h"
 #include "app/Settings.h"
 #include "appointments/AppointmentPrintouts.h"
@@ -11,7 +11,7 @@
 #include "visits/VisitFixture.h"
 #include "visits/Wizyta.h"
 #include "printing/PrintLayout.h"
-#include "printing/RecordingPrinter.h"
+#include "support/RecordingPrinter.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "support/TestInstallation.h"
@@ -57,7 +57,9 @@ struct Workstation
 {
     ScriptedDialogs dialogs;
     FixedClock clock;
-    Program program{dialogs, clock};
+    // Printouts go where the installation says, as on a real workstation.
+    SystemPrinterFactory printers{clock};
+    Program program{dialogs, clock, printers};
 
     explicit Workstation(const TestInstallation &installation, QDate today = handOffDay)
     {

@@ -4,11 +4,12 @@
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
 #include "dictionaries/FieldInsertion.h"
-#include "dictionaries/RecordNavigator.h"
+#include "app/RecordNavigator.h"
 #include "dictionaries/ULICA.h"
 #include "dictionaries/ULICA1.h"
 #include "patients/PatientSearch.h"
 #include "store/Database.h"
+#include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
 
@@ -23,28 +24,21 @@ namespace {
 const QString f2 = QStringLiteral("f2.mdb");
 const QString mainDb = QStringLiteral("lekovia.mdb");
 
-QStringList entries(Program &program, const QString &file, const QString &table, const QString &field = "Haslo")
+QStringList entries(TestInstallation &installation, const QString &file, const QString &table,
+                    const QString &field = "Haslo")
 {
-    QStringList list;
-    auto db = program.openDatabase(file);
-    auto set = db ? db->openRecordSet(table, RecordSet::Snapshot) : nullptr;
-    for (bool more = set && set->moveFirst(); more; more = set->moveNext())
-        list << set->text(field);
-    return list;
+    return StoredTable(installation, file, table).texts(field);
 }
 
-void append(Program &program, const QString &file, const QString &table,
+void append(TestInstallation &installation, const QString &file, const QString &table,
             const QList<QList<std::pair<QString, QString>>> &records)
 {
-    auto db = program.openDatabase(file);
-    QVERIFY(db);
-    auto set = db->openRecordSet(table);
-    QVERIFY(set);
+    StoredTable stored(installation, file, table);
     for (const auto &record : records) {
-        QVERIFY(set->addNew());
+        QVariantMap fields;
         for (const auto &[field, value] : record)
-            QVERIFY(set->setValue(field, value));
-        QVERIFY(set->update());
+            fields.insert(field, value);
+        QVERIFY(stored.add(fields) > 0);
     }
 }
 
@@ -194,7 +188,7 @@ void DictionariesTest::prefixSearchFollowsTyping()
     QFETCH(QString, table);
     QFETCH(QString, typed);
     QFETCH(QString, entry);
-    append(program(), f2, "Leki", {{{"Haslo", "50% glukoza"}}, {{"Haslo", "D'Artagnan 5 mg"}},
+    append(*m_inst, f2, "Leki", {{{"Haslo", "50% glukoza"}}, {{"Haslo", "D'Artagnan 5 mg"}},
                                    {{"Haslo", "ASPIRYNA 500"}}, {{"Haslo", "aspargin"}}});
 
     ULICA &window = program().window<ULICA>();
@@ -207,15 +201,15 @@ void DictionariesTest::prefixSearchFollowsTyping()
     }
     QCOMPARE(window.currentEntry(), entry);
     QCOMPARE(caption(window), entry);
-    QCOMPARE(entries(program(), f2, table).indexOf(entry), listRow(window));
+    QCOMPARE(entries(*m_inst, f2, table).indexOf(entry), listRow(window));
 }
 
 void DictionariesTest::listAndBarFollowEachOther()
 {
     BazaChor &window = program().window<BazaChor>();
     window.open(f2, "Choroby");
-    const QStringList names = entries(program(), f2, "Choroby");
-    const QStringList numbers = entries(program(), f2, "Choroby", "Cena");
+    const QStringList names = entries(*m_inst, f2, "Choroby");
+    const QStringList numbers = entries(*m_inst, f2, "Choroby", "Cena");
     auto *list = window.findChild<QTableView *>("list");
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
@@ -322,7 +316,7 @@ void DictionariesTest::drugThenDose()
         while (drugs->moveFirst())
             drugs->remove();
     }
-    append(program(), f2, "Leki", {{{"Haslo", "A"}}, {{"Haslo", "B"}}});
+    append(*m_inst, f2, "Leki", {{{"Haslo", "A"}}, {{"Haslo", "B"}}});
     FakeField visit(program(), mainDb, "wizyta");
     int broughtToFront = 0;
     visit.registerAs(program(), DictionaryTargets::drug(), "Leki", QString(),
@@ -341,7 +335,7 @@ void DictionariesTest::drugThenDose()
         QCOMPARE(window.table(), QString("Dawki"));
         QCOMPARE(program().DictionaryTarget, QString("Wizyta.Text3b"));
         QCOMPARE(window.firstBox()->text(), drug);
-        QCOMPARE(window.currentEntry(), entries(program(), f2, "Dawki").first());
+        QCOMPARE(window.currentEntry(), entries(*m_inst, f2, "Dawki").first());
         window.firstBox()->clear();
         typeText(window.firstBox(), dose);
         click(window, "Wstaw");
@@ -400,10 +394,10 @@ void DictionariesTest::addEntryToGeneralDictionary()
 {
     ULICA &window = program().window<ULICA>();
     window.open(f2, "Dawki");
-    const QStringList before = entries(program(), f2, "Dawki");
+    const QStringList before = entries(*m_inst, f2, "Dawki");
     typeText(window.firstBox(), "2x1"); // present already: added again
     click(window, "Dopisz");
-    QCOMPARE(entries(program(), f2, "Dawki"), before + QStringList{"2x1"});
+    QCOMPARE(entries(*m_inst, f2, "Dawki"), before + QStringList{"2x1"});
     QCOMPARE(window.currentEntry(), QString("2x1"));
     QCOMPARE(listRow(window), before.size());
 
@@ -412,7 +406,7 @@ void DictionariesTest::addEntryToGeneralDictionary()
         window.firstBox()->setText(typed);
         click(window, "Dopisz");
     }
-    QCOMPARE(entries(program(), f2, "Dawki"), before + QStringList{"2x1"});
+    QCOMPARE(entries(*m_inst, f2, "Dawki"), before + QStringList{"2x1"});
     QVERIFY(m_inst->dialogs.shown().isEmpty());
 }
 
@@ -447,7 +441,7 @@ void DictionariesTest::addEntryWithSecondValue()
     DictionaryWindow *window = diseases ? static_cast<DictionaryWindow *>(&program().window<BazaChor>())
                                         : &program().window<ULICA1>();
     window->open(f2, table);
-    const QStringList before = entries(program(), f2, table);
+    const QStringList before = entries(*m_inst, f2, table);
 
     typeText(window->firstBox(), first);
     typeText(window->secondBox(), second);
@@ -456,11 +450,11 @@ void DictionariesTest::addEntryWithSecondValue()
     QCOMPARE(m_inst->dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
     if (!message.isEmpty())
         QCOMPARE(m_inst->dialogs.shown().first().title, Dialogs::programTitle());
-    const QStringList after = entries(program(), f2, table);
+    const QStringList after = entries(*m_inst, f2, table);
     QCOMPARE(after.size(), before.size() + (added ? 1 : 0));
     if (added) {
         QCOMPARE(after.last(), first);
-        QCOMPARE(entries(program(), f2, table, "Cena").last(), second);
+        QCOMPARE(entries(*m_inst, f2, table, "Cena").last(), second);
         QCOMPARE(window->currentEntry(), first);
         QCOMPARE(window->findChild<QLineEdit *>("valueBox")->text(), second);
     }
@@ -470,19 +464,19 @@ void DictionariesTest::refusedEntryLeavesListUnchanged()
 {
     ULICA &window = program().window<ULICA>();
     window.open(f2, "Alergie");
-    const QStringList before = entries(program(), f2, "Alergie");
+    const QStringList before = entries(*m_inst, f2, "Alergie");
     typeText(window.firstBox(), "jo");
     const QString tooLong(256, QChar('x')); // more than a text field holds
     window.firstBox()->setText(tooLong);
     click(window, "Dopisz");
-    QCOMPARE(entries(program(), f2, "Alergie"), before);
+    QCOMPARE(entries(*m_inst, f2, "Alergie"), before);
     QCOMPARE(window.currentEntry(), QString("jod"));
     QCOMPARE(window.list().view()->model()->rowCount(), before.size());
 
     // Still usable: the next entry goes in.
     window.firstBox()->setText("orzechy");
     click(window, "Dopisz");
-    QCOMPARE(entries(program(), f2, "Alergie"), before + QStringList{"orzechy"});
+    QCOMPARE(entries(*m_inst, f2, "Alergie"), before + QStringList{"orzechy"});
 }
 
 void DictionariesTest::changeEntry_data()
@@ -511,7 +505,7 @@ void DictionariesTest::changeEntry()
     while (set->moveFirst())
         set->remove();
     db.reset();
-    append(program(), f2, table, {{{"Haslo", "mleko"}}, {{"Haslo", "Kurz"}}, {{"Haslo", "KURZ"}}});
+    append(*m_inst, f2, table, {{{"Haslo", "mleko"}}, {{"Haslo", "Kurz"}}, {{"Haslo", "KURZ"}}});
 
     DictionaryWindow *window = priceList ? static_cast<DictionaryWindow *>(&program().window<ULICA1>())
                                          : &program().window<ULICA>();
@@ -526,20 +520,20 @@ void DictionariesTest::changeEntry()
     QCOMPARE(m_inst->dialogs.shown().first().text, QString("Podaj nową wartość"));
     QCOMPARE(m_inst->dialogs.shown().first().title, QString("Zmiana"));
     QCOMPARE(m_inst->dialogs.shown().first().extra, shown);
-    QCOMPARE(entries(program(), f2, table), after);
+    QCOMPARE(entries(*m_inst, f2, table), after);
     QCOMPARE(window->currentEntry(), QString("mleko"));
 }
 
 void DictionariesTest::changeShownStatisticalNumber()
 {
-    append(program(), f2, "Choroby", {{{"Haslo", "Pierwsza"}, {"Cena", "x99"}}, {{"Haslo", "Druga"}, {"Cena", "X99"}}});
+    append(*m_inst, f2, "Choroby", {{{"Haslo", "Pierwsza"}, {"Cena", "x99"}}, {{"Haslo", "Druga"}, {"Cena", "X99"}}});
     BazaChor &window = program().window<BazaChor>();
     window.open(f2, "Choroby");
     typeText(window.firstBox(), "Druga");
     QCOMPARE(window.currentValue(), QString("X99"));
     m_inst->dialogs.answerText("Z00");
     click(window, "Zmień");
-    const QStringList numbers = entries(program(), f2, "Choroby", "Cena");
+    const QStringList numbers = entries(*m_inst, f2, "Choroby", "Cena");
     QCOMPARE(numbers.mid(numbers.size() - 2), (QStringList{"x99", "Z00"}));
     QCOMPARE(m_inst->dialogs.shown().first().extra, QString("X99"));
 }
@@ -558,8 +552,8 @@ void DictionariesTest::deleteShownOfCaseTwins()
     QFETCH(bool, priceList);
     QFETCH(bool, lastShown);
     const QString table = priceList ? "ceny" : "Alergie";
-    append(program(), f2, table, {{{"Haslo", "Pyłek ambrozji"}}, {{"Haslo", "PYŁEK AMBROZJI"}}});
-    const QStringList before = entries(program(), f2, table);
+    append(*m_inst, f2, table, {{{"Haslo", "Pyłek ambrozji"}}, {{"Haslo", "PYŁEK AMBROZJI"}}});
+    const QStringList before = entries(*m_inst, f2, table);
     DictionaryWindow *window = priceList ? static_cast<DictionaryWindow *>(&program().window<ULICA1>())
                                          : &program().window<ULICA>();
     window->open(f2, table);
@@ -573,7 +567,7 @@ void DictionariesTest::deleteShownOfCaseTwins()
 
     QStringList expected = before;
     expected.removeAt(before.lastIndexOf(shown));
-    QCOMPARE(entries(program(), f2, table), expected);
+    QCOMPARE(entries(*m_inst, f2, table), expected);
     QCOMPARE(window->currentEntry(), expected.first());
     QVERIFY(m_inst->dialogs.shown().isEmpty());
 }
@@ -620,12 +614,12 @@ void DictionariesTest::missingTableLeavesEmptyUsableWindow()
     window.open("Wywiad.mdb", "7");
     typeText(window.firstBox(), "bez zmian");
     click(window, "Dopisz");
-    QCOMPARE(entries(program(), "Wywiad.mdb", "7"), QStringList{"bez zmian"});
+    QCOMPARE(entries(*m_inst, "Wywiad.mdb", "7"), QStringList{"bez zmian"});
 }
 
 void DictionariesTest::nameLookupMovesCard()
 {
-    append(program(), mainDb, "Pacjenci",
+    append(*m_inst, mainDb, "Pacjenci",
            {{{"Nazwisko", "Kowalski"}, {"Imie", "Jan"}},
             {{"Nazwisko", "Nowak"}, {"Imie", "Anna"}},
             {{"Nazwisko", "Kowalska"}, {"Imie", "Anna"}},

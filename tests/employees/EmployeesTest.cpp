@@ -7,8 +7,10 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
+#include "support/WindowDriver.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -60,19 +62,22 @@ private slots:
 private:
     Program &program() { return m_installation->program(); }
     ScriptedDialogs &dialogs() { return m_installation->dialogs; }
+    StoredTable &employees() { return *m_employees; }
     // Appends employees, each named "Pracownik <number>".
     void addEmployees(int count);
     // Removes employees as another tool would; the register never does.
     void removeEmployees(const QList<int> &numbers);
     void setStored(int number, const QString &field, const QVariant &value);
-    QVariant stored(int number, const QString &field);
-    int storedCount();
+    QVariant stored(int number, const QString &field) { return employees().value(number, field); }
+    int storedCount() { return employees().count(); }
     Pracownicy &openRegister();
-    QLineEdit *box(const QString &field);
+    QLineEdit *box(const QString &field) { return m_driver->box<QLineEdit>(field); }
     // Focus to `field`, then to another box, as a user moving on with Tab.
     void enterAndLeave(const QString &field, const QString &next = QStringLiteral("Nazwisko"));
 
     std::unique_ptr<TestInstallation> m_installation;
+    std::optional<StoredTable> m_employees;
+    std::optional<WindowDriver> m_driver;
     Pracownicy *m_window = nullptr;
 };
 
@@ -81,6 +86,7 @@ void EmployeesTest::init()
     m_installation = std::make_unique<TestInstallation>();
     QVERIFY2(m_installation->isValid(), qPrintable(m_installation->error()));
     m_installation->clock.set(QDate(1998, 6, 1));
+    m_employees.emplace(*m_installation, Schema::mainDatabase(), table);
     program().CurrentUser = QStringLiteral("Admin");
     program().CurrentLevel = QStringLiteral("3");
     m_window = nullptr;
@@ -89,82 +95,45 @@ void EmployeesTest::init()
 void EmployeesTest::cleanup()
 {
     m_window = nullptr;
+    m_driver.reset();
+    m_employees.reset();
     m_installation.reset();
 }
 
 void EmployeesTest::addEmployees(int count)
 {
-    auto database = program().openDatabase(Schema::mainDatabase());
-    QVERIFY(database);
-    auto records = database->openRecordSet(table);
-    QVERIFY(records);
     for (int i = 0; i < count; ++i) {
-        QVERIFY(records->addNew());
-        const int number = records->counterValue().toInt();
-        QVERIFY(records->setValue(QStringLiteral("Nazwisko"), QStringLiteral("Pracownik %1").arg(number)));
-        QVERIFY(records->update());
+        const int number = employees().add({});
+        QVERIFY(number > 0);
+        QVERIFY(employees().set(number, QStringLiteral("Nazwisko"), QStringLiteral("Pracownik %1").arg(number)));
     }
 }
 
 void EmployeesTest::removeEmployees(const QList<int> &numbers)
 {
-    auto database = program().openDatabase(Schema::mainDatabase());
-    QVERIFY(database);
-    auto records = database->openRecordSet(table);
-    QVERIFY(records);
-    for (const int number : numbers) {
-        QVERIFY(records->findFirst(Criterion::exactly(QStringLiteral("Id"), number)));
-        QVERIFY(records->remove());
-    }
+    for (const int number : numbers)
+        QVERIFY(employees().remove(number));
 }
 
 void EmployeesTest::setStored(int number, const QString &field, const QVariant &value)
 {
-    auto database = program().openDatabase(Schema::mainDatabase());
-    QVERIFY(database);
-    auto records = database->openRecordSet(table);
-    QVERIFY(records && records->findFirst(Criterion::exactly(QStringLiteral("Id"), number)));
-    QVERIFY(records->edit());
-    QVERIFY(records->setValue(field, value));
-    QVERIFY(records->update());
-}
-
-QVariant EmployeesTest::stored(int number, const QString &field)
-{
-    auto database = program().openDatabase(Schema::mainDatabase());
-    if (!database)
-        return {};
-    auto records = database->openRecordSet(table, RecordSet::Snapshot, Criterion::exactly(QStringLiteral("Id"), number));
-    if (!records || records->isEmpty())
-        return {};
-    return records->value(field);
-}
-
-int EmployeesTest::storedCount()
-{
-    auto database = program().openDatabase(Schema::mainDatabase());
-    auto records = database ? database->openRecordSet(table, RecordSet::Snapshot) : nullptr;
-    return records ? records->recordCount() : -1;
+    QVERIFY(employees().set(number, field, value));
 }
 
 Pracownicy &EmployeesTest::openRegister()
 {
     m_window = &program().window<Pracownicy>();
+    m_driver.emplace(*m_window, dialogs());
     m_window->open();
     if (!QTest::qWaitForWindowActive(m_window))
         qWarning("the register did not become the active window");
     return *m_window;
 }
 
-QLineEdit *EmployeesTest::box(const QString &field)
-{
-    return m_window ? m_window->findChild<QLineEdit *>(field) : nullptr;
-}
-
 void EmployeesTest::enterAndLeave(const QString &field, const QString &next)
 {
-    box(field)->setFocus(Qt::TabFocusReason);
-    box(next)->setFocus(Qt::TabFocusReason);
+    m_driver->enter(field);
+    m_driver->enter(next);
 }
 
 void EmployeesTest::openingShowsFirstEmployeeAndStatus()
@@ -206,10 +175,10 @@ void EmployeesTest::navigatorStopsAtEndsAndSavesTicks()
 {
     addEmployees(3);
     Pracownicy &window = openRegister();
-    auto *next = window.findChild<QToolButton *>(QStringLiteral("moveNextButton"));
-    auto *previous = window.findChild<QToolButton *>(QStringLiteral("movePreviousButton"));
-    auto *first = window.findChild<QToolButton *>(QStringLiteral("moveFirstButton"));
-    auto *last = window.findChild<QToolButton *>(QStringLiteral("moveLastButton"));
+    auto *next = window.findChild<QToolButton *>(QStringLiteral("nextButton"));
+    auto *previous = window.findChild<QToolButton *>(QStringLiteral("previousButton"));
+    auto *first = window.findChild<QToolButton *>(QStringLiteral("firstButton"));
+    auto *last = window.findChild<QToolButton *>(QStringLiteral("lastButton"));
     QVERIFY(next && previous && first && last);
 
     // A tick has no save of its own: it goes with the record when the navigator leaves it.
@@ -461,7 +430,7 @@ void EmployeesTest::missingDatabaseShowsNothing()
 
     // Nothing to save and nothing to move to: the window goes on without a word.
     typeText(box(QStringLiteral("Nazwisko")), QStringLiteral("Nowak"));
-    QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("moveNextButton")), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("nextButton")), Qt::LeftButton);
     window.addEmployee();
     QVERIFY(dialogs().shown().isEmpty());
     QVERIFY(!QFile::exists(m_installation->dataDir() + Schema::mainDatabase()));

@@ -1,14 +1,16 @@
-#include "app/Admin.h"
-#include "app/BazaHas.h"
-#include "app/Haslo.h"
 #include "app/HelpWindow.h"
-#include "app/PasswordHash.h"
 #include "app/Program.h"
 #include "app/Siec.h"
+#include "login/Admin.h"
+#include "login/BazaHas.h"
+#include "login/Haslo.h"
+#include "login/PasswordHash.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
+#include "support/WindowDriver.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -40,20 +42,20 @@ class LoginTest : public QObject
     Q_OBJECT
 
 private:
-    static std::unique_ptr<Database> userDatabase(TestInstallation &installation)
+    static StoredTable users(TestInstallation &installation)
     {
-        return Database::open(installation.dataDir() + Schema::userDatabase(),
-                              installation.program().installation.databasePassword);
+        return StoredTable(installation, Schema::userDatabase(), QStringLiteral("pass"));
     }
 
     static QList<UserRecord> records(TestInstallation &installation)
     {
+        const StoredTable pass = users(installation);
+        const QStringList names = pass.texts(QStringLiteral("user"));
+        const QStringList passwords = pass.texts(QStringLiteral("pass"));
+        const QStringList levels = pass.texts(QStringLiteral("level"));
         QList<UserRecord> found;
-        const std::unique_ptr<Database> database = userDatabase(installation);
-        const std::unique_ptr<RecordSet> pass = database->openRecordSet(QStringLiteral("pass"), RecordSet::Snapshot);
-        for (bool more = pass->moveFirst(); more; more = pass->moveNext())
-            found << UserRecord{pass->text(QStringLiteral("user")), pass->text(QStringLiteral("pass")),
-                                pass->text(QStringLiteral("level"))};
+        for (qsizetype i = 0; i < names.size() && i < passwords.size() && i < levels.size(); ++i)
+            found << UserRecord{names[i], passwords[i], levels[i]};
         return found;
     }
 
@@ -69,19 +71,15 @@ private:
     static void addUser(TestInstallation &installation, const QString &name, const QString &password,
                         const QString &level)
     {
-        const std::unique_ptr<Database> database = userDatabase(installation);
-        const std::unique_ptr<RecordSet> pass = database->openRecordSet(QStringLiteral("pass"));
-        QVERIFY(pass->addNew());
-        QVERIFY(pass->setValue(QStringLiteral("user"), name));
-        QVERIFY(pass->setValue(QStringLiteral("pass"), password));
-        QVERIFY(pass->setValue(QStringLiteral("level"), level));
-        QVERIFY(pass->update());
+        QVERIFY(users(installation).add({{QStringLiteral("user"), name},
+                                         {QStringLiteral("pass"), password},
+                                         {QStringLiteral("level"), level}}));
     }
 
     // An installation past its first run, the administrator's password hashed.
     static void finishFirstRun(TestInstallation &installation)
     {
-        const std::unique_ptr<Database> database = userDatabase(installation);
+        const std::unique_ptr<Database> database = installation.openDatabase(Schema::userDatabase());
         const std::unique_ptr<RecordSet> pass = database->openRecordSet(QStringLiteral("pass"));
         QVERIFY(pass->moveFirst() && pass->edit());
         QVERIFY(pass->setValue(QStringLiteral("pass"), PasswordHash::hash(administratorPassword())));
@@ -90,13 +88,10 @@ private:
 
     static void click(QWidget *window, const QString &button)
     {
-        QPushButton *found = window->findChild<QPushButton *>(button);
-        QVERIFY2(found, qPrintable(button));
-        QTest::mouseClick(found, Qt::LeftButton);
+        QTest::mouseClick(WindowDriver(*window).box<QPushButton>(button), Qt::LeftButton);
     }
-
-    static QLineEdit *box(QWidget *window, const QString &name) { return window->findChild<QLineEdit *>(name); }
-    static QCheckBox *check(QWidget *window, const QString &name) { return window->findChild<QCheckBox *>(name); }
+    static QLineEdit *box(QWidget *window, const QString &name) { return WindowDriver(*window).box<QLineEdit>(name); }
+    static QCheckBox *check(QWidget *window, const QString &name) { return WindowDriver(*window).box<QCheckBox>(name); }
 
     static void logIn(Haslo &login, const QString &user, const QString &password, bool byEnter = false)
     {
@@ -549,7 +544,7 @@ private slots:
         QCOMPARE(shown, (QStringList{"Admin|3", "Łucja|1", "Jan|2", "Inny|7"}));
 
         QLineEdit *levelLine = box(&list, QStringLiteral("Text3"));
-        QLabel *caption = list.findChild<QLabel *>(QStringLiteral("Data1"));
+        QLabel *caption = list.findChild<QLabel *>(QStringLiteral("navigatorCaption"));
         QCOMPARE(levelLine->text(), QStringLiteral("3 - Administrator"));
         QCOMPARE(caption->text(), QStringLiteral("Admin"));
 
@@ -568,7 +563,7 @@ private slots:
         grid->setCurrentCell(3, 0);
         QCOMPARE(list.selectedName(), QStringLiteral("Inny"));
         QCOMPARE(levelLine->text(), QStringLiteral("7"));
-        QTest::mouseClick(list.findChild<QWidget *>(QStringLiteral("Poprzedni")), Qt::LeftButton);
+        QTest::mouseClick(list.findChild<QWidget *>(QStringLiteral("previousButton")), Qt::LeftButton);
         QCOMPARE(list.selectedName(), QStringLiteral("Jan"));
         QCOMPARE(grid->currentRow(), 2);
         QVERIFY(installation.dialogs.shown().isEmpty());

@@ -53,7 +53,7 @@ bool run(const QString &program, const QStringList &arguments)
 class Workstation
 {
 public:
-    explicit Workstation(TestInstallation &installation) : program(dialogs, clock)
+    explicit Workstation(TestInstallation &installation) : program(dialogs, clock, printers)
     {
         program.PathsFileName = installation.pathsFile();
         program.AppDir = installation.appDir();
@@ -63,6 +63,7 @@ public:
     }
     ScriptedDialogs dialogs;
     FixedClock clock;
+    RecordingPrinterFactory printers;
     Program program;
 };
 

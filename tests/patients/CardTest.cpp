@@ -1,24 +1,26 @@
-#include "app/Admin.h"
-#include "app/BazaHas.h"
 #include "app/BoundForm.h"
-#include "app/HelpWindow.h"
-#include "app/Siec.h"
 #include "app/HelpBalloon.h"
+#include "app/HelpWindow.h"
 #include "app/Program.h"
-#include "appointments/Termin.h"
+#include "app/Siec.h"
 #include "app/TextFile.h"
+#include "appointments/Termin.h"
 #include "dictionaries/BazaChor.h"
 #include "dictionaries/BazaNazw.h"
 #include "dictionaries/ULICA.h"
 #include "employees/Pracownicy.h"
+#include "login/Admin.h"
+#include "login/BazaHas.h"
 #include "patients/Foto.h"
 #include "patients/VisitList.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
+#include "support/WindowDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,16 +54,8 @@ public:
     {
         if (!installation.isValid())
             return;
-        if (!records.isEmpty()) {
-            auto database = program().openDatabase(Schema::mainDatabase());
-            auto set = database->openRecordSet(QStringLiteral("Pacjenci"));
-            for (const QVariantMap &record : records) {
-                set->addNew();
-                for (auto it = record.begin(); it != record.end(); ++it)
-                    set->setValue(it.key(), it.value());
-                set->update();
-            }
-        }
+        for (const QVariantMap &record : records)
+            patients.add(record);
         if (loadCard)
             load();
     }
@@ -70,43 +64,22 @@ public:
     {
         program().loadMainWindows();
         foto = &program().window<Foto>();
+        driver.emplace(*foto, dialogs());
     }
 
     Program &program() { return installation.program(); }
     ScriptedDialogs &dialogs() { return installation.dialogs; }
 
     template <class W = QLineEdit>
-    W *box(const QString &name) const { return foto->findChild<W *>(name); }
-    QAction *action(const QString &name) const { return foto->findChild<QAction *>(name); }
+    W *box(const QString &name) const { return driver->box<W>(name); }
+    QAction *action(const QString &name) const { return driver->box<QAction>(name); }
 
-    // Shown and active, so that focus moves as it does for a user.
-    bool show()
-    {
-        foto->show();
-        QApplication::setActiveWindow(foto);
-        return QTest::qWaitForWindowActive(foto);
-    }
+    bool show() { return driver->show(); }
 
-    void login(const QString &user, const QString &level) { program().completeLogin(user, level); }
+    void login(const QString &user, const QString &level) { installation.logIn(level, user); }
 
-    // A field of a patient as stored, read through a connection of its own.
-    QVariant stored(int id, const QString &field)
-    {
-        auto database = Database::open(installation.dataDir() + Schema::mainDatabase(),
-                                       program().installation.databasePassword);
-        if (!database)
-            return QStringLiteral("<no database>");
-        auto set = database->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Snapshot);
-        if (!set->findFirst(Criterion::exactly(QStringLiteral("Id"), id)))
-            return QStringLiteral("<no patient %1>").arg(id);
-        return set->value(field);
-    }
-    int storedCount()
-    {
-        auto database = Database::open(installation.dataDir() + Schema::mainDatabase(),
-                                       program().installation.databasePassword);
-        return database ? database->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Snapshot)->recordCount() : -1;
-    }
+    QVariant stored(int id, const QString &field) const { return patients.value(id, field); }
+    int storedCount() const { return patients.count(); }
 
     void writeVisitList(int id, const QStringList &lines)
     {
@@ -115,7 +88,9 @@ public:
     }
 
     TestInstallation installation;
+    StoredTable patients{installation, Schema::mainDatabase(), QStringLiteral("Pacjenci")};
     Foto *foto = nullptr;
+    std::optional<WindowDriver> driver;
 };
 
 QVariantMap patient(const QString &surname, const QString &owner = QStringLiteral("Admin"))

@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
 
@@ -30,17 +31,12 @@ public:
     {
         if (!installation.isValid())
             return;
+        StoredTable stored(installation, Schema::mainDatabase(), QStringLiteral("Pacjenci"));
+        for (const QVariantMap &record : records)
+            stored.add(record);
         database = installation.program().openDatabase(Schema::mainDatabase());
-        if (!database)
-            return;
-        set = database->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Updatable);
-        for (const QVariantMap &record : records) {
-            set->addNew();
-            for (auto it = record.begin(); it != record.end(); ++it)
-                set->setValue(it.key(), it.value());
-            set->update();
-        }
-        set->requery(RecordSet::Updatable);
+        if (database)
+            set = database->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Updatable);
     }
 
     static QList<QVariantMap> surnames(const QStringList &names)

@@ -1,5 +1,5 @@
 #include "app/TextFile.h"
-#include "patients/BirthAge.h"
+#include "app/BirthAge.h"
 #include "patients/VisitList.h"
 #include "patients/Voivodeship.h"
 

@@ -1,11 +1,13 @@
+#include "app/Program.h"
 #include "app/Settings.h"
 #include "printing/PageScale.h"
 #include "printing/PrintLayout.h"
 #include "printing/PrinterChoice.h"
 #include "printing/QtPrinterSurface.h"
-#include "printing/RecordingPrinter.h"
+#include "support/RecordingPrinter.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestInstallation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -121,6 +123,8 @@ private slots:
     void pdfPaperSizes();
     void failedPdfPrintoutLeavesNoFile();
     void demonstrationPrintout();
+    void printoutThroughTheProgramIsRecordedLineByLine();
+    void printerFailureThroughTheProgramIsReported();
 };
 
 void PrintingTest::fontSizesFollowThePage_data()
@@ -720,6 +724,70 @@ void PrintingTest::demonstrationPrintout()
     const QString thirdPage = pdfText(file, 3);
     QVERIFY(thirdPage.contains("Akapit 30:"));
     QVERIFY(thirdPage.contains("Strona: 3"));
+}
+
+// What a window does when it prints: the printer comes from the program,
+// which takes it from the factory the test gave it.
+void PrintingTest::printoutThroughTheProgramIsRecordedLineByLine()
+{
+    TestInstallation installation;
+    QVERIFY2(installation.isValid(), qPrintable(installation.error()));
+    Program &program = installation.program();
+    {
+        std::unique_ptr<PrinterSurface> printer = program.openPrinter();
+        PrintLayout layout(*printer, program.settings, program.dialogs(), program.clock());
+        layout.BeginPrintout();
+        layout.SetPrintPosition(0.1f, 0.2f);
+        layout.PrintLine(QStringLiteral("Zażółć gęślą jaźń"), QStringLiteral("Arial"), 12, true);
+        layout.BreakPage();
+        layout.PrintLine(QStringLiteral("Druga strona"), QStringLiteral("Arial"), 10);
+        layout.EndPrintout();
+    }
+    QCOMPARE(installation.printers.count(), 1);
+    QCOMPARE(installation.printers.choice(0).kind, PrinterChoice::PdfFolder);
+    QCOMPARE(installation.printers.choice(0).pdfFolder, program.installation.pdfFolderPath(program.AppDir));
+
+    const RecordingPrinter::Record &printed = installation.printers.last();
+    QCOMPARE(printed.endedDocuments, 1);
+    QCOMPARE(printed.endedPages, QList<int>{2});
+    // The first line with text on the page (opening a document prints an empty one).
+    const auto firstText = [&printed](int page) {
+        for (const Line &line : printed.linesOnPage(page))
+            if (!line.text.isEmpty())
+                return line;
+        return Line{};
+    };
+    const Line body = firstText(1);
+    QCOMPARE(body.text, QStringLiteral("Zażółć gęślą jaźń"));
+    QCOMPARE(body.x, tenthOfA4Width);
+    QCOMPARE(body.y, 3368); // 0.2 x H = 3367.6
+    QCOMPARE(body.font, font(QStringLiteral("Arial"), 12, true));
+    const Line next = firstText(2);
+    QCOMPARE(next.text, QStringLiteral("Druga strona"));
+    QCOMPARE(next.font, font(QStringLiteral("Arial"), 10));
+    QVERIFY(installation.dialogs.shown().isEmpty());
+}
+
+void PrintingTest::printerFailureThroughTheProgramIsReported()
+{
+    TestInstallation installation;
+    QVERIFY2(installation.isValid(), qPrintable(installation.error()));
+    Program &program = installation.program();
+    installation.printers.failNextAt(Step::PrintLine, 2);
+    {
+        std::unique_ptr<PrinterSurface> printer = program.openPrinter();
+        PrintLayout layout(*printer, program.settings, program.dialogs(), program.clock());
+        layout.BeginPrintout();
+        layout.PrintLine(QStringLiteral("Pierwsza"), QStringLiteral("Arial"), 12);
+        layout.PrintLine(QStringLiteral("Druga"), QStringLiteral("Arial"), 12);
+        layout.EndPrintout();
+        QVERIFY(layout.failed());
+    }
+    QCOMPARE(installation.dialogs.messages(), QStringList{QStringLiteral("Błąd drukarki!!!")});
+    QCOMPARE(installation.printers.last().endedDocuments, 0);
+    // The next printout has a sound printer again.
+    program.openPrinter();
+    QCOMPARE(installation.printers.count(), 2);
 }
 
 QTEST_MAIN(PrintingTest)

@@ -116,7 +116,7 @@ void RichTextTest::fieldIsAWordProcessorField()
 
     const QByteArray rtf = RtfWriter::write(document);
     // A word processor shows the field's result, which is the marked text.
-    QVERIFY(rtf.contains("{\\field{\\*\\fldinst{ MACROBUTTON Pole6 b\\'f3le g\\'b3owy }}{\\fldrslt{"));
+    QVERIFY(rtf.contains("{\\*\\bkmkstart Pole6}{\\field{\\*\\fldinst{ MACROBUTTON Pole6 b\\'f3le g\\'b3owy}}{\\fldrslt{"));
     QVERIFY(rtf.contains("\\uld\\cf"));
 
     QTextDocument loaded;

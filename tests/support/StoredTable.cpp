@@ -22,28 +22,35 @@ QString StoredTable::keyField() const
     return QStringLiteral("Id");
 }
 
+Database *StoredTable::database() const
+{
+    if (!m_database)
+        m_database = m_installation.openDatabase(m_databaseFile);
+    return m_database.get();
+}
+
 int StoredTable::add(const QVariantMap &fields)
 {
-    auto database = m_installation.openDatabase(m_databaseFile);
-    auto set = database ? database->openRecordSet(m_table) : nullptr;
+    Database *db = database();
+    auto set = db ? db->openRecordSet(m_table) : nullptr;
     if (!set || !set->addNew())
         return 0;
     for (auto it = fields.begin(); it != fields.end(); ++it)
         set->setValue(it.key(), it.value());
-    const int key = set->counterValue().toInt();
+    const QVariant counter = set->counterValue();
     if (!set->update()) {
         set->cancelUpdate();
         return 0;
     }
-    return key;
+    return counter.isValid() ? counter.toInt() : set->recordCount();
 }
 
 QVariant StoredTable::value(int key, const QString &field) const
 {
-    auto database = m_installation.openDatabase(m_databaseFile);
-    if (!database)
+    Database *db = database();
+    if (!db)
         return QStringLiteral("<no database %1>").arg(m_databaseFile);
-    auto set = database->openRecordSet(m_table, RecordSet::Snapshot);
+    auto set = db->openRecordSet(m_table, RecordSet::Snapshot);
     if (!set)
         return QStringLiteral("<no table %1>").arg(m_table);
     if (!set->findFirst(Criterion::exactly(keyField(), key)))
@@ -51,16 +58,45 @@ QVariant StoredTable::value(int key, const QString &field) const
     return set->value(field);
 }
 
+bool StoredTable::set(int key, const QString &field, const QVariant &value)
+{
+    Database *db = database();
+    auto set = db ? db->openRecordSet(m_table) : nullptr;
+    if (!set || !set->findFirst(Criterion::exactly(keyField(), key)) || !set->edit())
+        return false;
+    if (set->setValue(field, value) && set->update())
+        return true;
+    set->cancelUpdate();
+    return false;
+}
+
+bool StoredTable::remove(int key)
+{
+    Database *db = database();
+    auto set = db ? db->openRecordSet(m_table) : nullptr;
+    return set && set->findFirst(Criterion::exactly(keyField(), key)) && set->remove();
+}
+
 int StoredTable::count() const
 {
-    auto database = m_installation.openDatabase(m_databaseFile);
-    auto set = database ? database->openRecordSet(m_table, RecordSet::Snapshot) : nullptr;
+    Database *db = database();
+    auto set = db ? db->openRecordSet(m_table, RecordSet::Snapshot) : nullptr;
     return set ? set->recordCount() : -1;
+}
+
+QStringList StoredTable::texts(const QString &field) const
+{
+    Database *db = database();
+    auto set = db ? db->openRecordSet(m_table, RecordSet::Snapshot) : nullptr;
+    QStringList list;
+    for (bool more = set && set->moveFirst(); more; more = set->moveNext())
+        list << set->text(field);
+    return list;
 }
 
 int StoredTable::lastKey() const
 {
-    auto database = m_installation.openDatabase(m_databaseFile);
-    auto set = database ? database->openRecordSet(m_table, RecordSet::Snapshot) : nullptr;
+    Database *db = database();
+    auto set = db ? db->openRecordSet(m_table, RecordSet::Snapshot) : nullptr;
     return set && set->moveLast() ? set->value(keyField()).toInt() : 0;
 }

@@ -1,9 +1,11 @@
 #include "support/TestInstallation.h"
 
-#include "app/Settings.h"
 #include "installer/Installer.h"
+#include "login/Haslo.h"
+#include "patients/Foto.h"
+#include "visits/Wizyta.h"
 
-TestInstallation::TestInstallation()
+TestInstallation::TestInstallation(Printers printerKind)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
@@ -19,16 +21,27 @@ TestInstallation::TestInstallation()
     m_appDir = result.appDir;
     m_dataDir = result.dataDir;
 
-    m_program = std::make_unique<Program>(dialogs, clock);
-    Program &program = *m_program;
-    program.PathsFileName = m_pathsFile;
-    program.AppDir = m_appDir;
-    program.DataDir = m_dataDir;
-    program.HelpFile = m_appDir + QStringLiteral("lekovia.hlp");
-    m_valid = program.installation.read(InstallationSettings::fileName(m_appDir))
-        && SettingsFile::read(SettingsFile::fileName(m_appDir), program.settings) == SettingsFile::ReadResult::Ok;
+    PrinterFactory &factory = printerKind == Printers::Recording ? static_cast<PrinterFactory &>(printers)
+                                                                 : m_systemPrinters;
+    m_program = std::make_unique<Program>(dialogs, clock, factory);
+    m_program->PathsFileName = m_pathsFile;
+    m_program->setStartupWindows(programWindows());
+    m_valid = m_program->takeOverPaths({m_appDir, m_dataDir}) == Program::TakeOver::Done;
     if (!m_valid)
         m_error = QStringLiteral("installation settings unreadable");
+}
+
+StartupWindows TestInstallation::programWindows()
+{
+    StartupWindows windows;
+    windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
+    windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
+    return windows;
+}
+
+void TestInstallation::logIn(const QString &level, const QString &user)
+{
+    m_program->completeLogin(user, level);
 }
 
 std::unique_ptr<Database> TestInstallation::openDatabase(const QString &fileName) const

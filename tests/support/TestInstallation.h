@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/Program.h"
+#include "printing/PrinterFactory.h"
 #include "support/FixedClock.h"
+#include "support/RecordingPrinterFactory.h"
 #include "support/ScriptedDialogs.h"
 
 #include "store/Database.h"
@@ -14,7 +16,10 @@
 class TestInstallation
 {
 public:
-    TestInstallation();
+    // Printouts are recorded line by line, or go where the installation says
+    // (its PDF folder), for the one test of a printout that reads the PDF.
+    enum class Printers { Recording, System };
+    explicit TestInstallation(Printers printers = Printers::Recording);
 
     bool isValid() const { return m_valid; }
     QString error() const { return m_error; }
@@ -28,8 +33,19 @@ public:
 
     ScriptedDialogs dialogs;
     FixedClock clock;
-    // Paths and settings read, nobody logged in yet.
+    // What each printout printed (with Printers::Recording).
+    RecordingPrinterFactory printers;
+    // Paths and settings taken over as start-up takes them (Program::takeOverPaths),
+    // nobody logged in yet. Its start-up brings up programWindows(); a test that
+    // wants others hands in its own (Program::setStartupWindows).
     Program &program() { return *m_program; }
+    // The login, and the patient card and the visit window loaded at start-up,
+    // as the program itself brings them up.
+    static StartupWindows programWindows();
+
+    // What a successful login leaves behind: `user` at `level`, every window
+    // told (Program::loggedIn).
+    void logIn(const QString &level, const QString &user = QStringLiteral("Admin"));
 
 private:
     QTemporaryDir m_dir;
@@ -38,5 +54,6 @@ private:
     QString m_pathsFile;
     QString m_error;
     bool m_valid = false;
+    SystemPrinterFactory m_systemPrinters{clock};
     std::unique_ptr<Program> m_program;
 };

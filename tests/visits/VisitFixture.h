@@ -40,7 +40,7 @@ public:
     template <class W> W *child(const QString &name);
     QObject *windowObject();
 
-    TestInstallation installation;
+    TestInstallation installation{TestInstallation::Printers::System};
 };
 
 template <class W> W *VisitFixture::child(const QString &name)

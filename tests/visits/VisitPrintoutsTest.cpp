@@ -3,7 +3,7 @@
 #include "app/Settings.h"
 #include "printing/PageScale.h"
 #include "printing/PrintLayout.h"
-#include "printing/RecordingPrinter.h"
+#include "support/RecordingPrinter.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestInstallation.h"
@@ -218,7 +218,7 @@ void VisitPrintoutsTest::examinationTexts()
 {
     QFETCH(int, kind);
     QFETCH(QString, title);
-    TestInstallation installation;
+    TestInstallation installation(TestInstallation::Printers::System);
     QVERIFY2(installation.isValid(), qPrintable(installation.error()));
     Program &program = installation.program();
     QTemporaryDir pdfs;
@@ -420,7 +420,7 @@ void VisitPrintoutsTest::printerFailureShowsOneMessage()
 
 void VisitPrintoutsTest::printoutsToPdf()
 {
-    TestInstallation installation;
+    TestInstallation installation(TestInstallation::Printers::System);
     QVERIFY2(installation.isValid(), qPrintable(installation.error()));
     Program &program = installation.program();
     QTemporaryDir pdfs;

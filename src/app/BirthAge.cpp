@@ -1,4 +1,4 @@
-#include "patients/BirthAge.h"
+#include "app/BirthAge.h"
 
 namespace BirthAge {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 class Program;
-class QLabel;
+class RecordNavigator;
 class QLineEdit;
 class QTableWidget;
 class RecordSet;
@@ -39,10 +39,9 @@ private:
     void gridRowChosen(int row);
     void removeSelected();
     void renameSelected();
-    void moveBy(bool (RecordSet::*step)(), bool (RecordSet::*fallback)());
 
     Program &m_program;
-    QLabel *m_caption;
+    RecordNavigator *m_navigator;
     QTableWidget *m_grid;
     QLineEdit *m_nameSearch;
     QLineEdit *m_levelSearch;

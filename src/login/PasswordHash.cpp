@@ -1,4 +1,4 @@
-#include "app/PasswordHash.h"
+#include "login/PasswordHash.h"
 
 #include <QByteArray>
 #include <sodium.h>

@@ -1,4 +1,4 @@
-#include "app/PasswordBox.h"
+#include "login/PasswordBox.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
-#include "app/UserTable.h"
+#include "login/UserTable.h"
 
-#include "app/PasswordHash.h"
+#include "login/PasswordHash.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
 

@@ -1,12 +1,12 @@
-#include "app/Admin.h"
+#include "login/Admin.h"
 
-#include "app/AccessLevel.h"
 #include "app/Dialogs.h"
-#include "app/Haslo.h"
-#include "app/PasswordBox.h"
 #include "app/Program.h"
-#include "app/UserTable.h"
 #include "app/WindowPlacement.h"
+#include "login/AccessLevel.h"
+#include "login/Haslo.h"
+#include "login/PasswordBox.h"
+#include "login/UserTable.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMap>
+#include <memory>
 
 // A printer that keeps what it was asked to print, so that a printout can be
 // checked line by line without paper.
@@ -30,18 +31,29 @@ public:
         int right;
         QString text; // the document's plain text
     };
+    // What one surface printed; it outlives the surface when a factory keeps it.
+    struct Record {
+        QList<Line> lines;
+        QList<RichText> richTexts;
+        QList<int> endedPages; // pages of the documents ended so far, in order
+        int endedDocuments = 0;
+
+        QList<Line> linesOnPage(int page, int document = 1) const;
+        QStringList texts() const;
+    };
     // Device steps a test can make fail.
     enum class Step { Open, PrintLine, NewPage, RichText, EndDocument };
 
-    RecordingPrinter() = default;
+    // Records into a record of its own, or into `record`.
+    explicit RecordingPrinter(std::shared_ptr<Record> record = std::make_shared<Record>()) : m_record(std::move(record)) {}
 
-    const QList<Line> &lines() const { return m_lines; }
-    QList<Line> linesOnPage(int page, int document = 1) const;
-    QStringList texts() const;
-    const QList<RichText> &richTexts() const { return m_richTexts; }
-    int endedDocuments() const { return m_endedDocuments; }
-    // Pages of the documents ended so far, in order.
-    const QList<int> &pagesOfEndedDocuments() const { return m_endedPages; }
+    const Record &record() const { return *m_record; }
+    const QList<Line> &lines() const { return m_record->lines; }
+    QList<Line> linesOnPage(int page, int document = 1) const { return m_record->linesOnPage(page, document); }
+    QStringList texts() const { return m_record->texts(); }
+    const QList<RichText> &richTexts() const { return m_record->richTexts; }
+    int endedDocuments() const { return m_record->endedDocuments; }
+    const QList<int> &pagesOfEndedDocuments() const { return m_record->endedPages; }
 
     // The `occurrence`-th time the step is asked for (counted over this surface's
     // life), the device fails and the surface breaks.
@@ -68,10 +80,7 @@ protected:
 private:
     bool stepSucceeds(Step step);
 
-    QList<Line> m_lines;
-    QList<RichText> m_richTexts;
-    QList<int> m_endedPages;
-    int m_endedDocuments = 0;
+    std::shared_ptr<Record> m_record;
     QMap<Step, int> m_failAt;
     QMap<Step, int> m_asked;
     QSize m_customPage;

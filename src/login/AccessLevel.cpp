@@ -1,4 +1,4 @@
-#include "app/AccessLevel.h"
+#include "login/AccessLevel.h"
 
 namespace AccessLevel {
 

@@ -1,11 +1,12 @@
-#include "app/BazaHas.h"
+#include "login/BazaHas.h"
 
-#include "app/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
+#include "app/RecordNavigator.h"
 #include "app/Twips.h"
-#include "app/UserTable.h"
 #include "app/WindowPlacement.h"
+#include "login/AccessLevel.h"
+#include "login/UserTable.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -14,7 +15,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -34,12 +34,11 @@ constexpr int RowHeight = twipsToPixels(330);
 
 BazaHas::BazaHas(Program &program, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_program(program),
-      m_caption(new QLabel(this)), m_grid(new QTableWidget(0, 2, this)), m_nameSearch(new QLineEdit(this)),
+      m_navigator(new RecordNavigator(this)), m_grid(new QTableWidget(0, 2, this)), m_nameSearch(new QLineEdit(this)),
       m_levelSearch(new QLineEdit(this)), m_levelLine(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("BazaHas"));
     setWindowTitle(QStringLiteral("Dane"));
-    m_caption->setObjectName(QStringLiteral("Data1"));
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_nameSearch->setObjectName(QStringLiteral("Text1"));
     m_levelSearch->setObjectName(QStringLiteral("Text2"));
@@ -54,21 +53,6 @@ BazaHas::BazaHas(Program &program, QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-
-    // The record navigation bar: first, previous, its caption, next, last.
-    auto *navigation = new QHBoxLayout;
-    const auto navigationButton = [this, navigation](const QString &text, const QString &name) {
-        auto *button = new QToolButton(this);
-        button->setText(text);
-        button->setObjectName(name);
-        navigation->addWidget(button);
-        return button;
-    };
-    QToolButton *first = navigationButton(QStringLiteral("|<"), QStringLiteral("Pierwszy"));
-    QToolButton *previous = navigationButton(QStringLiteral("<"), QStringLiteral("Poprzedni"));
-    navigation->addWidget(m_caption, 1);
-    QToolButton *next = navigationButton(QStringLiteral(">"), QStringLiteral("Następny"));
-    QToolButton *last = navigationButton(QStringLiteral(">|"), QStringLiteral("Ostatni"));
 
     auto *remove = new QPushButton(QStringLiteral("Usuń"), this);
     remove->setObjectName(QStringLiteral("Usuń"));
@@ -89,7 +73,7 @@ BazaHas::BazaHas(Program &program, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(searches);
     layout->addWidget(m_levelLine);
-    layout->addLayout(navigation);
+    layout->addWidget(m_navigator);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
 
@@ -103,10 +87,10 @@ BazaHas::BazaHas(Program &program, QWidget *parent)
             removeSelected();
     });
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) { gridRowChosen(row); });
-    connect(first, &QToolButton::clicked, this, [this] { moveBy(&RecordSet::moveFirst, nullptr); });
-    connect(previous, &QToolButton::clicked, this, [this] { moveBy(&RecordSet::movePrevious, &RecordSet::moveFirst); });
-    connect(next, &QToolButton::clicked, this, [this] { moveBy(&RecordSet::moveNext, &RecordSet::moveLast); });
-    connect(last, &QToolButton::clicked, this, [this] { moveBy(&RecordSet::moveLast, nullptr); });
+    connect(m_navigator, &RecordNavigator::moveRequested, this, [this](RecordStep step) {
+        if (moveRecord(m_records.get(), step))
+            showCurrent();
+    });
     connect(remove, &QPushButton::clicked, this, &BazaHas::removeSelected);
     connect(rename, &QPushButton::clicked, this, &BazaHas::renameSelected);
     connect(cancel, &QPushButton::clicked, this, &BazaHas::close);
@@ -156,7 +140,7 @@ void BazaHas::showCurrent()
     if (!m_records || !m_records->hasCurrent())
         return;
     m_selectedName = m_records->text(UserField);
-    m_caption->setText(m_selectedName);
+    m_navigator->setCaption(m_selectedName);
     m_levelLine->setText(AccessLevel::described(m_records->text(LevelField)));
     m_showing = true;
     m_grid->setCurrentCell(m_records->position(), 0);
@@ -181,15 +165,6 @@ void BazaHas::gridRowChosen(int row)
         return;
     if (row == 0 || m_records->move(row))
         showCurrent();
-}
-
-void BazaHas::moveBy(bool (RecordSet::*step)(), bool (RecordSet::*fallback)())
-{
-    if (!m_records)
-        return;
-    if (!(m_records.get()->*step)() && fallback)
-        (m_records.get()->*fallback)();
-    showCurrent();
 }
 
 void BazaHas::removeSelected()

@@ -1,21 +1,21 @@
-#include "printing/RecordingPrinter.h"
+#include "support/RecordingPrinter.h"
 
 #include <QStringList>
 #include <QTextDocument>
 
-QList<RecordingPrinter::Line> RecordingPrinter::linesOnPage(int page, int document) const
+QList<RecordingPrinter::Line> RecordingPrinter::Record::linesOnPage(int page, int document) const
 {
     QList<Line> found;
-    for (const Line &line : m_lines)
+    for (const Line &line : lines)
         if (line.page == page && line.document == document)
             found << line;
     return found;
 }
 
-QStringList RecordingPrinter::texts() const
+QStringList RecordingPrinter::Record::texts() const
 {
     QStringList all;
-    for (const Line &line : m_lines)
+    for (const Line &line : lines)
         all << line.text;
     return all;
 }
@@ -50,7 +50,7 @@ bool RecordingPrinter::drawLine(int x, int y, const PrintFont &font, const QStri
 {
     if (!stepSucceeds(Step::PrintLine))
         return false;
-    m_lines << Line{m_endedDocuments + 1, pageNumber(), x, y, font, text};
+    m_record->lines << Line{m_record->endedDocuments + 1, pageNumber(), x, y, font, text};
     return true;
 }
 
@@ -58,8 +58,8 @@ bool RecordingPrinter::drawRichBand(const QTextDocument &document, int topTwips,
 {
     if (!stepSucceeds(Step::RichText))
         return false;
-    m_richTexts << RichText{m_endedDocuments + 1, pageNumber(), topTwips, leftTwips, rightTwips,
-                            document.toPlainText()};
+    m_record->richTexts << RichText{m_record->endedDocuments + 1, pageNumber(), topTwips, leftTwips, rightTwips,
+                                    document.toPlainText()};
     return true;
 }
 
@@ -72,7 +72,7 @@ bool RecordingPrinter::finishDocument()
 {
     if (!stepSucceeds(Step::EndDocument))
         return false;
-    m_endedPages << pageNumber();
-    ++m_endedDocuments;
+    m_record->endedPages << pageNumber();
+    ++m_record->endedDocuments;
     return true;
 }
