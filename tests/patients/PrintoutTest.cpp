@@ -5,7 +5,7 @@
 #include "patients/PatientPrintout.h"
 #include "patients/VisitList.h"
 #include "printing/PrintLayout.h"
-#include "printing/RecordingPrinter.h"
+#include "support/RecordingPrinter.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -35,7 +35,7 @@ void clickBox(QCheckBox *box)
 
 // One patient with every printable field filled, on the card of a logged-in user.
 struct PrintoutCard {
-    TestInstallation installation;
+    TestInstallation installation{TestInstallation::Printers::System};
 
     PrintoutCard()
     {

@@ -3,7 +3,7 @@
 #include "app/Program.h"
 #include "app/TextFile.h"
 #include "patients/Foto.h"
-#include "printing/RecordingPrinter.h"
+#include "support/RecordingPrinter.h"
 #include "printing/PrintLayout.h"
 #include "reminders/LetterPrintout.h"
 #include "reminders/Monit.h"
