@@ -16,12 +16,6 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override;
     // Prints the summary; returns the largest ratio found.
     double printSummary() const;
-    // The store's time of `operation`; negative when it was not measured.
-    double storeNs(const std::string &operation) const
-    {
-        const auto it = m_pairs.find(operation);
-        return it == m_pairs.end() ? -1 : it->second.storeNs;
-    }
 
 private:
     struct Pair

@@ -436,7 +436,6 @@ int main(int argc, char **argv)
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.printSummary();
-        printVisitSizeRatios(reporter);
         finishVisitBenchmarks();
 
         opened.patients.reset();

@@ -7,6 +7,7 @@
 #include "app/TextFile.h"
 #include "dictionaries/ULICA.h"
 #include "patients/Foto.h"
+#include "reminders/Monit.h"
 #include "richtext/FieldMark.h"
 #include "richtext/RichTextEdit.h"
 #include "store/Database.h"
@@ -353,6 +354,11 @@ private slots:
             QVERIFY(box->isReadOnly());
         QVERIFY(!g.drugFont->isEnabled());
         typeText(g.sickLeaveTo, "01.02.09");
+        QTest::mouseClick(g.drugDictionary, Qt::LeftButton);
+        ULICA &dictionary = f.program().window<ULICA>();
+        dictionary.insertEntry();
+        dictionary.insertEntry();
+        QCOMPARE(g.drugs->toPlainText(), QString());
         QTest::mouseClick(g.kontrola, Qt::LeftButton);
         QTest::mouseClick(g.reminder, Qt::LeftButton);
         for (int i = 0; i < w.tabs()->count(); ++i) {
@@ -443,9 +449,16 @@ private slots:
         QVERIFY(reminder->isChecked());
         QCOMPARE(f.storedVisit(id, "Monit").toBool(), true);
         QCOMPARE(f.storedVisit(id, "MonitPrzyg").toInt(), 1);
+        Monit &letter = f.program().window<Monit>();
+        QVERIFY(letter.isVisible());
+        QCOMPARE(letter.field(6)->text(), QString("22.06.09"));
+        letter.close();
         QTest::mouseClick(reminder, Qt::LeftButton);
         QCOMPARE(f.storedVisit(id, "Monit").toBool(), false);
+        QTest::mouseClick(reminder, Qt::LeftButton);
+        QCOMPARE(f.storedVisit(id, "Monit").toBool(), true);
         QCOMPARE(f.storedVisit(id, "MonitPrzyg").toInt(), 1);
+        QVERIFY(!letter.isVisible());
     }
 
     void sickLeaveStoredOnceADate()
