@@ -92,6 +92,7 @@ private slots:
     void occasionCardFiledUnderItsComingDate_data();
     void occasionCardFiledUnderItsComingDate();
     void clearedOccasionBoxOpensNothing();
+    void birthdayCardWithoutBirthDateWaitsForADate();
     void activationRefillsFromCardAndVisit();
     void removedReminderDoesNotHideTheNext();
     void filingRefusals();
@@ -209,6 +210,22 @@ void MonitTest::clearedOccasionBoxOpensNothing()
     QTest::mouseClick(easter, Qt::LeftButton);
     QVERIFY(!easter->isChecked());
     QVERIFY(!f.monit().isVisible());
+}
+
+void MonitTest::birthdayCardWithoutBirthDateWaitsForADate()
+{
+    Letters f;
+    f.card().findChild<QLineEdit *>("Rur")->setText("1960");
+    QTest::mouseClick(f.card().findChild<QCheckBox *>("Urodziny"), Qt::LeftButton);
+    Monit &monit = f.monit();
+    QCOMPARE(monit.field(6)->text(), QString());
+    f.file();
+    QVERIFY(monit.isVisible());
+    QVERIFY(f.dialogs().shown().isEmpty());
+    QVERIFY(ReminderFiles::indexesOf(f.program().AppDir, "150610").isEmpty());
+    typeText(monit.field(6), "15.6.10");
+    f.file();
+    QCOMPARE(f.header("1506100.txt").value(5), QStringLiteral("15.06.10"));
 }
 
 void MonitTest::activationRefillsFromCardAndVisit()
