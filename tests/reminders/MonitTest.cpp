@@ -9,6 +9,7 @@
 #include "reminders/Monit.h"
 #include "reminders/ReminderCard.h"
 #include "reminders/ReminderFiles.h"
+#include "reminders/ReminderScan.h"
 #include "richtext/RichTextEdit.h"
 #include "support/Typing.h"
 #include "visits/GeneralTab.h"
@@ -100,7 +101,9 @@ private slots:
     void automaticScanOnlyUntilAReminderIsFound();
     void envelopeInC6LandscapeAndPaperRestored();
     void shortHeaderIsAPrinterErrorAndTheScanGoesOn();
+    void printerFailureIsToldAndTheNextCardPrints();
     void letterPrintedLineByLine();
+    void letterPrintedFromTheWindow();
 };
 
 void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
@@ -461,6 +464,27 @@ void MonitTest::shortHeaderIsAPrinterErrorAndTheScanGoesOn()
     QCOMPARE(f.pdfs().size(), 1);
 }
 
+void MonitTest::printerFailureIsToldAndTheNextCardPrints()
+{
+    TestInstallation installation;
+    Program &program = installation.program();
+    installation.clock.set(QDate(2009, 6, 17));
+    const QString folder = ReminderFiles::directory(program.AppDir);
+    TextFile::writeLines(folder + "1806090.txt", {"Sz. Pani", "Anna", "Nowak", "Lipowa 1", "Łódź", "18.06.09", "x"});
+    TextFile::writeLines(folder + "1906090.txt", {"Sz. Pan", "Jan", "Kowalski", "Polna 3", "Łódź", "19.06.09", "x"});
+    installation.printers.failNextAt(RecordingPrinter::Step::PrintLine, 3);
+    installation.dialogs.answerConfirm(true);
+    installation.dialogs.answerConfirm(true);
+    ReminderScan::printDue(program, QFont("DejaVu Sans", 9));
+
+    QCOMPARE(installation.dialogs.messages(),
+             (QStringList{"Jest monit do wysłania\nCzy drukować?", "Błąd drukarki!!!", "Jest monit do wysłania\nCzy drukować?"}));
+    QCOMPARE(installation.printers.count(), 2);
+    QCOMPARE(installation.printers.printout(0).endedDocuments, 0);
+    QCOMPARE(installation.printers.printout(1).endedDocuments, 1);
+    QVERIFY(installation.printers.printout(1).texts().contains("Data wizyty: 19.06.09"));
+}
+
 void MonitTest::letterPrintedLineByLine()
 {
     RecordingPrinter printer;
@@ -489,6 +513,23 @@ void MonitTest::letterPrintedLineByLine()
     QVERIFY(band.top > printer.lines()[name + 3].y);
     QVERIFY(texts.contains("Gabinet czynny pn-pt"));
     QCOMPARE(printer.endedDocuments(), 1);
+}
+
+void MonitTest::letterPrintedFromTheWindow()
+{
+    Letters f;
+    f.window().general()->nextDate->setText("18.06.09");
+    f.window().general()->nextTime->setText("08:15");
+    f.action(&f.card(), "mnuEdytujMonity")->trigger();
+    f.monit().letter()->setText("Przypominamy o wizycie kontrolnej.");
+    f.action(&f.monit(), "printButton")->trigger();
+    QCOMPARE(f.pdfs().size(), 1);
+    const QString text = run("pdftotext", {"-layout", "-enc", "UTF-8", f.pdfs()[0], "-"}).simplified();
+    for (const QString &expected : {"Sz. Pan Jan Kowalski", "Polna 3", "Następna wizyta: 18.06.09", "Godzina: 08:15",
+                                    "Przypominamy o wizycie kontrolnej."})
+        QVERIFY2(text.contains(expected), qPrintable(expected + " in: " + text));
+    QVERIFY(f.monit().isVisible());
+    QVERIFY(ReminderFiles::indexesOf(f.program().AppDir, "180609").isEmpty());
 }
 
 QTEST_MAIN(MonitTest)
