@@ -34,6 +34,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -530,6 +532,36 @@ private slots:
         f.program().PendingHandOff = {};
         QTest::mouseClick(w.general()->appointmentButton, Qt::LeftButton);
         QVERIFY(!f.program().PendingHandOff.isPending());
+    }
+
+    // A visit that cannot be saved does not take the slot: the hand-off
+    // stays pending, so the chosen date and time are not lost.
+    void appointmentNotTakenWhenTheVisitCannotBeSaved()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        const int id = w.shownVisitId();
+        QTest::mouseClick(w.general()->appointmentButton, Qt::LeftButton);
+        {
+            QSqlDatabase lock = QSqlDatabase::addDatabase("QSQLITE", "other-workstation");
+            lock.setDatabaseName(f.installation.dataDir() + "lekovia.mdb");
+            QVERIFY(lock.open());
+            QVERIFY(QSqlQuery(lock).exec("BEGIN EXCLUSIVE"));
+            QVERIFY(!completeHandOff(f.program(), "22.06.09", "08:15"));
+            QVERIFY(QSqlQuery(lock).exec("COMMIT"));
+            lock.close();
+        }
+        QSqlDatabase::removeDatabase("other-workstation");
+        QVERIFY(f.program().PendingHandOff.isPending());
+        QCOMPARE(f.program().PendingHandOff.visitId, id);
+        QVERIFY(f.dialogs().messages().join('|').contains("Nie można zapisać następnego terminu (22.06.09 08:15)"));
+        QCOMPARE(w.general()->nextDate->text(), QString());
+        QCOMPARE(f.storedVisit(id, "NastBad").toString(), QString());
+
+        // Once the file is free, the same slot goes into the visit.
+        QVERIFY(completeHandOff(f.program(), "22.06.09", "08:15"));
+        QCOMPARE(f.storedVisit(id, "NastBad").toString(), QString("22.06.09"));
     }
 
     void diagnosisAndDrugsPrint()
