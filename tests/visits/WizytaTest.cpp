@@ -378,6 +378,33 @@ private slots:
         QCOMPARE(f.storedVisit(2, "K").toBool(), false);
     }
 
+    // A reader's typing and ticking never shows in a box as if it were kept:
+    // every box bound to the visit is locked, on "Ogólne" and on the bill.
+    void readerTypesIntoNoBox_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char *field : {"ZwolnienieDo", "Poz1", "il1", "Cena1", "vatpr1", "DataWizyty", "DataWyst"})
+            QTest::newRow(field) << QString(field);
+    }
+    void readerTypesIntoNoBox()
+    {
+        QFETCH(QString, field);
+        VisitFixture f(QStringLiteral("1"));
+        Wizyta &w = f.window();
+        f.storeListedVisits(1);
+        f.clickListed(0);
+        f.showTab(field.startsWith("Zwolnienie") ? Wizyta::General : Wizyta::Bill);
+        auto *box = qobject_cast<QLineEdit *>(w.form().control(field));
+        QVERIFY(box);
+        const QString shown = box->text();
+        typeText(box, "12");
+        QCOMPARE(box->text(), shown);
+        QTest::mouseClick(w.general()->kontrola, Qt::LeftButton);
+        QTest::mouseClick(w.general()->reminder, Qt::LeftButton);
+        QVERIFY(!w.general()->kontrola->isChecked());
+        QVERIFY(!w.general()->reminder->isChecked());
+    }
+
     void drugThenDoseFromTheDictionaries()
     {
         VisitFixture f;
