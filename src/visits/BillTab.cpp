@@ -384,6 +384,11 @@ bool BillTab::isVatInvoice() const
     return m_vatInvoice->isChecked();
 }
 
+void BillTab::startAsSimpleBill()
+{
+    m_simpleBill->setChecked(true);
+}
+
 BillPrintout BillTab::printout() const
 {
     BillPrintout bill;

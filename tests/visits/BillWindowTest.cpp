@@ -40,6 +40,7 @@ class BillWindowTest : public QObject
 
 private slots:
     void billOfANewVisitFromTheCard();
+    void billKindIsSimpleAtEachLoading();
 };
 
 void BillWindowTest::billOfANewVisitFromTheCard()
@@ -101,6 +102,25 @@ void BillWindowTest::billOfANewVisitFromTheCard()
                                "Wizyta domowa", "216.00 zł", "Porada", "22 %", "36.60 zł", "252.60 zł"})
         QVERIFY2(printed.contains(local(text)), qPrintable(text + QStringLiteral(" in:\n") + printed));
     QVERIFY(!printed.contains("Rachunek uproszczony"));
+}
+
+// The kind chosen for one printout is not carried into the window's next
+// loading, where the bill starts simplified again.
+void BillWindowTest::billKindIsSimpleAtEachLoading()
+{
+    VisitFixture f;
+    Wizyta &w = f.window();
+    f.storeListedVisits(1);
+    f.clickListed(0);
+    f.showTab(Wizyta::Bill);
+    auto *vat = w.findChild<QCheckBox *>("FakturaVat");
+    auto *simple = w.findChild<QCheckBox *>("RachunekUproszczony");
+    QTest::mouseClick(vat, Qt::LeftButton);
+    QVERIFY(vat->isChecked());
+    QVERIFY(w.close());
+    f.clickListed(0);
+    QVERIFY(!vat->isChecked());
+    QVERIFY(simple->isChecked());
 }
 
 int runBillWindowTest(int argc, char **argv)
