@@ -19,12 +19,6 @@ public:
     void compare(const std::string &label, const std::string &larger, const std::string &smaller);
     // Prints the summary; returns the largest ratio found.
     double printSummary() const;
-    // The store's time of `operation`; negative when it was not measured.
-    double storeNs(const std::string &operation) const
-    {
-        const auto it = m_pairs.find(operation);
-        return it == m_pairs.end() ? -1 : it->second.storeNs;
-    }
 
 private:
     struct Pair

@@ -440,7 +440,6 @@ int main(int argc, char **argv)
         registerCardBenchmarks(smallPractice, largePractice, reporter);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.printSummary();
-        printVisitSizeRatios(reporter);
         finishVisitBenchmarks();
 
         closeCardBenchmarks();

@@ -335,10 +335,34 @@ void PrintLayout::endDocument()
 
 void PrintLayout::printRichText(const QTextDocument &document, int topTwips, int leftTwips, int rightTwips)
 {
+    printRichText(document, topTwips, leftTwips, rightTwips, int(0.7 * height()), 1440, true);
+}
+
+void PrintLayout::printRichText(const QTextDocument &document, int topTwips, int leftTwips, int rightTwips,
+                                int bottomTwips, int nextPageTopTwips, bool footers)
+{
     if (!running())
         return;
-    if (!m_surface.drawRichText(document, topTwips, leftTwips, rightTwips))
+    RichBand band;
+    band.top = topTwips;
+    band.left = leftTwips;
+    band.right = rightTwips;
+    band.bottom = bottomTwips;
+    band.nextPageTop = nextPageTopTwips;
+    const auto turnPage = [this, footers] {
+        if (footers)
+            BreakPage();
+        else if (running())
+            m_surface.newPage();
+        return running();
+    };
+    int end = topTwips;
+    if (!m_surface.drawRichText(document, band, turnPage, &end)) {
         fail();
+        return;
+    }
+    m_surface.setCurrentX(0);
+    setY(end);
 }
 
 double PrintLayout::windowTextWidth(const QFont &windowFont, const QString &text)

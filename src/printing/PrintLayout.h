@@ -51,8 +51,15 @@ public:
     // Sends the document open on the printer, if any, without a closing footer;
     // also what printouts call to end a document left open before them.
     void endDocument();
-    // A rich text in the band from left to right (twips) from top down.
+    // A rich text in the band from left to right (twips) from top down to the
+    // break line; each further page gets the footer, as BreakPage gives it,
+    // and the text goes on an inch below its top. The printout goes on below
+    // the text's end.
     void printRichText(const QTextDocument &document, int topTwips, int leftTwips, int rightTwips);
+    // The same down to bottomTwips, further pages from nextPageTopTwips; with
+    // footers false those pages have none (printouts that never print one).
+    void printRichText(const QTextDocument &document, int topTwips, int leftTwips, int rightTwips, int bottomTwips,
+                       int nextPageTopTwips, bool footers);
 
     // Width of a text in the font of a window on the screen, in twips: what
     // the practice header aligns its place and date with.

@@ -9,6 +9,7 @@ QSize paperSizeTwips(PaperSize paper, PageOrientation orientation)
     QSize size;
     switch (paper) {
     case PaperSize::A4:
+    case PaperSize::Device:
         size = QSize(11906, 16838);
         break;
     case PaperSize::Letter:
@@ -129,10 +130,22 @@ bool PrinterSurface::printLine(const QString &text)
 
 bool PrinterSurface::drawRichText(const QTextDocument &document, int topTwips, int leftTwips, int rightTwips)
 {
+    RichBand band;
+    band.top = topTwips;
+    band.left = leftTwips;
+    band.right = rightTwips;
+    band.bottom = int(0.7 * pageHeight());
+    return drawRichText(document, band, {});
+}
+
+bool PrinterSurface::drawRichText(const QTextDocument &document, const RichBand &band,
+                                  const std::function<bool()> &turnPage, int *endTwips)
+{
     if (!ensureOpen())
         return false;
-    if (!drawRichBand(document, topTwips, leftTwips, rightTwips))
-        return breakDown();
+    const std::function<bool()> next = turnPage ? turnPage : std::function<bool()>([this] { return this->turnPage(); });
+    if (!drawRichBand(document, band, next, endTwips))
+        return m_failed ? false : breakDown();
     return !m_failed;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class QTextDocument;
 
@@ -16,11 +17,13 @@ struct PrintFont {
     friend bool operator==(const PrintFont &, const PrintFont &) = default;
 };
 
-enum class PaperSize { A4, Letter, EnvelopeC6 };
+// Device: whatever paper the printer itself is set to.
+enum class PaperSize { A4, Letter, EnvelopeC6, Device };
 enum class PageOrientation { Portrait, Landscape };
 
 // Whole paper in twips (1/1440 inch), as the layout measures it: A4 portrait is
-// 11906 x 16838, Letter 12240 x 15840, the C6 envelope 6463 x 9184.
+// 11906 x 16838, Letter 12240 x 15840, the C6 envelope 6463 x 9184; a device's
+// own paper counts as A4 here (the device knows better).
 QSize paperSizeTwips(PaperSize paper, PageOrientation orientation);
 
 // The page a printout is drawn on. Positions are twips from the top-left corner
@@ -37,6 +40,16 @@ QSize paperSizeTwips(PaperSize paper, PageOrientation orientation);
 // The document opens with the first line, page or rich text drawn on it and
 // closes with endDocument(); the next drawing opens another document, whose
 // page number starts again at 1.
+// The band a rich text is drawn in (twips): from top down between left and
+// right, to bottom; further pages go on from nextPageTop.
+struct RichBand {
+    int top = 0;
+    int left = 0;
+    int right = 0;
+    int bottom = 0;
+    int nextPageTop = 1440;
+};
+
 class PrinterSurface
 {
 public:
@@ -73,9 +86,14 @@ public:
 
     bool printLine(const QString &text);
     // Draws a rich text in the band from left to right (twips), starting at top
-    // on the current page and going on over new pages when it is longer. X and Y
-    // stay where they were.
+    // on the current page and going on over new pages when it is longer, to
+    // 0.7 of the page's height. X and Y stay where they were.
     bool drawRichText(const QTextDocument &document, int topTwips, int leftTwips, int rightTwips);
+    // The same in `band`; `turnPage` starts each further page (a printout
+    // prints its footer there), newPage() when it is empty. *endTwips gets
+    // where the text ended on the last page.
+    bool drawRichText(const QTextDocument &document, const RichBand &band, const std::function<bool()> &turnPage,
+                      int *endTwips = nullptr);
     // Starts the next page with X = Y = 0.
     bool newPage();
     // Ends the open document and sends it out; true when none was open.
@@ -97,13 +115,20 @@ protected:
     // Device steps; false when the device failed.
     virtual bool openDocument() = 0;
     virtual bool drawLine(int x, int y, const PrintFont &font, const QString &text) = 0;
-    // Continues on a new page through `startPage`, which returns false when the device failed.
-    virtual bool drawRichBand(const QTextDocument &document, int topTwips, int leftTwips, int rightTwips) = 0;
+    // Continues on a new page through `turnPage`, which returns false when the device failed.
+    virtual bool drawRichBand(const QTextDocument &document, const RichBand &band,
+                              const std::function<bool()> &turnPage, int *endTwips) = 0;
     virtual bool startPage() = 0;
     virtual bool finishDocument() = 0;
 
     // For a device that turns a page while drawing a rich text.
     bool turnPage();
+    // The paper a device starts with, without applying it.
+    void adoptPaper(PaperSize paper, PageOrientation orientation)
+    {
+        m_paper = paper;
+        m_orientation = orientation;
+    }
 
 private:
     bool ensureOpen();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageSize>
+#include <cmath>
 
 namespace {
 
@@ -17,6 +18,7 @@ QPageSize qtPageSize(PaperSize paper)
     case PaperSize::EnvelopeC6:
         return QPageSize(QPageSize::EnvelopeC6);
     case PaperSize::A4:
+    case PaperSize::Device:
         break;
     }
     return QPageSize(QPageSize::A4);
@@ -37,8 +39,14 @@ std::unique_ptr<QtPrinterSurface> QtPrinterSurface::systemPrinter(const QString 
     std::unique_ptr<QtPrinterSurface> surface(new QtPrinterSurface);
     surface->m_printerName = printerName;
     if (!printerName.isEmpty()) {
+        // The printer keeps the paper it is set to; a printout that needs
+        // its own (the envelope card) sets it and puts this one back.
         surface->m_printer.setPrinterName(printerName);
-        surface->applyPaper(surface->paperSize(), surface->orientation());
+        const QPageLayout layout = surface->m_printer.pageLayout();
+        surface->m_devicePaper = layout.pageSize();
+        surface->adoptPaper(PaperSize::Device, layout.orientation() == QPageLayout::Landscape
+                                                   ? PageOrientation::Landscape
+                                                   : PageOrientation::Portrait);
     }
     return surface;
 }
@@ -72,9 +80,17 @@ QFont QtPrinterSurface::qtFont(const PrintFont &font)
     return qt;
 }
 
+QSize QtPrinterSurface::pageSizeTwips() const
+{
+    if (paperSize() != PaperSize::Device)
+        return PrinterSurface::pageSizeTwips();
+    const QSizeF points = m_printer.pageLayout().fullRectPoints().size();
+    return QSize(int(std::lround(points.width() * 20)), int(std::lround(points.height() * 20)));
+}
+
 void QtPrinterSurface::applyPaper(PaperSize paper, PageOrientation orientation)
 {
-    m_printer.setPageSize(qtPageSize(paper));
+    m_printer.setPageSize(paper == PaperSize::Device && m_devicePaper.isValid() ? m_devicePaper : qtPageSize(paper));
     m_printer.setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                            : QPageLayout::Portrait);
 }
@@ -115,12 +131,11 @@ bool QtPrinterSurface::drawLine(int x, int y, const PrintFont &font, const QStri
     return m_painter.isActive();
 }
 
-bool QtPrinterSurface::drawRichBand(const QTextDocument &document, int topTwips, int leftTwips, int rightTwips)
+bool QtPrinterSurface::drawRichBand(const QTextDocument &document, const RichBand &band,
+                                    const std::function<bool()> &turnPage, int *endTwips)
 {
-    // Like every line of a printout, the text stays above the break line, clear of the footer.
-    const int foot = int(0.7 * pageHeight());
-    return printRichText(document, m_painter, twipsToDevice(), topTwips, leftTwips, rightTwips, foot,
-                         [this] { return turnPage(); })
+    return printRichText(document, m_painter, twipsToDevice(), band.top, band.left, band.right, band.bottom, turnPage,
+                         endTwips, band.nextPageTop)
         == RichTextPrint::Printed;
 }
 

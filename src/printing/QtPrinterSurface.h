@@ -2,6 +2,7 @@
 
 #include "printing/PrinterSurface.h"
 
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <functional>
@@ -29,7 +30,9 @@ protected:
     double measureLineHeight(const PrintFont &font) const override;
     bool openDocument() override;
     bool drawLine(int x, int y, const PrintFont &font, const QString &text) override;
-    bool drawRichBand(const QTextDocument &document, int topTwips, int leftTwips, int rightTwips) override;
+    bool drawRichBand(const QTextDocument &document, const RichBand &band, const std::function<bool()> &turnPage,
+                      int *endTwips) override;
+    QSize pageSizeTwips() const override;
     bool startPage() override;
     bool finishDocument() override;
 
@@ -44,4 +47,5 @@ private:
     QString m_printerName;
     std::function<QString()> m_nextPdfFile; // set for PDF output only
     QString m_outputFile;
+    QPageSize m_devicePaper; // what a system printer was set to
 };

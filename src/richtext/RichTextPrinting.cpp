@@ -6,7 +6,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -15,9 +17,10 @@ struct Line
 {
     double top;
     double bottom;
+    bool pageBreakBefore; // the first line of a paragraph that starts a page
 };
 
-// Lines of the laid-out document, top to bottom, in layout units.
+// Lines of the laid-out document, tables' cells included, top to bottom, in layout units.
 std::vector<Line> linesOf(QTextDocument &document)
 {
     std::vector<Line> lines;
@@ -25,12 +28,20 @@ std::vector<Line> linesOf(QTextDocument &document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextLayout *textLayout = block.layout();
         const double blockTop = layout->blockBoundingRect(block).top();
+        const bool breakBefore = block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
         for (int i = 0; textLayout && i < textLayout->lineCount(); ++i) {
             const QTextLine line = textLayout->lineAt(i);
-            lines.push_back({blockTop + line.y(), blockTop + line.y() + line.height()});
+            lines.push_back({blockTop + line.y(), blockTop + line.y() + line.height(), breakBefore && i == 0});
         }
     }
+    std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.top < b.top; });
     return lines;
+}
+
+// Where a page may end after line `last`: no other line is cut there.
+bool breaksCleanlyAfter(const std::vector<Line> &lines, size_t last, double bottom)
+{
+    return last + 1 >= lines.size() || lines[last + 1].top >= bottom - 0.5;
 }
 
 } // namespace
@@ -65,29 +76,55 @@ int printRichText(const QTextDocument &document, QPainter &painter, double twips
     context.palette.setColor(QPalette::Text, Qt::black);
 
     const double freshPageTop = toLayout(nextPageTopTwips);
+    const auto turnPage = [&]() -> int {
+        if (pageBottom <= freshPageTop)
+            return RichTextPrint::BadBand;
+        return newPage() ? RichTextPrint::Printed : RichTextPrint::NewPageFailed;
+    };
     double pageTop = toLayout(topTwips);
     double endOnPage = pageTop;
+    bool pageHasText = false;
     size_t next = 0;
     while (next < lines.size()) {
+        if (lines[next].pageBreakBefore && pageHasText) {
+            if (const int result = turnPage())
+                return result;
+            pageTop = freshPageTop;
+            pageHasText = false;
+        }
         const double room = pageBottom - pageTop;
         const double sliceTop = lines[next].top;
-        double sliceBottom = lines[next].bottom;
-        size_t last = next;
-        if (sliceBottom - sliceTop > room) {
-            if (room < pageBottom - freshPageTop) {
-                // A fresh page has more room: the line starts there.
-                if (pageBottom <= freshPageTop)
-                    return RichTextPrint::BadBand;
-                if (!newPage())
-                    return RichTextPrint::NewPageFailed;
-                pageTop = freshPageTop;
-                continue;
+        // The most lines that fit, ending where no line is cut and before a page break.
+        std::optional<size_t> last;
+        double sliceBottom = sliceTop;
+        double bottom = sliceTop;
+        for (size_t k = next; k < lines.size(); ++k) {
+            if (k > next && lines[k].pageBreakBefore)
+                break;
+            bottom = std::max(bottom, lines[k].bottom);
+            if (bottom - sliceTop > room)
+                break;
+            if (breaksCleanlyAfter(lines, k, bottom)) {
+                last = k;
+                sliceBottom = bottom;
             }
-            sliceBottom = sliceTop + std::max(room, 0.0);
+        }
+        size_t after;
+        if (last) {
+            after = *last + 1;
+        } else if (room < pageBottom - freshPageTop) {
+            // A fresh page has more room: the line starts there.
+            if (const int result = turnPage())
+                return result;
+            pageTop = freshPageTop;
+            pageHasText = false;
+            continue;
         } else {
-            while (last + 1 < lines.size() && lines[last + 1].bottom - sliceTop <= room)
-                ++last;
-            sliceBottom = lines[last].bottom;
+            // Taller than a whole page: what fits, cut at the bottom.
+            sliceBottom = sliceTop + std::max(room, 0.0);
+            after = next + 1;
+            while (after < lines.size() && lines[after].top < sliceBottom)
+                ++after;
         }
 
         painter.save();
@@ -96,18 +133,22 @@ int printRichText(const QTextDocument &document, QPainter &painter, double twips
         painter.translate(0, pageTop - sliceTop);
         const QRectF slice(0, sliceTop, bandWidth, sliceBottom - sliceTop);
         painter.setClipRect(slice, Qt::IntersectClip);
-        context.clip = slice;
+        // Lines that only touch the slice belong to the page before or after:
+        // drawn here too they would stand twice in a PDF's text, hidden.
+        context.clip = slice.adjusted(0, 1, 0, -1);
         copy->documentLayout()->draw(&painter, context);
         painter.restore();
 
         endOnPage = pageTop + slice.height();
-        next = last + 1;
+        pageHasText = true;
+        next = after;
         if (next < lines.size()) {
-            if (pageBottom <= freshPageTop)
-                return RichTextPrint::BadBand;
-            if (!newPage())
-                return RichTextPrint::NewPageFailed;
+            if (lines[next].pageBreakBefore)
+                continue; // the break starts the page
+            if (const int result = turnPage())
+                return result;
             pageTop = freshPageTop;
+            pageHasText = false;
         }
     }
     if (endTwips)

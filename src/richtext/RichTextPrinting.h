@@ -18,8 +18,10 @@ constexpr int NewPageFailed = 2; // the printer could not start another page
 //
 // Text that does not fit above pageHeightTwips goes on over further pages:
 // newPage() is called to start each one, and the text continues in the same
-// band from nextPageTopTwips. Lines are never cut in two; a line taller than a
-// whole page is drawn alone on its page, cut at the bottom.
+// band from nextPageTopTwips. Lines are never cut in two, nor table rows
+// between their lines; a line taller than a whole page is drawn alone on its
+// page, cut at the bottom. A paragraph marked to start a page starts one.
+// Each line is drawn on its own page only, so a PDF holds its text once.
 //
 // *endTwips (when given) receives where the text ended on the last page.
 int printRichText(const QTextDocument &document, QPainter &painter, double twipsToDevice, int topTwips,

@@ -127,7 +127,7 @@ void drawDrugs(PrintLayout &layout, const VisitPatient &patient, const QString &
 }
 
 void drawExamination(PrintLayout &layout, const QString &title, const VisitPatient &patient,
-                     const QTextDocument &text, const QFont &windowFont)
+                     const QTextDocument &text, const QFont &windowFont, int nextPageTop)
 {
     // A document left open by an earlier printout is sent first; this one
     // opens with an empty line and has no closing footer.
@@ -140,7 +140,8 @@ void drawExamination(PrintLayout &layout, const QString &title, const VisitPatie
     const int top = twips(1.2 * surface.currentY());
     const int left = twips(0.1 * surface.pageWidth());
     const int width = twips(0.8 * surface.pageWidth());
-    layout.printRichText(text, top, left, left + width);
+    const int bottom = std::min(16266, surface.pageHeight());
+    layout.printRichText(text, top, left, left + width, bottom, nextPageTop, false);
     layout.endDocument();
 }
 
@@ -216,7 +217,7 @@ void printPhysicalExamination(Program &program, const VisitPatient &patient, con
                               const QFont &windowFont)
 {
     withPrinter(program, [&](PrintLayout &layout) {
-        drawExamination(layout, QStringLiteral("BADANIE FIZYKALNE"), patient, text, windowFont);
+        drawExamination(layout, QStringLiteral("BADANIE FIZYKALNE"), patient, text, windowFont, 0);
     });
 }
 

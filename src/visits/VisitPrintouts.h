@@ -71,8 +71,10 @@ void drawDiagnosis(PrintLayout &layout, const VisitPatient &patient, const QStri
                    const QFont &windowFont);
 void drawDrugs(PrintLayout &layout, const VisitPatient &patient, const QString &drugs, const QFont &drugsFont,
                const QFont &windowFont);
+// The text may use the page down to 16266 twips (it has no footer); further
+// pages start at nextPageTop.
 void drawExamination(PrintLayout &layout, const QString &title, const VisitPatient &patient,
-                     const QTextDocument &text, const QFont &windowFont);
+                     const QTextDocument &text, const QFont &windowFont, int nextPageTop = 1440);
 void drawBill(PrintLayout &layout, const BillPrintout &bill, const QFont &windowFont);
 
 } // namespace VisitPrintouts

@@ -114,6 +114,8 @@ private slots:
     void printerFailureEndsThePrintout();
     void callerFailureEndsThePrintoutOnce();
     void richTextIsRecordedAndItsFailureReported();
+    void richTextOverPagesGetsFootersAndIsFollowed_data();
+    void richTextOverPagesGetsFootersAndIsFollowed();
 
     void pdfFileNamesCountOnWhenTaken();
     void pdfFolderIsMadeOrThePrintoutFails();
@@ -122,6 +124,7 @@ private slots:
     void pdfPaperSizes_data();
     void pdfPaperSizes();
     void failedPdfPrintoutLeavesNoFile();
+    void pdfOfAThreePageRichText();
     void demonstrationPrintout();
     void printoutThroughTheProgramIsRecordedLineByLine();
     void printerFailureThroughTheProgramIsReported();
@@ -545,6 +548,73 @@ void PrintingTest::richTextIsRecordedAndItsFailureReported()
     QCOMPARE(failing.printer.lines().size(), 1);
 }
 
+namespace {
+
+QTextDocument *numberedLines(int count, QObject *parent)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("Wiersz %1 tekstu badania").arg(i);
+    auto *document = new QTextDocument(parent);
+    document->setPlainText(lines.join(u'\n'));
+    return document;
+}
+
+} // namespace
+
+void PrintingTest::richTextOverPagesGetsFootersAndIsFollowed_data()
+{
+    QTest::addColumn<bool>("footers");
+    QTest::addColumn<int>("bottom");
+    QTest::addColumn<int>("nextTop");
+    QTest::addRow("printout with footers, to the break line") << true << lastLineInPlaceOnA4 << 1440;
+    QTest::addRow("examination printout, nearly the whole page") << false << 16266 << 0;
+}
+
+void PrintingTest::richTextOverPagesGetsFootersAndIsFollowed()
+{
+    QFETCH(bool, footers);
+    QFETCH(int, bottom);
+    QFETCH(int, nextTop);
+    QScopedPointer<QTextDocument> text(numberedLines(120, nullptr));
+    Printout p;
+    p.layout.BeginPrintout();
+    p.layout.PrintLine("Przed tekstem", "Arial", 12);
+    if (footers)
+        p.layout.printRichText(*text, 3000, 1191, 10716);
+    else
+        p.layout.printRichText(*text, 3000, 1191, 10716, bottom, nextTop, false);
+    p.layout.PrintLine("Po tekście", "Arial", 12);
+    p.layout.EndPrintout();
+    QVERIFY(!p.layout.failed());
+
+    const QList<RecordingPrinter::RichText> pieces = p.printer.richTexts();
+    QVERIFY2(pieces.size() >= 3, qPrintable(QString::number(pieces.size())));
+    QStringList printed;
+    for (int i = 0; i < pieces.size(); ++i) {
+        QCOMPARE(pieces[i].page, i + 1);
+        QCOMPARE(pieces[i].top, i == 0 ? 3000 : nextTop);
+        QVERIFY(pieces[i].top + int(pieces[i].text.count(u'\n') + 1) * line12 <= bottom);
+        printed << pieces[i].text;
+    }
+    QCOMPARE(printed.join(u'\n'), text->toPlainText());
+
+    // Every page the text ends has the footer when the printout has one.
+    const int pages = int(pieces.size());
+    for (int page = 1; page < pages; ++page) {
+        QStringList texts;
+        for (const Line &line : p.printer.linesOnPage(page))
+            texts << line.text;
+        QCOMPARE(texts.contains(QStringLiteral("Strona: %1").arg(page)), footers);
+    }
+    // The next line stands right below the text's last line on its last page.
+    const Line after = p.printer.linesOnPage(pages).value(footers ? 1 : 0);
+    QCOMPARE(after.text, QStringLiteral("Po tekście"));
+    const RecordingPrinter::RichText &lastPiece = pieces.last();
+    QCOMPARE(after.y, lastPiece.top + int(lastPiece.text.count(u'\n') + 1) * line12);
+    QCOMPARE(p.printer.linesOnPage(pages).last().text, QStringLiteral("Strona: %1").arg(pages));
+}
+
 void PrintingTest::pdfFileNamesCountOnWhenTaken()
 {
     QTemporaryDir dir;
@@ -629,6 +699,41 @@ void PrintingTest::pdfKeepsPolishLetters()
                                  "90-001 Łódź", "NIP 725-000-00-00", "ZAŻÓŁĆ GĘŚLĄ JAŹŃ", "Nazwisko:",
                                  "Wróblewska-Ćwik", "Gabinet czynny pn-pt 8-16", "Strona: 1"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+}
+
+void PrintingTest::pdfOfAThreePageRichText()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    QTemporaryDir dir;
+    Printout p;
+    p.settings.setValue("DrukFon", "Liberation Sans");
+    const auto printer = openPrinter({PrinterChoice::PdfFolder, dir.path()}, p.clock);
+    PrintLayout layout(*printer, p.settings, p.dialogs, p.clock);
+    QScopedPointer<QTextDocument> text(numberedLines(90, nullptr));
+    text->setDefaultFont(QFont("Liberation Serif", 12));
+
+    layout.BeginPrintout();
+    layout.PrintLine("Przed tekstem", "Liberation Sans", 12);
+    layout.printRichText(*text, 3000, 1191, 10716);
+    layout.PrintLine("Po tekście", "Liberation Sans", 12);
+    layout.EndPrintout();
+    QVERIFY(!layout.failed());
+
+    const QString pdf = static_cast<QtPrinterSurface &>(*printer).outputFileName();
+    const QString all = pdfText(pdf);
+    const int pages = int(all.count(u'\f'));
+    QVERIFY2(pages >= 3, qPrintable(all.left(200)));
+    for (int page = 1; page <= pages; ++page)
+        QVERIFY2(pdfText(pdf, page).contains(QStringLiteral("Strona: %1").arg(page)), qPrintable(QString::number(page)));
+    // Each line of the text once, lines at page ends included.
+    for (int i = 1; i <= 90; ++i)
+        QCOMPARE(all.count(QRegularExpression(QStringLiteral("\\bWiersz %1 tekstu").arg(i))), 1);
+    // The line after follows the text on its last page.
+    const QString last = pdfText(pdf, pages);
+    QVERIFY(last.indexOf("Wiersz 90 tekstu") >= 0);
+    QVERIFY(last.indexOf(QStringLiteral("Po tekście")) > last.indexOf("Wiersz 90 tekstu"));
+    QVERIFY(pdfText(pdf, 1).indexOf("Przed tekstem") < pdfText(pdf, 1).indexOf("Wiersz 1 tekstu"));
 }
 
 void PrintingTest::pdfPaperSizes_data()

@@ -1,6 +1,7 @@
 #include "support/RecordingPrinter.h"
 
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextDocument>
 
 QList<RecordingPrinter::Line> RecordingPrinter::Record::linesOnPage(int page, int document) const
@@ -54,12 +55,34 @@ bool RecordingPrinter::drawLine(int x, int y, const PrintFont &font, const QStri
     return true;
 }
 
-bool RecordingPrinter::drawRichBand(const QTextDocument &document, int topTwips, int leftTwips, int rightTwips)
+bool RecordingPrinter::drawRichBand(const QTextDocument &document, const RichBand &band,
+                                    const std::function<bool()> &turnPage, int *endTwips)
 {
     if (!stepSucceeds(Step::RichText))
         return false;
-    m_record->richTexts << RichText{m_record->endedDocuments + 1, pageNumber(), topTwips, leftTwips, rightTwips,
-                                    document.toPlainText()};
+    // Every paragraph one line of 12 points; a page takes what fits above the band's bottom.
+    const int lineHeight = lineHeightFor(12);
+    int y = band.top;
+    QStringList onPage;
+    const auto keep = [&] {
+        if (!onPage.isEmpty())
+            m_record->richTexts << RichText{m_record->endedDocuments + 1, pageNumber(), y - int(onPage.size()) * lineHeight,
+                                            band.left, band.right, onPage.join(u'\n')};
+        onPage.clear();
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (y + lineHeight > band.bottom && !onPage.isEmpty()) {
+            keep();
+            if (band.bottom - band.nextPageTop < lineHeight || !turnPage())
+                return false;
+            y = band.nextPageTop;
+        }
+        onPage << block.text();
+        y += lineHeight;
+    }
+    keep();
+    if (endTwips)
+        *endTwips = y;
     return true;
 }
 

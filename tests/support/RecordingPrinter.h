@@ -11,7 +11,9 @@
 //
 // Its text metrics are fixed and independent of the fonts installed:
 //   line height = size in points x 23 twips (a point is 20 twips, plus 15 % leading),
-//   text width  = number of characters x size x 10 twips (every character half an em).
+//   text width  = number of characters x size x 10 twips (every character half an em),
+//   a rich text = a line of 12 points for each paragraph, one entry of richTexts() for
+//                 each page it is drawn on.
 class RecordingPrinter : public PrinterSurface
 {
 public:
@@ -29,7 +31,7 @@ public:
         int top;
         int left;
         int right;
-        QString text; // the document's plain text
+        QString text; // the document's paragraphs on that page
     };
     // What one surface printed; it outlives the surface when a factory keeps it.
     struct Record {
@@ -73,7 +75,8 @@ protected:
     double measureLineHeight(const PrintFont &font) const override;
     bool openDocument() override;
     bool drawLine(int x, int y, const PrintFont &font, const QString &text) override;
-    bool drawRichBand(const QTextDocument &document, int topTwips, int leftTwips, int rightTwips) override;
+    bool drawRichBand(const QTextDocument &document, const RichBand &band, const std::function<bool()> &turnPage,
+                      int *endTwips) override;
     bool startPage() override;
     bool finishDocument() override;
 
