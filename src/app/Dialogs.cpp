@@ -40,11 +40,12 @@ QString WidgetDialogs::saveFileName(const QString &title, const QString &filter,
 
 std::optional<QFont> WidgetDialogs::chooseFont(const QFont &initial)
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, owner());
-    if (!ok)
+    // Only fonts that scale: a printout draws the chosen face at any size.
+    QFontDialog dialog(initial, owner());
+    dialog.setOptions(QFontDialog::ScalableFonts);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    return dialog.selectedFont();
 }
 
 void WidgetDialogs::beep()
