@@ -1,5 +1,6 @@
 #include "../visits/VisitFixture.h"
 
+#include "app/InstallationSettings.h"
 #include "app/Program.h"
 #include "app/TextFile.h"
 #include "patients/Foto.h"
@@ -43,6 +44,8 @@ QString run(const QString &program, const QStringList &arguments)
 struct Letters : VisitFixture {
     Letters()
     {
+        // Cards and letters are read back from their PDF files, not from a preview.
+        program().installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
         program().settings.setValue("CzasMon", "0");
         program().ReminderFound = true;
         card().findChild<QLineEdit *>("Miasto")->setText(QStringLiteral("Łódź"));
