@@ -219,6 +219,8 @@ bool Monit::fileReminder()
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać monitu"), windowTitle());
         return false;
     }
+    // The letter is filed; the next one must not go out with this text.
+    m_letter->clear();
     close();
     return true;
 }

@@ -16,7 +16,8 @@ class RichTextEdit;
 // Every activation fills fields 1 to 5 from the patient card and 6 and 7 from
 // the visit window's next appointment, except the activation right after an
 // occasion box opened the window: that one leaves 6 and 7 to the occasion.
-// "&Zapisz" files the letter as a reminder under the date of field 6.
+// "&Zapisz" files the letter as a reminder under the date of field 6 and
+// empties the letter text, so that the next letter starts afresh.
 class Monit : public QMainWindow
 {
     Q_OBJECT

@@ -98,6 +98,7 @@ private slots:
     void clearedOccasionBoxOpensNothing();
     void birthdayCardWithoutBirthDateWaitsForADate();
     void activationRefillsFromCardAndVisit();
+    void filedLetterDoesNotGoOutAgainAsTheNext();
     void removedReminderDoesNotHideTheNext();
     void filingRefusals();
     void contentMenuAndFileDialogs();
@@ -261,6 +262,23 @@ void MonitTest::activationRefillsFromCardAndVisit()
     QCOMPARE(monit.fieldTexts(),
              (QStringList{"Sz. Pani", "Jan", "Kowalski", "Polna 3", "Łódź", "18.06.09", "08:15"}));
     monit.hide();
+}
+
+void MonitTest::filedLetterDoesNotGoOutAgainAsTheNext()
+{
+    Letters f;
+    f.installation.clock.set(QDate(2009, 6, 15));
+    f.visitWithAppointment("18.06.09", "08:15");
+    QTest::mouseClick(f.card().findChild<QCheckBox *>("BozeNar"), Qt::LeftButton);
+    QVERIFY(!f.monit().letter()->text().isEmpty());
+    f.file();
+    QVERIFY(QFile::exists(f.reminderFile("2412090.rtf")));
+
+    // The visit's reminder opens an empty letter, not the Christmas wishes.
+    QTest::mouseClick(f.window().general()->reminder, Qt::LeftButton);
+    QVERIFY(f.monit().isVisible());
+    QCOMPARE(f.monit().field(6)->text(), QStringLiteral("18.06.09"));
+    QCOMPARE(f.monit().letter()->text(), QString());
 }
 
 void MonitTest::removedReminderDoesNotHideTheNext()
