@@ -254,9 +254,22 @@ void MonitTest::activationRefillsFromCardAndVisit()
     QCOMPARE(monit.field(6)->text(), QStringLiteral("24.12.09"));
     monit.field(1)->setText("Szanowny Pan");
 
+    // A return to the card refills the addressee, and the card keeps its
+    // occasion's date: a Christmas card is not re-dated to the next visit.
     elsewhere.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
     f.card().findChild<QCheckBox *>("K")->setChecked(true);
+    monit.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&monit));
+    QCOMPARE(monit.fieldTexts(),
+             (QStringList{"Sz. Pani", "Jan", "Kowalski", "Polna 3", "Łódź", "24.12.09", ""}));
+    f.file();
+    QCOMPARE(f.header("2412090.txt").value(5), QStringLiteral("24.12.09"));
+
+    // A plain opening takes the next visit again, at every activation.
+    f.action(&f.card(), "mnuEdytujMonity")->trigger();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
     monit.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&monit));
     QCOMPARE(monit.fieldTexts(),
