@@ -40,14 +40,6 @@ constexpr int windowHeight = twipsToPixels(8100);
 
 const QString captionPrefix = QStringLiteral("Wizyta z dnia ");
 
-// The boxes a reader (level "1") cannot type into.
-const QStringList &readerLockedFields()
-{
-    static const QStringList fields = {QStringLiteral("data"), QStringLiteral("Rozpoznanie"), QStringLiteral("Leki"),
-                                       QStringLiteral("ZwolnienieOd"), QStringLiteral("Cisnienie")};
-    return fields;
-}
-
 } // namespace
 
 Wizyta::Wizyta(Program &program) : QMainWindow(nullptr), m_program(program), m_form(new BoundForm(program, this))
@@ -305,7 +297,9 @@ bool Wizyta::openNewVisit()
 void Wizyta::applyLevel()
 {
     const bool reader = m_program.CurrentLevel == AccessLevel::readOnly();
-    m_form->setReadOnly(reader, readerLockedFields());
+    // A reader stores nothing, so no bound box (the bill's and the kind's
+    // included) takes typing or a tick that would then be silently dropped.
+    m_form->setReadOnly(reader);
     for (ExaminationTab *tab : std::as_const(m_textTabs))
         tab->editor()->setReadOnly(!textsWritable() || tab->isUnreadable());
     for (QAction *item : {m_templateSave, m_templateClear, m_templateCreateField, m_templateRemoveField})

@@ -260,13 +260,25 @@ void Wizyta::insertPhrase(ExaminationTab *tab, const QString &phrase)
     RichTextEdit *editor = tab->editor();
     if (editor->isReadOnly())
         return;
-    QTextCursor cursor(editor->document());
-    cursor.setPosition(std::clamp(m_program.DictionaryTextPosition + 1, 0, editor->document()->characterCount() - 1));
+    QTextDocument *document = editor->document();
+    const int fieldEnd = std::clamp(m_program.DictionaryTextPosition, 0, document->characterCount() - 1);
+    QString text = phrase;
+    int position = fieldEnd + 1;
+    // The phrase goes one character (the blank) after the field; a field that
+    // ends its line keeps the phrase on that line instead of the next one.
+    const QChar after = document->characterAt(fieldEnd);
+    if (after == QChar::ParagraphSeparator || after == QChar::LineSeparator) {
+        position = fieldEnd;
+        if (fieldEnd > 0 && !document->characterAt(fieldEnd - 1).isSpace())
+            text.prepend(QLatin1Char(' '));
+    }
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
     // The phrase is ordinary text, also where it follows the field directly.
     QTextCharFormat format = cursor.charFormat();
     if (FieldMark::number(format) > 0)
         format.merge(FieldMark::formatFor(0));
-    cursor.insertText(phrase, format);
+    cursor.insertText(text, format);
     editor->setTextCursor(cursor);
     textChanged(tab);
 }

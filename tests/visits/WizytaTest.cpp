@@ -378,6 +378,33 @@ private slots:
         QCOMPARE(f.storedVisit(2, "K").toBool(), false);
     }
 
+    // A reader's typing and ticking never shows in a box as if it were kept:
+    // every box bound to the visit is locked, on "Ogólne" and on the bill.
+    void readerTypesIntoNoBox_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char *field : {"ZwolnienieDo", "Poz1", "il1", "Cena1", "vatpr1", "DataWizyty", "DataWyst"})
+            QTest::newRow(field) << QString(field);
+    }
+    void readerTypesIntoNoBox()
+    {
+        QFETCH(QString, field);
+        VisitFixture f(QStringLiteral("1"));
+        Wizyta &w = f.window();
+        f.storeListedVisits(1);
+        f.clickListed(0);
+        f.showTab(field.startsWith("Zwolnienie") ? Wizyta::General : Wizyta::Bill);
+        auto *box = qobject_cast<QLineEdit *>(w.form().control(field));
+        QVERIFY(box);
+        const QString shown = box->text();
+        typeText(box, "12");
+        QCOMPARE(box->text(), shown);
+        QTest::mouseClick(w.general()->kontrola, Qt::LeftButton);
+        QTest::mouseClick(w.general()->reminder, Qt::LeftButton);
+        QVERIFY(!w.general()->kontrola->isChecked());
+        QVERIFY(!w.general()->reminder->isChecked());
+    }
+
     void drugThenDoseFromTheDictionaries()
     {
         VisitFixture f;
@@ -911,6 +938,56 @@ private slots:
         QCOMPARE(editor->selectionLength(), 0);
         editor->setSelectionStart(13);
         QCOMPARE(editor->fieldAt().number, 0);
+    }
+
+    // A field that ends its line (or the text) takes its phrase on its own
+    // line, one blank after it, never glued to the start of the next line.
+    void phraseAfterAFieldAtTheEndOfItsLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("fieldStart");
+        QTest::addColumn<int>("fieldLength");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blank after the field") << "Od kiedy: \nLeki:" << 0 << 9 << "Od kiedy: od wczoraj\nLeki:";
+        QTest::newRow("field with its blank ends the line") << "Od kiedy: \nLeki:" << 0 << 10
+                                                            << "Od kiedy: od wczoraj\nLeki:";
+        QTest::newRow("field without a blank ends the line") << "Od kiedy:\nLeki:" << 0 << 9
+                                                             << "Od kiedy: od wczoraj\nLeki:";
+        QTest::newRow("field ends the text") << "Leki: Od kiedy:" << 6 << 9 << "Leki: Od kiedy: od wczoraj";
+    }
+    void phraseAfterAFieldAtTheEndOfItsLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, fieldStart);
+        QFETCH(int, fieldLength);
+        QFETCH(QString, expected);
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.storeListedVisits(1);
+        f.clickListed(0);
+        f.showTab(Wizyta::Interview);
+        {
+            auto phrases = f.program().openDatabase(ExaminationFiles::phraseDatabase(Text::Interview));
+            QVERIFY(phrases->createTextTable("6", Schema::phraseTableFields()));
+            auto set = phrases->openRecordSet("6");
+            QVERIFY(set->addNew());
+            set->setValue("Haslo", "od wczoraj");
+            QVERIFY(set->update());
+        }
+        RichTextEdit *editor = editorOf(w, Text::Interview);
+        editor->setText(text);
+        editor->setSelectionStart(fieldStart);
+        editor->setSelectionLength(fieldLength);
+        editor->setFieldMark(6);
+        editor->setSelectionStart(fieldStart + 1);
+        emit editor->fieldActivated(6);
+        f.program().window<ULICA>().insertEntry();
+        QCOMPARE(editor->text(), expected);
+        QCOMPARE(editor->selectionStart(), expected.indexOf("od wczoraj") + 10);
+        // The phrase is plain text, the field keeps its own length.
+        editor->setSelectionStart(expected.indexOf("od wczoraj") + 3);
+        QCOMPARE(editor->fieldAt().number, 0);
+        QCOMPARE(w.pendingDocument(), ExaminationFiles::mark(Text::Interview));
     }
 };
 
