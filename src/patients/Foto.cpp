@@ -131,7 +131,7 @@ void Foto::bindFields()
 
 RecordSet *Foto::searchedPatients()
 {
-    // Every search re-reads the record set: what waits to be saved goes first.
+    // Every search moves the record set: what waits to be saved goes first.
     m_form->saveIfChanged();
     return m_patients.get();
 }

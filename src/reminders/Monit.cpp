@@ -135,16 +135,22 @@ void Monit::refill()
     m_fields[2]->setText(cardText(card, QStringLiteral("Nazwisko")));
     m_fields[3]->setText(cardText(card, QStringLiteral("Adres")));
     m_fields[4]->setText(cardText(card, QStringLiteral("Miasto")));
-    if (m_occasionMode) {
-        m_occasionMode = false;
+    // An occasion card keeps its own date: a glance at another window must not
+    // re-date it to the next visit.
+    if (m_occasionLetter)
         return;
-    }
     const GeneralTab *visit = m_program.window<Wizyta>().general();
     m_fields[5]->setText(visit->nextDate->text());
     m_fields[6]->setText(visit->nextTime->text());
 }
 
 void Monit::open()
+{
+    m_occasionLetter = false;
+    present();
+}
+
+void Monit::present()
 {
     if (!m_placed) {
         m_placed = true;
@@ -160,8 +166,8 @@ void Monit::open()
 
 void Monit::openForOccasion(Occasion occasion)
 {
-    m_occasionMode = true;
-    open();
+    m_occasionLetter = true;
+    present();
     loadTemplate(Occasions::templateFile(occasion));
     fillOccasionDate(occasion);
     m_fields[6]->clear();
@@ -219,6 +225,8 @@ bool Monit::fileReminder()
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać monitu"), windowTitle());
         return false;
     }
+    // The letter is filed; the next one must not go out with this text.
+    m_letter->clear();
     close();
     return true;
 }

@@ -13,10 +13,11 @@ class RichTextEdit;
 // of the next visit or an occasion card. Seven plain fields (salutation, first
 // name, surname, street, town, date, hour) and the letter's rich text.
 //
-// Every activation fills fields 1 to 5 from the patient card and 6 and 7 from
-// the visit window's next appointment, except the activation right after an
-// occasion box opened the window: that one leaves 6 and 7 to the occasion.
-// "&Zapisz" files the letter as a reminder under the date of field 6.
+// Every activation fills fields 1 to 5 from the patient card, and 6 and 7 from
+// the visit window's next appointment unless an occasion box opened the
+// letter: an occasion card keeps its date until a plain opening.
+// "&Zapisz" files the letter as a reminder under the date of field 6 and
+// empties the letter text, so that the next letter starts afresh.
 class Monit : public QMainWindow
 {
     Q_OBJECT
@@ -55,11 +56,13 @@ private:
     void buildMenus();
     void buildFields();
     void fillOccasionDate(Occasion occasion);
+    void present();
 
     Program &m_program;
     QList<QLineEdit *> m_fields;
     RichTextEdit *m_letter = nullptr;
-    bool m_occasionMode = false;
+    // Fields 6 and 7 hold an occasion's date and no hour, not the next visit's.
+    bool m_occasionLetter = false;
     // The activation that the opening itself brings has been served already.
     bool m_openingFilled = false;
     bool m_placed = false;

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <algorithm>
 
 namespace ReminderFiles {
 
@@ -34,23 +33,35 @@ QString letterFile(const QString &appDir, const QString &key, int index)
     return directory(appDir) + key + QString::number(index) + QStringLiteral(".rtf");
 }
 
-QHash<QString, QList<int>> indexesOf(const QString &appDir, const QStringList &keys)
+QHash<QString, QMap<int, QString>> headersOf(const QString &appDir, const QStringList &keys)
 {
     // The index is written without leading zeros; "0" alone is index 0.
     static const QRegularExpression name(QStringLiteral("^(\\d{6})(0|[1-9]\\d{0,8})\\.txt$"),
                                          QRegularExpression::CaseInsensitiveOption);
-    QHash<QString, QList<int>> indexes;
+    QHash<QString, QMap<int, QString>> headers;
     QStringList patterns;
     for (const QString &key : keys)
         patterns << key + QStringLiteral("*");
     const QDir dir(directory(appDir));
     for (const QString &fileName : dir.entryList(patterns, QDir::Files)) {
         const QRegularExpressionMatch match = name.match(fileName);
-        if (match.hasMatch() && keys.contains(match.captured(1)))
-            indexes[match.captured(1)] << match.captured(2).toInt();
+        if (!match.hasMatch() || !keys.contains(match.captured(1)))
+            continue;
+        QMap<int, QString> &ofKey = headers[match.captured(1)];
+        const int index = match.captured(2).toInt();
+        // Of two names differing in case only, the program's own is read.
+        if (!ofKey.contains(index) || fileName.endsWith(QStringLiteral(".txt")))
+            ofKey.insert(index, dir.filePath(fileName));
     }
-    for (QList<int> &list : indexes)
-        std::sort(list.begin(), list.end());
+    return headers;
+}
+
+QHash<QString, QList<int>> indexesOf(const QString &appDir, const QStringList &keys)
+{
+    QHash<QString, QList<int>> indexes;
+    const QHash<QString, QMap<int, QString>> headers = headersOf(appDir, keys);
+    for (auto it = headers.begin(); it != headers.end(); ++it)
+        indexes.insert(it.key(), it.value().keys());
     return indexes;
 }
 
@@ -61,8 +72,10 @@ QList<int> indexesOf(const QString &appDir, const QString &key)
 
 int lowestFreeIndex(const QString &appDir, const QString &key)
 {
+    // A header written as "...0.TXT" (copied from another system) holds its index too.
+    const QList<int> taken = indexesOf(appDir, key);
     int index = 0;
-    while (QFileInfo::exists(headerFile(appDir, key, index)))
+    while (taken.contains(index) || QFileInfo::exists(headerFile(appDir, key, index)))
         ++index;
     return index;
 }

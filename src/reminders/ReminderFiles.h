@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,6 +24,9 @@ QString dateKey(QDate day);
 QString headerFile(const QString &appDir, const QString &key, int index);
 QString letterFile(const QString &appDir, const QString &key, int index);
 
+// The headers of several keys present in the directory: key -> index -> path.
+// The name's case does not matter ("1606090.TXT" is index 0 of "160609").
+QHash<QString, QMap<int, QString>> headersOf(const QString &appDir, const QStringList &keys);
 // The indexes of the headers of one key present in the directory, in order.
 // Every index counts, so that a removed reminder does not hide those after it.
 QList<int> indexesOf(const QString &appDir, const QString &key);

@@ -50,11 +50,12 @@ QList<Found> dueReminders(const QString &appDir, QDate today, int leadTime)
     QStringList keys;
     for (const QDate &day : days)
         keys << ReminderFiles::dateKey(day);
-    const QHash<QString, QList<int>> indexes = ReminderFiles::indexesOf(appDir, keys);
+    const QHash<QString, QMap<int, QString>> headers = ReminderFiles::headersOf(appDir, keys);
     QList<Found> found;
     for (int i = 0; i < days.size(); ++i) {
-        for (int index : indexes.value(keys[i]))
-            found << Found{days[i], index, ReminderFiles::headerFile(appDir, keys[i], index)};
+        const QMap<int, QString> day = headers.value(keys[i]);
+        for (auto it = day.begin(); it != day.end(); ++it)
+            found << Found{days[i], it.key(), it.value()};
     }
     return found;
 }

@@ -1,3 +1,4 @@
+#include "app/InstallationSettings.h"
 #include "app/Program.h"
 #include "app/TextFile.h"
 #include "patients/DrukOpisu.h"
@@ -59,6 +60,8 @@ struct PrintoutCard {
         patients->update();
         QDir().mkpath(installation.appDir() + "wizyty");
         TextFile::writeLines(VisitList::fileName(installation.appDir(), 1), {"01.06.09", "Badanie", "1"});
+        // Printouts are read back from their PDF files, not from a preview.
+        program().installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
         program().loadMainWindows();
         program().completeLogin(QStringLiteral("Admin"), QStringLiteral("2"));
     }

@@ -1,5 +1,6 @@
 #include "../visits/VisitFixture.h"
 
+#include "app/InstallationSettings.h"
 #include "app/Program.h"
 #include "app/TextFile.h"
 #include "patients/Foto.h"
@@ -43,6 +44,8 @@ QString run(const QString &program, const QStringList &arguments)
 struct Letters : VisitFixture {
     Letters()
     {
+        // Cards and letters are read back from their PDF files, not from a preview.
+        program().installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
         program().settings.setValue("CzasMon", "0");
         program().ReminderFound = true;
         card().findChild<QLineEdit *>("Miasto")->setText(QStringLiteral("Łódź"));
@@ -95,6 +98,7 @@ private slots:
     void clearedOccasionBoxOpensNothing();
     void birthdayCardWithoutBirthDateWaitsForADate();
     void activationRefillsFromCardAndVisit();
+    void filedLetterDoesNotGoOutAgainAsTheNext();
     void removedReminderDoesNotHideTheNext();
     void filingRefusals();
     void contentMenuAndFileDialogs();
@@ -250,14 +254,44 @@ void MonitTest::activationRefillsFromCardAndVisit()
     QCOMPARE(monit.field(6)->text(), QStringLiteral("24.12.09"));
     monit.field(1)->setText("Szanowny Pan");
 
+    // A return to the card refills the addressee, and the card keeps its
+    // occasion's date: a Christmas card is not re-dated to the next visit.
     elsewhere.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
     f.card().findChild<QCheckBox *>("K")->setChecked(true);
     monit.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&monit));
     QCOMPARE(monit.fieldTexts(),
+             (QStringList{"Sz. Pani", "Jan", "Kowalski", "Polna 3", "Łódź", "24.12.09", ""}));
+    f.file();
+    QCOMPARE(f.header("2412090.txt").value(5), QStringLiteral("24.12.09"));
+
+    // A plain opening takes the next visit again, at every activation.
+    f.action(&f.card(), "mnuEdytujMonity")->trigger();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    monit.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&monit));
+    QCOMPARE(monit.fieldTexts(),
              (QStringList{"Sz. Pani", "Jan", "Kowalski", "Polna 3", "Łódź", "18.06.09", "08:15"}));
     monit.hide();
+}
+
+void MonitTest::filedLetterDoesNotGoOutAgainAsTheNext()
+{
+    Letters f;
+    f.installation.clock.set(QDate(2009, 6, 15));
+    f.visitWithAppointment("18.06.09", "08:15");
+    QTest::mouseClick(f.card().findChild<QCheckBox *>("BozeNar"), Qt::LeftButton);
+    QVERIFY(!f.monit().letter()->text().isEmpty());
+    f.file();
+    QVERIFY(QFile::exists(f.reminderFile("2412090.rtf")));
+
+    // The visit's reminder opens an empty letter, not the Christmas wishes.
+    QTest::mouseClick(f.window().general()->reminder, Qt::LeftButton);
+    QVERIFY(f.monit().isVisible());
+    QCOMPARE(f.monit().field(6)->text(), QStringLiteral("18.06.09"));
+    QCOMPARE(f.monit().letter()->text(), QString());
 }
 
 void MonitTest::removedReminderDoesNotHideTheNext()

@@ -43,6 +43,7 @@ private slots:
     void scanWindowStartsTomorrowAndCrossesTheYear();
     void scanFindsEveryIndexOfTheWindowsDays();
     void filingTakesTheLowestFreeIndex();
+    void upperCaseHeaderIsReadAndKeepsItsIndex();
     void filedHeaderIsCodePageWithCrLf();
     void filingThatFailsLeavesNoHeader();
     void filingNeverWritesOverAHeader();
@@ -191,6 +192,21 @@ void RulesTest::filingTakesTheLowestFreeIndex()
     QVERIFY(QFile::remove(ReminderFiles::headerFile(folder.appDir, "241298", 0)));
     QCOMPARE(ReminderFiles::file(folder.appDir, "241298", header, letter), std::optional<int>(0));
     QCOMPARE(ReminderFiles::indexesOf(folder.appDir, "241298"), (QList<int>{0, 1, 2}));
+}
+
+void RulesTest::upperCaseHeaderIsReadAndKeepsItsIndex()
+{
+    // Headers copied from another system may be named "1606090.TXT".
+    ReminderFolder folder;
+    folder.touch("1606090.TXT");
+    const QList<ReminderScan::Found> found = ReminderScan::dueReminders(folder.appDir, QDate(2009, 6, 15), 0);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(TextFile::readLines(found[0].headerPath).value_or(QStringList()).value(2), QStringLiteral("Kowalski"));
+    QCOMPARE(ReminderScan::listText(found), QStringLiteral("Monity do wysłania:\n16.06.09  Sz. Pan Jan Kowalski"));
+
+    const auto letter = [](const QString &path) { return TextFile::writeText(path, "{\\rtf1 }"); };
+    const QStringList header = ReminderFiles::headerLines({"Sz. Pani", "Anna", "Lis", "Polna 5", "Łódź"}, "16.06.09", "");
+    QCOMPARE(ReminderFiles::file(folder.appDir, "160609", header, letter), std::optional<int>(1));
 }
 
 void RulesTest::filedHeaderIsCodePageWithCrLf()
