@@ -4,6 +4,7 @@
 #include "app/Amount.h"
 #include "dictionaries/ULICA1.h"
 #include "support/Typing.h"
+#include "support/WrittenFiles.h"
 #include "visits/BillTab.h"
 #include "visits/Wizyta.h"
 
@@ -22,14 +23,6 @@ namespace {
 QString local(QString text)
 {
     return text.replace(QLatin1Char('.'), Amount::decimalSeparator());
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess run;
-    run.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
-    run.waitForFinished(30000);
-    return QString::fromUtf8(run.readAllStandardOutput());
 }
 
 } // namespace
@@ -97,7 +90,7 @@ void BillWindowTest::billOfANewVisitFromTheCard()
     QVERIFY(f.dialogs().shown().isEmpty());
     const QStringList files = QDir(pdfs.path()).entryList({"*.pdf"}, QDir::Files);
     QCOMPARE(files.size(), 1);
-    const QString printed = pdfText(pdfs.filePath(files.first()));
+    const QString printed = WrittenFiles::pdfText(pdfs.filePath(files.first()));
     for (const QString text : {"Faktura VAT", "Kowalski", "Jan", "Polna 3", "Data wizyty:", "15.06.09",
                                "Wizyta domowa", "216.00 zł", "Porada", "22 %", "36.60 zł", "252.60 zł"})
         QVERIFY2(printed.contains(local(text)), qPrintable(text + QStringLiteral(" in:\n") + printed));

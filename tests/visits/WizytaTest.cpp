@@ -14,6 +14,7 @@
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "support/Typing.h"
+#include "support/WrittenFiles.h"
 #include "visits/BillTab.h"
 #include "visits/ExaminationTab.h"
 #include "visits/GeneralTab.h"
@@ -40,6 +41,7 @@
 #include <QToolButton>
 
 using ExaminationFiles::Text;
+using WrittenFiles::filesUnder;
 
 namespace {
 
@@ -49,20 +51,6 @@ QStringList menuTexts(const QMenu *menu)
     for (const QAction *item : menu->actions())
         texts << item->text() + (item->isEnabled() ? "" : " (off)");
     return texts;
-}
-
-// Every file under a folder, with its size and time, to tell that nothing was written.
-QStringList filesUnder(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        files << it.filePath() + " " + QString::number(it.fileInfo().size()) + " "
-                     + it.fileInfo().lastModified().toString(Qt::ISODateWithMs);
-    }
-    files.sort();
-    return files;
 }
 
 RichTextEdit *editorOf(Wizyta &window, Text text)
@@ -89,17 +77,6 @@ void addTextRows()
     QTest::newRow("interview") << int(Text::Interview);
     QTest::newRow("physical") << int(Text::Physical);
     QTest::newRow("additional") << int(Text::Additional);
-}
-
-QString pdfText(const QString &folder)
-{
-    QDirIterator it(folder, {"*.pdf"}, QDir::Files);
-    if (!it.hasNext())
-        return {};
-    QProcess run;
-    run.start("pdftotext", {"-enc", "UTF-8", it.next(), "-"});
-    run.waitForFinished();
-    return QString::fromUtf8(run.readAllStandardOutput());
 }
 
 } // namespace
@@ -601,14 +578,14 @@ private slots:
         f.program().installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
         f.program().installation.pdfFolder = pdfs.path();
         QTest::mouseClick(w.general()->printDiagnosis, Qt::LeftButton);
-        const QString diagnosis = pdfText(pdfs.path());
+        const QString diagnosis = WrittenFiles::firstPdfText(pdfs.path());
         QVERIFY2(diagnosis.contains("ROZPOZNANIE") && diagnosis.contains("wizyta 0") && diagnosis.contains("Kowalski"),
                  qPrintable(diagnosis));
         QDir(pdfs.path()).removeRecursively();
         QDir().mkpath(pdfs.path());
         typeText(w.general()->drugs, "Ibuprofen");
         QTest::mouseClick(w.general()->printDrugs, Qt::LeftButton);
-        const QString drugs = pdfText(pdfs.path());
+        const QString drugs = WrittenFiles::firstPdfText(pdfs.path());
         QVERIFY2(drugs.contains("LEKI") && drugs.contains("Ibuprofen"), qPrintable(drugs));
     }
 
