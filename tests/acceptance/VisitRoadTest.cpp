@@ -181,8 +181,7 @@ private slots:
         visit.tabs()->setCurrentIndex(Wizyta::Interview);
         QVERIFY(interview->text().contains("Uczulenia: penicylina"));
         QTemporaryDir pdfs;
-        p.program.installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
-        p.program.installation.pdfFolder = pdfs.path();
+        WrittenFiles::printToPdfFolder(p.program, pdfs.path());
         QTest::mouseClick(visit.examinationTab(ExaminationFiles::Text::Interview)->printButton(), Qt::LeftButton);
         const QString printed = WrittenFiles::firstPdfText(pdfs.path());
         QVERIFY2(printed.contains("WYWIAD") && printed.contains("Żółkiewska") && printed.contains("penicylina"),

@@ -1,5 +1,7 @@
 #include "support/WrittenFiles.h"
 
+#include "app/Program.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -7,6 +9,12 @@
 #include <QProcess>
 
 namespace WrittenFiles {
+
+void printToPdfFolder(Program &program, const QString &folder)
+{
+    program.installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
+    program.installation.pdfFolder = folder;
+}
 
 QString pdfText(const QString &pdf)
 {

@@ -3,8 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+class Program;
+
 // What a test reads back from the files a window wrote.
 namespace WrittenFiles {
+
+// Sends the program's printouts as PDF files into `folder`.
+void printToPdfFolder(Program &program, const QString &folder);
 
 // The text of a PDF printout, as pdftotext reads it (UTF-8); empty when it
 // cannot be read.

@@ -41,8 +41,7 @@ void BillWindowTest::billOfANewVisitFromTheCard()
     VisitFixture f;
     QVERIFY2(f.installation.isValid(), qPrintable(f.installation.error()));
     QTemporaryDir pdfs;
-    f.program().installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
-    f.program().installation.pdfFolder = pdfs.path();
+    WrittenFiles::printToPdfFolder(f.program(), pdfs.path());
     Wizyta &w = f.window();
     f.clickNewVisit();
     const int id = w.shownVisitId();

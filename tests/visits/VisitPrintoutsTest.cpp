@@ -215,8 +215,7 @@ void VisitPrintoutsTest::examinationTexts()
     QVERIFY2(installation.isValid(), qPrintable(installation.error()));
     Program &program = installation.program();
     QTemporaryDir pdfs;
-    program.installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
-    program.installation.pdfFolder = pdfs.path();
+    WrittenFiles::printToPdfFolder(program, pdfs.path());
     QTextDocument text;
     text.setPlainText(QStringLiteral("Pacjentka skarży się na ból głowy."));
     const VisitPatient patient{QStringLiteral("Żak"), QStringLiteral("Anna")};
@@ -417,8 +416,7 @@ void VisitPrintoutsTest::printoutsToPdf()
     QVERIFY2(installation.isValid(), qPrintable(installation.error()));
     Program &program = installation.program();
     QTemporaryDir pdfs;
-    program.installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
-    program.installation.pdfFolder = pdfs.path();
+    WrittenFiles::printToPdfFolder(program, pdfs.path());
     const VisitPatient patient{QStringLiteral("Żak"), QStringLiteral("Anna")};
 
     VisitPrintouts::printBill(program, sampleBill(), QFont());

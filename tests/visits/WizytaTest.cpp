@@ -575,8 +575,7 @@ private slots:
         f.storeListedVisits(1);
         f.clickListed(0);
         QTemporaryDir pdfs;
-        f.program().installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
-        f.program().installation.pdfFolder = pdfs.path();
+        WrittenFiles::printToPdfFolder(f.program(), pdfs.path());
         QTest::mouseClick(w.general()->printDiagnosis, Qt::LeftButton);
         const QString diagnosis = WrittenFiles::firstPdfText(pdfs.path());
         QVERIFY2(diagnosis.contains("ROZPOZNANIE") && diagnosis.contains("wizyta 0") && diagnosis.contains("Kowalski"),
