@@ -101,9 +101,7 @@ void BillWindowTest::billOfANewVisitFromTheCard()
 void BillWindowTest::billKindIsSimpleAtEachLoading()
 {
     VisitFixture f;
-    Wizyta &w = f.window();
-    f.storeListedVisits(1);
-    f.clickListed(0);
+    Wizyta &w = f.openListedVisit();
     f.showTab(Wizyta::Bill);
     auto *vat = w.findChild<QCheckBox *>("FakturaVat");
     auto *simple = w.findChild<QCheckBox *>("RachunekUproszczony");

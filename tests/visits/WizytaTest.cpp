@@ -367,9 +367,7 @@ private slots:
     {
         QFETCH(QString, field);
         VisitFixture f(QStringLiteral("1"));
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         f.showTab(field.startsWith("Zwolnienie") ? Wizyta::General : Wizyta::Bill);
         auto *box = qobject_cast<QLineEdit *>(w.form().control(field));
         QVERIFY(box);
@@ -489,9 +487,7 @@ private slots:
     void buyerRefilledAtActivation()
     {
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         QCOMPARE(w.bill()->buyer().address, QString("Polna 3"));
         QLineEdit *address = f.card().findChild<QLineEdit *>("Adres");
         address->selectAll();
@@ -571,9 +567,7 @@ private slots:
     void diagnosisAndDrugsPrint()
     {
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         QTemporaryDir pdfs;
         WrittenFiles::printToPdfFolder(f.program(), pdfs.path());
         QTest::mouseClick(w.general()->printDiagnosis, Qt::LeftButton);
@@ -684,9 +678,7 @@ private slots:
     void anotherExaminationSavesTheShownOne()
     {
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         f.showTab(Wizyta::Additional);
         ExaminationTab *tab = w.examinationTab(Text::Additional);
         QCOMPARE(tab->chosenExamination(), QString("Morfologia krwi"));
@@ -742,9 +734,7 @@ private slots:
     {
         QFETCH(int, text);
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         f.showTab(tabOf(Text(text)));
         RichTextEdit *editor = editorOf(w, Text(text));
         typeText(editor, "a");
@@ -757,9 +747,7 @@ private slots:
     void rightButtonMenuFollowsTheSelection()
     {
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         f.showTab(Wizyta::Interview);
         RichTextEdit *editor = editorOf(w, Text::Interview);
         const auto enabled = [&] {
@@ -796,9 +784,7 @@ private slots:
     void createFieldNumbersAndTemplate()
     {
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         f.showTab(Wizyta::Interview);
         auto phrases = f.program().openDatabase("Wywiad.mdb");
         const int count = phrases->tableCount();
@@ -872,9 +858,7 @@ private slots:
     {
         QFETCH(int, text);
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         f.showTab(tabOf(Text(text)));
         const QString database = ExaminationFiles::phraseDatabase(Text(text));
         {
@@ -938,9 +922,7 @@ private slots:
         QFETCH(int, fieldLength);
         QFETCH(QString, expected);
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         f.showTab(Wizyta::Interview);
         {
             auto phrases = f.program().openDatabase(ExaminationFiles::phraseDatabase(Text::Interview));
