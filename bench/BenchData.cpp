@@ -27,6 +27,7 @@ const QStringList firstNames = {
 const QStringList towns = {
     QStringLiteral("Warszawa"), QStringLiteral("Kraków"), QStringLiteral("Łódź"), QStringLiteral("Wrocław"),
     QStringLiteral("Poznań"), QStringLiteral("Gdańsk"), QStringLiteral("Szczecin"), QStringLiteral("Zielona Góra"),
+    QStringLiteral("Toruń"),
 };
 
 const QDate firstDay(1930, 1, 1);

@@ -30,18 +30,40 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
     }
 }
 
+void RatioReporter::compare(const std::string &label, const std::string &larger, const std::string &smaller)
+{
+    m_comparisons.push_back({label, larger, smaller});
+}
+
 double RatioReporter::printSummary() const
 {
     double worst = 0;
-    std::printf("\n%-56s %14s %14s %10s\n", "operation", "store", "plain SQL", "");
+    int width = 44;
+    for (const std::string &operation : m_order)
+        width = std::max(width, int(operation.size()));
+    for (const Comparison &comparison : m_comparisons)
+        width = std::max(width, int(comparison.label.size()));
+    std::printf("\n%-*s %14s %14s %10s\n", width, "operation", "store", "plain SQL", "");
     for (const std::string &operation : m_order) {
         const Pair &pair = m_pairs.at(operation);
         if (pair.storeNs < 0 || pair.sqlNs <= 0)
             continue;
         const double ratio = pair.storeNs / pair.sqlNs;
         worst = std::max(worst, ratio);
-        std::printf("%-56s %11.2f us %11.2f us   ratio %.2f\n", operation.c_str(), pair.storeNs / 1000.0,
+        std::printf("%-*s %11.2f us %11.2f us   ratio %.2f\n", width, operation.c_str(), pair.storeNs / 1000.0,
                     pair.sqlNs / 1000.0, ratio);
+    }
+    if (!m_comparisons.empty())
+        std::printf("\n%-*s %14s %14s %10s\n", width, "the same work, larger vs smaller", "larger", "smaller", "");
+    for (const Comparison &comparison : m_comparisons) {
+        const auto larger = m_pairs.find(comparison.larger);
+        const auto smaller = m_pairs.find(comparison.smaller);
+        if (larger == m_pairs.end() || smaller == m_pairs.end() || larger->second.storeNs < 0
+            || smaller->second.storeNs <= 0)
+            continue;
+        std::printf("%-*s %11.2f us %11.2f us   ratio %.2f\n", width, comparison.label.c_str(),
+                    larger->second.storeNs / 1000.0, smaller->second.storeNs / 1000.0,
+                    larger->second.storeNs / smaller->second.storeNs);
     }
     std::fflush(stdout);
     return worst;

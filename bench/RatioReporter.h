@@ -14,14 +14,11 @@ class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override;
+    // After the store/plain-SQL lines, one line `label` with the store's times
+    // of two operations (a larger and a smaller case) and their ratio.
+    void compare(const std::string &label, const std::string &larger, const std::string &smaller);
     // Prints the summary; returns the largest ratio found.
     double printSummary() const;
-    // The store's time of `operation`; negative when it was not measured.
-    double storeNs(const std::string &operation) const
-    {
-        const auto it = m_pairs.find(operation);
-        return it == m_pairs.end() ? -1 : it->second.storeNs;
-    }
 
 private:
     struct Pair
@@ -31,4 +28,9 @@ private:
     };
     std::map<std::string, Pair> m_pairs;
     std::vector<std::string> m_order;
+    struct Comparison
+    {
+        std::string label, larger, smaller;
+    };
+    std::vector<Comparison> m_comparisons;
 };

@@ -1,10 +1,13 @@
 // The record store at the size of a busy practice: 100 000 patients and a
-// journal of 1 000 000 appointments (and one of 1 000 beside it, to show that
-// reading a day does not grow with the journal). Every operation is measured
-// through the store and as the same work in plain SQL on the same file, over
-// a second connection with the same journal and sync settings.
+// journal of 1 000 000 appointments (and a practice of 1 000 patients with a
+// journal of 1 000 beside it, to show that the work does not grow with the
+// data). Every operation is measured through the store (or the window) and as
+// the cheapest plain SQL giving the same answer on the same file, over a
+// second connection with the same journal and sync settings.
 
 #include "BenchData.h"
+#include "CardBench.h"
+#include "Practice.h"
 #include "RatioReporter.h"
 #include "VisitBench.h"
 
@@ -53,6 +56,8 @@ QSqlDatabase plainConnection(const QString &name, const QString &path)
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    // Read through memory, as the store reads a file on a local disk.
+    pragma.exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
     return db;
 }
 
@@ -95,8 +100,9 @@ void reachByKeySql(benchmark::State &state)
     }
 }
 
-// --- re-reading the card's record set, as every search does (once as a
-// snapshot, once updatable): the keys of all 100 000 patients
+// --- re-reading the card's record set twice (once as a snapshot, once
+// updatable), as every search once did: what it gives is the count and the
+// first record
 
 void rereadStore(benchmark::State &state)
 {
@@ -110,15 +116,14 @@ void rereadStore(benchmark::State &state)
 
 void rereadSql(benchmark::State &state)
 {
-    QSqlQuery query = prepared(files->plainLarge, QStringLiteral("SELECT Id FROM Pacjenci ORDER BY Id"));
+    // The keys are the positions: the last key is the count.
+    QSqlQuery query = prepared(files->plainLarge, QStringLiteral("SELECT max(Id) FROM Pacjenci"));
     for (auto _ : state) {
         for (int pass = 0; pass < 2; ++pass) {
-            QList<qint64> keys;
             query.exec();
-            while (query.next())
-                keys << query.value(0).toLongLong();
+            if (query.next())
+                benchmark::DoNotOptimize(query.value(0));
             query.finish();
-            benchmark::DoNotOptimize(keys.size());
         }
     }
 }
@@ -366,28 +371,26 @@ benchmark::internal::Benchmark *measure(const char *name, Args &&...args)
 
 int main(int argc, char **argv)
 {
-    // The visit window is measured too: offscreen unless a display is asked for.
+    // The card, the lookup and the visit windows are measured as real windows:
+    // offscreen unless a display is asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-    const QString largePath = dir.filePath(QStringLiteral("lekovia.mdb"));
-    const QString smallPath = dir.filePath(QStringLiteral("small.mdb"));
-    std::printf("Making %d patients and %d appointments in %s ...\n", Patients, LargeJournal, qPrintable(dir.path()));
+    std::printf("Making two practices: %d patients and %d appointments, 1 000 and %d ...\n", Patients, LargeJournal,
+                SmallJournal);
     std::fflush(stdout);
     QElapsedTimer making;
     making.start();
-    if (!BenchData::makeMainDatabase(largePath, Patients, LargeJournal)
-        || !BenchData::makeMainDatabase(smallPath, 1000, SmallJournal)) {
+    Practice largePractice;
+    Practice smallPractice;
+    if (!largePractice.make(Patients, LargeJournal) || !smallPractice.make(1000, SmallJournal)) {
         std::fprintf(stderr, "the benchmark databases cannot be made\n");
         return 1;
     }
+    const QString largePath = largePractice.mainDatabasePath();
+    const QString smallPath = smallPractice.mainDatabasePath();
     std::printf("made in %.1f s\n", making.elapsed() / 1000.0);
 
     {
@@ -434,11 +437,12 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the visit benchmarks' installation cannot be made\n");
 
         RatioReporter reporter;
+        registerCardBenchmarks(smallPractice, largePractice, reporter);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.printSummary();
-        printVisitSizeRatios(reporter);
         finishVisitBenchmarks();
 
+        closeCardBenchmarks();
         opened.patients.reset();
         opened.plainLarge.close();
         opened.plainSmall.close();

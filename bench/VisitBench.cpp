@@ -255,23 +255,13 @@ bool registerVisitBenchmarks()
     measure("page < >, 10 visits/sql", pageSql, 1);
     measure("page < >, 1 000 visits/store", pageStore, 2);
     measure("page < >, 1 000 visits/sql", pageSql, 2);
+    measure("open a visit, 1 000 vs 10 visits/large", openVisitStore, 2);
+    measure("open a visit, 1 000 vs 10 visits/small", openVisitStore, 1);
+    measure("page < >, 1 000 vs 10 visits/large", pageStore, 2);
+    measure("page < >, 1 000 vs 10 visits/small", pageStore, 1);
     measure("load a 100 KB text (baseline: RTF reader)/store", loadTextStore);
     measure("load a 100 KB text (baseline: RTF reader)/sql", loadTextReader);
     return true;
-}
-
-void printVisitSizeRatios(const RatioReporter &reporter)
-{
-    for (const char *operation : {"open a visit", "page < >"}) {
-        const double small = reporter.storeNs(std::string(operation) + ", 10 visits");
-        const double large = reporter.storeNs(std::string(operation) + ", 1 000 visits");
-        if (small <= 0 || large < 0)
-            continue;
-        const std::string line = std::string(operation) + ", 1 000 vs 10 visits";
-        std::printf("%-44s %11.2f us %11.2f us   ratio %.2f\n", line.c_str(), large / 1000.0, small / 1000.0,
-                    large / small);
-    }
-    std::fflush(stdout);
 }
 
 void finishVisitBenchmarks()

@@ -120,7 +120,8 @@ public:
     // Runs start-up from its first step (the launch, and a restart from "Sieć").
     void runStartup();
     Startup &startup();
-    // Start-up's step while the splash shows: the main windows load hidden.
+    // Start-up's step while the splash shows: the main windows of the start-up
+    // windows load hidden.
     void loadMainWindows();
 
     // Each window of the program is made once, on first use, and kept until
@@ -145,7 +146,8 @@ public:
     // A successful login: the user's name as typed and the level of the record.
     void completeLogin(const QString &user, const QString &level);
 
-    // Start-up hands over here after the splash click.
+    // Start-up hands over here after the splash click: the login window of the
+    // start-up windows opens (none opens when the program was given none).
     void showLogin();
     // Ends the program (the real main loop quits; a test sees endRequested).
     void endProgram();

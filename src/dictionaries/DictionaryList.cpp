@@ -98,8 +98,11 @@ bool DictionaryList::openSets(const QString &table)
     m_table = table;
     if (m_database) {
         m_records = m_database->openRecordSet(table, RecordSet::Updatable);
+        // The list's own reading is never written through. Opened as an
+        // updatable set it reads only the rows the view shows, by key, so
+        // the patients' list opens as fast at 100 000 as at 100.
         if (m_records)
-            m_rows = m_database->openRecordSet(table, RecordSet::Snapshot);
+            m_rows = m_database->openRecordSet(table, RecordSet::Updatable);
         if (!m_rows)
             m_records.reset();
     }

@@ -42,6 +42,8 @@ DrukOpisu::DrukOpisu(Program &program)
     layout->addLayout(buttons);
     connect(m_print, &QPushButton::clicked, this, &DrukOpisu::print);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Wide enough for the whole caption in a title bar, whose font is often larger.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 3 / 2 + 80);
 }
 
 QCheckBox *DrukOpisu::levelBox(Level level) const

@@ -1,7 +1,5 @@
 #include "patients/Foto.h"
 
-#include "patients/VisitListModel.h"
-
 #include "app/BirthYearAge.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
@@ -133,7 +131,7 @@ void Foto::bindFields()
 
 RecordSet *Foto::searchedPatients()
 {
-    // Every search re-reads the record set: what waits to be saved goes first.
+    // Every search moves the record set: what waits to be saved goes first.
     m_form->saveIfChanged();
     return m_patients.get();
 }

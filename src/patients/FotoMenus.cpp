@@ -1,5 +1,4 @@
-// The patient card's menus and button bar. Items whose windows the
-// program does not have yet are present and disabled.
+// The patient card's menus and button bar.
 #include "patients/Foto.h"
 
 #include "app/HelpBalloon.h"
@@ -9,10 +8,14 @@
 #include "employees/Pracownicy.h"
 #include "login/Admin.h"
 #include "login/BazaHas.h"
+#include "notes/Memo.h"
 #include "patients/DrukOpisu.h"
 #include "patients/PatientSearch.h"
 #include "reminders/Monit.h"
 #include "reminders/ReminderScan.h"
+#include "settings/PrintSelectionWindow.h"
+#include "settings/Stopka.h"
+#include "settings/Ustawienia.h"
 #include "visits/Wizyta.h"
 
 #include <QLineEdit>
@@ -21,6 +24,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -28,14 +32,6 @@ QAction *item(QMenu *menu, const QString &caption, const QString &name)
 {
     QAction *action = menu->addAction(caption);
     action->setObjectName(name);
-    return action;
-}
-
-// An item whose window is built later: shown, never pretending to work.
-QAction *unavailable(QMenu *menu, const QString &caption, const QString &name)
-{
-    QAction *action = item(menu, caption, name);
-    action->setEnabled(false);
     return action;
 }
 
@@ -55,11 +51,17 @@ QMenu *topMenu(QMenuBar *bar, const QString &caption, const QString &name)
     return menu;
 }
 
-void printLevels(QMenu *menu, const QString &prefix)
+// Levels 1 to 3 of a printout's selection window.
+void printLevels(QMenu *menu, const QString &prefix, const std::function<void(int)> &open)
 {
-    unavailable(menu, QStringLiteral("&Pełny"), prefix + QStringLiteral("Pelny"));
-    unavailable(menu, QStringLiteral("&Średni"), prefix + QStringLiteral("Sredni"));
-    unavailable(menu, QStringLiteral("P&odstawowy"), prefix + QStringLiteral("Podstawowy"));
+    const QList<std::pair<QString, QString>> levels{{QStringLiteral("&Pełny"), QStringLiteral("Pelny")},
+                                                    {QStringLiteral("&Średni"), QStringLiteral("Sredni")},
+                                                    {QStringLiteral("P&odstawowy"), QStringLiteral("Podstawowy")}};
+    for (int level = 1; level <= 3; ++level) {
+        const auto &[caption, name] = levels[level - 1];
+        QObject::connect(item(menu, caption, prefix + name), &QAction::triggered, menu,
+                         [open, level] { open(level); });
+    }
 }
 
 } // namespace
@@ -79,7 +81,8 @@ void Foto::buildMenus()
     connect(item(m_fileMenu, QStringLiteral("Kopiuj bazę danych"), QStringLiteral("mnuKopiujBaze")),
             &QAction::triggered, this, &Foto::copyMainDatabase);
     m_fileMenu->addSeparator();
-    unavailable(m_fileMenu, QStringLiteral("&Notatki"), QStringLiteral("mnuNotatki"));
+    connect(item(m_fileMenu, QStringLiteral("&Notatki"), QStringLiteral("mnuNotatki")), &QAction::triggered, this,
+            [this] { m_program.window<Memo>().open(); });
     m_fileMenu->addSeparator();
     connect(item(m_fileMenu, QStringLiteral("&Pracownicy"), QStringLiteral("mnuPracownicy")), &QAction::triggered,
             this, [this] { m_program.window<Pracownicy>().open(); });
@@ -89,13 +92,16 @@ void Foto::buildMenus()
     m_fileMenu->addSeparator();
     QMenu *preferences = submenu(m_fileMenu, QStringLiteral("P&referencje"), QStringLiteral("mnuPreferencje"));
     QMenu *printing = submenu(preferences, QStringLiteral("&Kofiguracja wydruków"), QStringLiteral("mnuKonfiguracjaWydrukow"));
-    unavailable(printing, QStringLiteral("&Stopka"), QStringLiteral("mnuStopka"));
+    connect(item(printing, QStringLiteral("&Stopka"), QStringLiteral("mnuStopka")), &QAction::triggered, this,
+            [this] { m_program.window<Stopka>().open(); });
     printLevels(submenu(printing, QStringLiteral("&Wydruk Karty Pacjenta"), QStringLiteral("mnuWydrukKarty")),
-                QStringLiteral("mnuKarta"));
+                QStringLiteral("mnuKarta"), [this](int level) { m_program.window<KonfPrint>().open(level); });
     printLevels(submenu(printing, QStringLiteral("W&ydruk Wizyty"), QStringLiteral("mnuWydrukWizyty")),
-                QStringLiteral("mnuWizyta"));
-    unavailable(preferences, QStringLiteral("&Województwo"), QStringLiteral("mnuWojewodztwo"));
-    unavailable(preferences, QStringLiteral("&Ustawienia"), QStringLiteral("mnuUstawienia"));
+                QStringLiteral("mnuWizyta"), [this](int level) { m_program.window<KonfPrintW>().open(level); });
+    connect(item(preferences, QStringLiteral("&Województwo"), QStringLiteral("mnuWojewodztwo")), &QAction::triggered,
+            this, [this] { m_program.window<Ustawienia>().open(); });
+    connect(item(preferences, QStringLiteral("&Ustawienia"), QStringLiteral("mnuUstawienia")), &QAction::triggered,
+            this, [this] { m_program.window<Ustawienia>().open(); });
     m_fileMenu->addSeparator();
     // Ends at once: a pending edit is not saved.
     connect(item(m_fileMenu, QStringLiteral("&Koniec"), QStringLiteral("mnuKoniec")), &QAction::triggered, this,

@@ -17,27 +17,63 @@ constexpr int senderSize = 10;
 constexpr int placeSize = 12;
 constexpr int addresseeSize = 30;
 constexpr int hourSize = 26;
+constexpr int smallestSize = 6;
+// Right ends of the columns: the addressee's and the visit date's reach the
+// margin; the lines beside the addressee stop short of it.
+constexpr double margin = 0.95;
+constexpr double leftColumnEnd = 0.48;
 const QString none = QStringLiteral("x");
 
-void setX(PrintLayout &layout, double fraction)
+class Card
 {
-    if (!layout.failed())
-        layout.surface().setCurrentX(PageScale::roundHalfEven(fraction * layout.surface().pageWidth()));
-}
+public:
+    explicit Card(PrintLayout &layout) : m_layout(layout), m_surface(layout.surface()) {}
 
-void setY(PrintLayout &layout, double fraction)
-{
-    if (!layout.failed())
-        layout.surface().setCurrentY(PageScale::roundHalfEven(fraction * layout.surface().pageHeight()));
-}
+    int twipsX(double fraction) const { return PageScale::roundHalfEven(fraction * m_surface.pageWidth()); }
+    int twipsY(double fraction) const { return PageScale::roundHalfEven(fraction * m_surface.pageHeight()); }
+    void setY(double fraction)
+    {
+        if (!m_layout.failed())
+            m_surface.setCurrentY(twipsY(fraction));
+    }
 
-void rightAligned(PrintLayout &layout, double rightEdge, const QString &text, const QFont &windowFont)
-{
-    if (!layout.failed())
-        layout.surface().setCurrentX(PageScale::roundHalfEven(rightEdge * layout.surface().pageWidth()
-                                                              - PrintLayout::windowTextWidth(windowFont, text)));
-    layout.PrintLine(text, layout.printFace(), placeSize);
-}
+    // One line at x, as large as `size` and as the column up to `rightEnd` allows.
+    void line(double x, const QString &text, int size, bool bold, double rightEnd)
+    {
+        if (m_layout.failed())
+            return;
+        m_surface.setCurrentX(twipsX(x));
+        const int room = twipsX(rightEnd) - m_surface.currentX();
+        PrintFont font{m_layout.printFace(), size, bold, false, false};
+        m_surface.setFont(font);
+        while (font.size > smallestSize && m_surface.textWidth(text) > room) {
+            --font.size;
+            m_surface.setFont(font);
+        }
+        print(text);
+    }
+
+    // A line ending at `rightEdge`, its width measured with the window's font.
+    void rightAligned(double rightEdge, const QString &text, const QFont &windowFont)
+    {
+        if (m_layout.failed())
+            return;
+        m_surface.setCurrentX(
+            PageScale::roundHalfEven(rightEdge * m_surface.pageWidth() - PrintLayout::windowTextWidth(windowFont, text)));
+        m_surface.setFont(PrintFont{m_layout.printFace(), placeSize, false, false, false});
+        print(text);
+    }
+
+private:
+    void print(const QString &text)
+    {
+        if (!m_surface.printLine(text) && m_surface.hasFailed())
+            m_layout.fail();
+    }
+
+    PrintLayout &m_layout;
+    PrinterSurface &m_surface;
+};
 
 } // namespace
 
@@ -51,13 +87,13 @@ void draw(PrintLayout &layout, const QStringList &header, const Settings &settin
     surface.setOrientation(PageOrientation::Landscape);
 
     layout.BeginPrintout();
-    const QString face = layout.printFace();
+    Card card(layout);
     const QString town = settings.value(QStringLiteral("Miasto"));
-    rightAligned(layout, 0.5, town + QLatin1Char(' ') + ShortDate::format(clock.today()), windowFont);
-    rightAligned(layout, 0.45, ShortDate::formatTime(clock.now().time()), windowFont);
+    card.rightAligned(0.5, town + QLatin1Char(' ') + ShortDate::format(clock.today()), windowFont);
+    card.rightAligned(0.45, ShortDate::formatTime(clock.now().time()), windowFont);
 
-    layout.SetPrintPosition(0.1f, 0.05f);
-    layout.PrintLine(settings.value(QStringLiteral("Nazwa1")), face, senderSize, true);
+    card.setY(0.05);
+    card.line(0.1, settings.value(QStringLiteral("Nazwa1")), senderSize, true, leftColumnEnd);
     const QStringList sender{
         settings.value(QStringLiteral("Nazwa2")),
         settings.value(QStringLiteral("Nazwa3")),
@@ -65,34 +101,23 @@ void draw(PrintLayout &layout, const QStringList &header, const Settings &settin
         settings.value(QStringLiteral("Kod")) + QLatin1Char(' ') + town,
         QStringLiteral("NIP ") + settings.value(QStringLiteral("NIP")),
     };
-    for (const QString &line : sender) {
-        setX(layout, 0.1);
-        layout.PrintLine(line, face, senderSize);
-    }
+    for (const QString &line : sender)
+        card.line(0.1, line, senderSize, false, leftColumnEnd);
 
-    setY(layout, 0.4);
-    setX(layout, 0.5);
-    layout.PrintLine(header.mid(0, 3).join(QLatin1Char(' ')), face, addresseeSize, true);
-    setX(layout, 0.5);
-    layout.PrintLine(header.value(3), face, addresseeSize);
-    setX(layout, 0.5);
-    layout.PrintLine(header.value(4), face, addresseeSize);
+    card.setY(0.4);
+    card.line(0.5, header.mid(0, 3).join(QLatin1Char(' ')), addresseeSize, true, margin);
+    card.line(0.5, header.value(3), addresseeSize, false, margin);
+    card.line(0.5, header.value(4), addresseeSize, false, margin);
 
-    setY(layout, 0.25);
-    if (header.value(5) != none) {
-        setX(layout, 0.1);
-        layout.PrintLine(QStringLiteral("Data wizyty: ") + header.value(5), face, addresseeSize, true);
-    }
-    if (header.value(6) != none) {
-        setX(layout, 0.1);
-        layout.PrintLine(QStringLiteral("Godzina: ") + header.value(6), face, hourSize);
-    }
+    card.setY(0.25);
+    if (header.value(5) != none)
+        card.line(0.1, QStringLiteral("Data wizyty: ") + header.value(5), addresseeSize, true, margin);
+    if (header.value(6) != none)
+        card.line(0.1, QStringLiteral("Godzina: ") + header.value(6), hourSize, false, leftColumnEnd);
 
     layout.SectionGap();
-    for (const QString &line : header.mid(7)) {
-        setX(layout, 0.1);
-        layout.PrintLine(line, face, hourSize);
-    }
+    for (const QString &line : header.mid(7))
+        card.line(0.1, line, hourSize, false, leftColumnEnd);
 
     layout.endDocument();
     surface.setPaperSize(paper);

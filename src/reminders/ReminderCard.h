@@ -7,8 +7,14 @@ class PrintLayout;
 class QFont;
 class Settings;
 
-// The address card of one reminder, on a C6 envelope in landscape: the
-// practice as sender, the patient as addressee, the date and hour of the visit.
+// The address card of one reminder, on a C6 envelope in landscape: the place
+// and date at the top, the practice as sender at the top left, the date and
+// hour of the visit on the left, the patient as addressee on the right half.
+//
+// The envelope is one page. Sizes are points as they print, not scaled up to
+// the small page (which would grow a 30 pt name to 78 pt and push the town and
+// the visit's date onto a second page); a line that would run past its column
+// is printed smaller, down to 6 pt, so that every line stays whole on the card.
 namespace ReminderCard {
 
 // `header` holds the header file's lines (at least seven). The paper size and

@@ -34,20 +34,29 @@ QString letterFile(const QString &appDir, const QString &key, int index)
     return directory(appDir) + key + QString::number(index) + QStringLiteral(".rtf");
 }
 
-QList<int> indexesOf(const QString &appDir, const QString &key)
+QHash<QString, QList<int>> indexesOf(const QString &appDir, const QStringList &keys)
 {
     // The index is written without leading zeros; "0" alone is index 0.
     static const QRegularExpression name(QStringLiteral("^(\\d{6})(0|[1-9]\\d{0,8})\\.txt$"),
                                          QRegularExpression::CaseInsensitiveOption);
-    QList<int> indexes;
+    QHash<QString, QList<int>> indexes;
+    QStringList patterns;
+    for (const QString &key : keys)
+        patterns << key + QStringLiteral("*");
     const QDir dir(directory(appDir));
-    for (const QFileInfo &entry : dir.entryInfoList({key + QStringLiteral("*")}, QDir::Files)) {
-        const QRegularExpressionMatch match = name.match(entry.fileName());
-        if (match.hasMatch() && match.captured(1) == key)
-            indexes << match.captured(2).toInt();
+    for (const QString &fileName : dir.entryList(patterns, QDir::Files)) {
+        const QRegularExpressionMatch match = name.match(fileName);
+        if (match.hasMatch() && keys.contains(match.captured(1)))
+            indexes[match.captured(1)] << match.captured(2).toInt();
     }
-    std::sort(indexes.begin(), indexes.end());
+    for (QList<int> &list : indexes)
+        std::sort(list.begin(), list.end());
     return indexes;
+}
+
+QList<int> indexesOf(const QString &appDir, const QString &key)
+{
+    return indexesOf(appDir, QStringList{key}).value(key);
 }
 
 int lowestFreeIndex(const QString &appDir, const QString &key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,8 @@ QString letterFile(const QString &appDir, const QString &key, int index);
 // The indexes of the headers of one key present in the directory, in order.
 // Every index counts, so that a removed reminder does not hide those after it.
 QList<int> indexesOf(const QString &appDir, const QString &key);
+// The same for several keys, from one reading of the directory.
+QHash<QString, QList<int>> indexesOf(const QString &appDir, const QStringList &keys);
 // The lowest index from 0 whose header does not exist.
 int lowestFreeIndex(const QString &appDir, const QString &key);
 

@@ -46,11 +46,15 @@ QList<QDate> scanDays(QDate today, int leadTime)
 
 QList<Found> dueReminders(const QString &appDir, QDate today, int leadTime)
 {
+    const QList<QDate> days = scanDays(today, leadTime);
+    QStringList keys;
+    for (const QDate &day : days)
+        keys << ReminderFiles::dateKey(day);
+    const QHash<QString, QList<int>> indexes = ReminderFiles::indexesOf(appDir, keys);
     QList<Found> found;
-    for (const QDate &day : scanDays(today, leadTime)) {
-        const QString key = ReminderFiles::dateKey(day);
-        for (int index : ReminderFiles::indexesOf(appDir, key))
-            found << Found{day, index, ReminderFiles::headerFile(appDir, key, index)};
+    for (int i = 0; i < days.size(); ++i) {
+        for (int index : indexes.value(keys[i]))
+            found << Found{days[i], index, ReminderFiles::headerFile(appDir, keys[i], index)};
     }
     return found;
 }

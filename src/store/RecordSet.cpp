@@ -725,21 +725,23 @@ bool RecordSet::findFrom(int start, const Criterion &criterion)
     return true;
 }
 
-// One statement in the common case. A condition an index narrows asks the
-// index first: when few records match it holds them all. When many do, one is
-// most likely close after the start, so a short pass in key order finds it;
-// only when none is there does the index list the rest.
+// One statement in the common case. A condition an index narrows is first
+// tried on the few records after the start, where a common name matches at
+// once; then the index says whether only a few records match, and gives the
+// first of them; only a name both common and far away needs a longer pass.
 bool RecordSet::findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *found)
 {
     constexpr int FewMatches = 64;
-    constexpr int NearbyRecords = 2048;
+    constexpr int CloseBy = 64;
+    constexpr int FurtherOn = 2048;
     const SqlDialect &dialect = m_connection->dialect();
     const QString rowKey = dialect.rowKey();
     const QString where = QStringLiteral(" WHERE (") + wanted.condition + QStringLiteral(") AND ") + rowKey;
     QString error;
     *found = 0;
 
-    const auto run = [&](const QString &sql, const QVariantList &bounds, int limit, QList<qint64> *keys) {
+    // The first column of the one row `sql` gives; `values` are bound after the condition's own.
+    const auto first = [&](const QString &sql, const QVariantList &values, QVariantList *row, int columns = 1) {
         const auto query = m_connection->prepared(sql, &error);
         if (!query)
             return fail(error);
@@ -747,50 +749,56 @@ bool RecordSet::findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *fo
         int i = 0;
         for (const QVariant &value : wanted.values)
             query->bindValue(i++, value);
-        for (const QVariant &bound : bounds)
-            query->bindValue(i++, bound);
+        for (const QVariant &value : values)
+            query->bindValue(i++, value);
         if (!query->exec())
             return fail(query->lastError().text());
-        while (keys->size() < limit && query->next()) {
-            if (!query->value(0).isNull())
-                *keys << query->value(0).toLongLong();
+        row->clear();
+        if (query->next()) {
+            for (int c = 0; c < columns; ++c)
+                *row << query->value(c);
         }
         if (query->lastError().isValid())
             return fail(query->lastError().text());
         return true;
     };
-    QList<qint64> keys;
+    const QString inKeyOrder = QStringLiteral("SELECT ") + rowKey + QStringLiteral(" FROM ")
+        + dialect.inKeyOrder(m_table->quotedName) + where + QStringLiteral(" >= ? AND ") + rowKey
+        + QStringLiteral(" < ? ORDER BY ") + rowKey + QStringLiteral(" LIMIT 1");
+    QVariantList row;
 
     if (!wanted.seeksIndex) {
-        if (!run(QStringLiteral("SELECT ") + rowKey + QStringLiteral(" FROM ") + m_table->quotedName + where
-                     + QStringLiteral(" >= ? ORDER BY ") + rowKey + QStringLiteral(" LIMIT 1"),
-                 {fromKey}, 1, &keys))
+        if (!first(QStringLiteral("SELECT ") + rowKey + QStringLiteral(" FROM ") + m_table->quotedName + where
+                       + QStringLiteral(" >= ? ORDER BY ") + rowKey + QStringLiteral(" LIMIT 1"),
+                   {fromKey}, &row))
             return false;
-        *found = keys.value(0);
+        *found = row.value(0).toLongLong();
         return true;
     }
 
-    if (!run(QStringLiteral("SELECT ") + rowKey + QStringLiteral(" FROM ") + m_table->quotedName + where
-                 + QStringLiteral(" >= ? LIMIT ") + QString::number(FewMatches + 1),
-             {fromKey}, FewMatches + 1, &keys))
+    if (!first(inKeyOrder, {fromKey, fromKey + CloseBy}, &row))
         return false;
-    if (keys.size() <= FewMatches) {
-        *found = keys.isEmpty() ? 0 : *std::min_element(keys.cbegin(), keys.cend());
+    if (!row.isEmpty()) {
+        *found = row.value(0).toLongLong();
         return true;
     }
-    keys.clear();
-    const qint64 nearbyEnd = fromKey + NearbyRecords;
-    if (!run(QStringLiteral("SELECT ") + rowKey + QStringLiteral(" FROM ") + dialect.inKeyOrder(m_table->quotedName)
-                 + where + QStringLiteral(" >= ? AND ") + rowKey + QStringLiteral(" < ? ORDER BY ") + rowKey
-                 + QStringLiteral(" LIMIT 1"),
-             {fromKey, nearbyEnd}, 1, &keys))
+    if (!first(QStringLiteral("SELECT count(*), min(k) FROM (SELECT ") + rowKey + QStringLiteral(" AS k FROM ")
+                   + m_table->quotedName + where + QStringLiteral(" >= ? LIMIT ") + QString::number(FewMatches + 1)
+                   + QLatin1Char(')'),
+               {fromKey}, &row, 2))
         return false;
-    if (keys.isEmpty()
-        && !run(QStringLiteral("SELECT min(") + rowKey + QStringLiteral(") FROM ") + m_table->quotedName + where
-                    + QStringLiteral(" >= ?"),
-                {nearbyEnd}, 1, &keys))
+    if (row.value(0).toInt() <= FewMatches) {
+        *found = row.value(1).toLongLong();
+        return true;
+    }
+    if (!first(inKeyOrder, {fromKey + CloseBy, fromKey + FurtherOn}, &row))
         return false;
-    *found = keys.value(0);
+    if (row.isEmpty()
+        && !first(QStringLiteral("SELECT min(") + rowKey + QStringLiteral(") FROM ") + m_table->quotedName + where
+                      + QStringLiteral(" >= ?"),
+                  {fromKey + FurtherOn}, &row))
+        return false;
+    *found = row.value(0).toLongLong();
     return true;
 }
 

@@ -44,6 +44,11 @@ bool SqliteDialect::prepareConnection(QSqlDatabase &db) const
         const bool wal = answered && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
         m_journalMode = wal ? JournalMode::Wal : JournalMode::Delete;
     }
+    // On a local disk the file is read through memory: a search passing over
+    // many records then costs no system call per page, however large the
+    // file. A network share keeps plain reads.
+    if (m_journalMode == JournalMode::Wal)
+        run(db, QStringLiteral("PRAGMA mmap_size = %1").arg(MemoryMappedBytes));
     // FULL in both modes: an update that has returned is on the disk, power cut
     // included. (NORMAL under WAL survives a killed process but may lose the
     // last commits when the power goes; one fsync per saved keystroke is

@@ -37,6 +37,8 @@ public:
     bool isEngineTable(const QString &name) const override;
     QString copyStatement() const override { return QStringLiteral("VACUUM INTO ?"); }
 
+    // How much of a file on a local disk is read through memory.
+    static constexpr qint64 MemoryMappedBytes = qint64(256) << 20;
     // How long a connection waits for another one's write to end.
     static constexpr int BusyTimeoutMs = 5000;
 

@@ -1,5 +1,7 @@
 #include "visits/GeneralTab.h"
 
+#include "app/DateBox.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +22,14 @@ QLineEdit *lineBox(QWidget *parent, const QString &name, int width = 0)
     box->setObjectName(name);
     if (width > 0)
         box->setFixedWidth(width);
+    return box;
+}
+
+DateBox *dateBox(QWidget *parent, const QString &field)
+{
+    auto *box = new DateBox(parent);
+    box->setObjectName(field);
+    box->setFixedWidth(90);
     return box;
 }
 
@@ -65,11 +75,11 @@ GeneralTab::GeneralTab(QWidget *parent) : QWidget(parent)
     surname = lineBox(this, QStringLiteral("patientSurname"));
     firstName->setReadOnly(true);
     surname->setReadOnly(true);
-    date = lineBox(this, QStringLiteral("data"), 90);
+    date = dateBox(this, QStringLiteral("data"));
     diagnosis = textArea(this, QStringLiteral("Rozpoznanie"));
     drugs = textArea(this, QStringLiteral("Leki"));
-    sickLeaveFrom = lineBox(this, QStringLiteral("ZwolnienieOd"), 90);
-    sickLeaveTo = lineBox(this, QStringLiteral("ZwolnienieDo"), 90);
+    sickLeaveFrom = dateBox(this, QStringLiteral("ZwolnienieOd"));
+    sickLeaveTo = dateBox(this, QStringLiteral("ZwolnienieDo"));
     bloodPressure = lineBox(this, QStringLiteral("Cisnienie"), 90);
     badanie = checkBox(this, QStringLiteral("Badanie"), QStringLiteral("B"));
     zabieg = checkBox(this, QStringLiteral("Zabieg"), QStringLiteral("Z"));

@@ -21,6 +21,7 @@ public:
     QLineEdit *firstName;
     QLineEdit *surname;
 
+    // Date boxes: digits and the separators only.
     QLineEdit *date;            // data
     QPlainTextEdit *diagnosis;  // Rozpoznanie
     QPlainTextEdit *drugs;      // Leki

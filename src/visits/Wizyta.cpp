@@ -492,8 +492,13 @@ bool Wizyta::takeNextAppointment(int visitId, const QString &date, const QString
         // Shown-only boxes: the record takes the two fields itself.
         m_visit->setValue(QStringLiteral("NastBad"), date);
         m_visit->setValue(QStringLiteral("NastBadG"), time);
-        if (!m_form->save())
+        if (!m_form->save()) {
+            // Not taken: the book writes the record itself or keeps the
+            // hand-off pending, so the chosen slot is not lost.
+            m_visit->cancelUpdate();
             m_form->load();
+            return false;
+        }
     }
     raise();
     activateWindow();

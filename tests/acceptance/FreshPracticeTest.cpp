@@ -3,7 +3,7 @@
 #include "login/Haslo.h"
 #include "patients/Foto.h"
 #include "store/Schema.h"
-#include "support/Launch.h"
+#include "support/Workstation.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
@@ -71,8 +71,8 @@ private slots:
 
         // First launch: the administrator sets a password, then logs in with it.
         {
-            Launch first(installation);
-            QVERIFY(first.clickSplash());
+            Workstation first(installation);
+            QVERIFY(first.launch());
             QCOMPARE(first.dialogs.messages(),
                      QStringList{QStringLiteral("Pierwsze uruchomienie programu\rWprowadź hasło administratora")});
             Admin &admin = first.program.window<Admin>();
@@ -100,8 +100,8 @@ private slots:
 
         // A reader sees the card locked and cannot add.
         {
-            Launch reader(installation);
-            QVERIFY(reader.clickSplash());
+            Workstation reader(installation);
+            QVERIFY(reader.launch());
             logIn(reader.program, QStringLiteral("Ola"), QStringLiteral("o1"));
             QVERIFY(reader.dialogs.messages().isEmpty());
             Foto &card = reader.program.window<Foto>();
@@ -120,8 +120,8 @@ private slots:
 
         // A member of staff with read and write edits the card.
         {
-            Launch staff(installation);
-            QVERIFY(staff.clickSplash());
+            Workstation staff(installation);
+            QVERIFY(staff.launch());
             logIn(staff.program, QStringLiteral("Jan"), QStringLiteral("j2"));
             Foto &card = staff.program.window<Foto>();
             QVERIFY(card.isVisible());

@@ -10,6 +10,7 @@
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -115,13 +116,15 @@ private slots:
         QCOMPARE(visit.drugs->text(), QStringLiteral("Polopiryna"));
         visit.drugs->setFocus(Qt::TabFocusReason);
         visit.drugs->moveCursor(QTextCursor::End);
+        WindowDriver driver(visit.window);
         if (typed)
-            typeText(visit.drugs, QStringLiteral(" 3 x dziennie, łyżeczka"));
+            driver.type(QStringLiteral("Leki"), QStringLiteral(" 3 x dziennie, łyżeczka"));
         else
             visit.drugs->textCursor().insertText(QStringLiteral(" 3 x dziennie, łyżeczka"));
         QCOMPARE(visit.stored(QStringLiteral("Leki")).toString(), QStringLiteral("Polopiryna"));
 
-        visit.pressure->setFocus(Qt::TabFocusReason);
+        driver.leave(QStringLiteral("Leki"));
+        QVERIFY(visit.pressure->hasFocus());
         QCOMPARE(visit.stored(QStringLiteral("Leki")).toString(), QStringLiteral("Polopiryna 3 x dziennie, łyżeczka"));
         QVERIFY(!visit.form.hasUnsavedChanges());
     }

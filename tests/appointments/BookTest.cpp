@@ -11,6 +11,7 @@
 #include "visits/VisitFixture.h"
 #include "visits/Wizyta.h"
 #include "printing/PrintLayout.h"
+#include "printing/PrinterFactory.h"
 #include "support/RecordingPrinter.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -63,10 +64,7 @@ struct Workstation
 
     explicit Workstation(const TestInstallation &installation, QDate today = handOffDay)
     {
-        program.AppDir = installation.appDir();
-        program.DataDir = installation.dataDir();
-        program.installation.read(InstallationSettings::fileName(program.AppDir));
-        SettingsFile::read(SettingsFile::fileName(program.AppDir), program.settings);
+        program.takeOverPaths({installation.appDir(), installation.dataDir()});
         program.CurrentUser = QStringLiteral("Admin");
         program.CurrentLevel = AccessLevel::administrator();
         clock.set(today);

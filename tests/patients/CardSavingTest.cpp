@@ -13,6 +13,7 @@
 #include "store/SqliteDialect.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
+#include "support/Workstation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,24 +49,6 @@ bool run(const QString &program, const QStringList &arguments)
 {
     return QProcess::execute(program, arguments) == 0;
 }
-
-// A workstation: a Program with its own dialogs, on the data folder of `installation`.
-class Workstation
-{
-public:
-    explicit Workstation(TestInstallation &installation) : program(dialogs, clock, printers)
-    {
-        program.PathsFileName = installation.pathsFile();
-        program.AppDir = installation.appDir();
-        program.DataDir = installation.dataDir();
-        program.installation.read(InstallationSettings::fileName(installation.appDir()));
-        SettingsFile::read(SettingsFile::fileName(installation.appDir()), program.settings);
-    }
-    ScriptedDialogs dialogs;
-    FixedClock clock;
-    RecordingPrinterFactory printers;
-    Program program;
-};
 
 // The card of a test installation holding `records`, logged in at `level`.
 class Card

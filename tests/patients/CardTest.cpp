@@ -11,8 +11,12 @@
 #include "employees/Pracownicy.h"
 #include "login/Admin.h"
 #include "login/BazaHas.h"
+#include "notes/Memo.h"
 #include "patients/Foto.h"
 #include "patients/VisitList.h"
+#include "settings/PrintSelectionWindow.h"
+#include "settings/Stopka.h"
+#include "settings/Ustawienia.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -692,9 +696,6 @@ void CardTest::bottomPaneAndMenus()
     QCOMPARE(card.dialogs().shown().last().title, QStringLiteral("O programie..."));
     QVERIFY(card.dialogs().lastMessage().contains(QStringLiteral(KURANDIS_VERSION)));
 
-    // Windows the program does not have yet are offered, never pretended.
-    for (const char *name : {"mnuNotatki", "mnuUstawienia"})
-        QVERIFY2(!card.action(QLatin1String(name))->isEnabled(), name);
     QCOMPARE(card.action(QStringLiteral("mnuKoniec"))->text(), QStringLiteral("&Koniec"));
     QVERIFY(card.action(QStringLiteral("mnuSiec"))->isEnabled());
 }
@@ -723,6 +724,18 @@ void CardTest::menusOpenTheirWindows()
     QVERIFY(!program.StartupRestartPending);
     card.action(QStringLiteral("mnuDzien"))->trigger();
     QVERIFY(program.window<Termin>().isVisible());
+
+    card.action(QStringLiteral("mnuNotatki"))->trigger();
+    QVERIFY(program.window<Memo>().isVisible());
+    card.action(QStringLiteral("mnuStopka"))->trigger();
+    QVERIFY(program.window<Stopka>().isVisible());
+    card.action(QStringLiteral("mnuKartaSredni"))->trigger();
+    QCOMPARE(program.window<KonfPrint>().level(), 2);
+    card.action(QStringLiteral("mnuWizytaPodstawowy"))->trigger();
+    QCOMPARE(program.window<KonfPrintW>().level(), 3);
+    QVERIFY(program.window<KonfPrint>().isVisible() && program.window<KonfPrintW>().isVisible());
+    card.action(QStringLiteral("mnuWojewodztwo"))->trigger();
+    QVERIFY(program.window<Ustawienia>().isVisible());
 }
 
 void CardTest::screenshot()

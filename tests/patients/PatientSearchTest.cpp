@@ -196,6 +196,23 @@ private slots:
         QCOMPARE(card.state.findNextBalloonText(), QStringLiteral("Nazwisko=mak"));
     }
 
+    void searchFindsPatientsAddedElsewhere()
+    {
+        Patients card(Patients::surnames({"Kowalski", "Nowak"}));
+        QVERIFY(card.isValid());
+        card.showPatient(2);
+        // Another workstation adds a patient after the card was read.
+        std::unique_ptr<Database> other = card.installation.openDatabase(Schema::mainDatabase());
+        std::unique_ptr<RecordSet> elsewhere = other->openRecordSet(QStringLiteral("Pacjenci"));
+        QVERIFY(elsewhere->addNew() && elsewhere->setValue(QStringLiteral("Nazwisko"), QStringLiteral("Kowalczyk"))
+                && elsewhere->update());
+
+        QVERIFY(FindNextPatient(card.program(), card, QStringLiteral("Nazwisko"), QStringLiteral("kowal")));
+        QCOMPARE(card.shownKey(), 3);
+        QVERIFY(card.dialogs().shown().isEmpty());
+        QCOMPARE(card.set->recordCount(), 3);
+    }
+
     void readerCardStaysReadOnly()
     {
         Patients card(Patients::surnames({"Kowalski", "Nowak"}));

@@ -4,9 +4,8 @@
 #include "printing/PrinterFactory.h"
 #include "support/FixedClock.h"
 #include "support/RecordingPrinterFactory.h"
-#include "support/ScriptedDialogs.h"
-
 #include "store/Database.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
 #include <memory>

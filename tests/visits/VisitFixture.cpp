@@ -3,9 +3,6 @@
 #include "app/TextFile.h"
 #include "patients/Foto.h"
 #include "patients/VisitList.h"
-#include "store/Criterion.h"
-#include "store/Database.h"
-#include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "visits/Wizyta.h"
 
@@ -18,17 +15,8 @@ VisitFixture::VisitFixture(const QString &level)
 {
     if (!installation.isValid())
         return;
-    auto database = program().openDatabase(Schema::mainDatabase());
-    auto patients = database->openRecordSet(QStringLiteral("Pacjenci"));
-    const QList<std::pair<QString, QString>> names = {{"Kowalski", "Jan"}, {"Żółkiewska", "Łucja"}};
-    for (const auto &[surname, firstName] : names) {
-        patients->addNew();
-        patients->setValue(QStringLiteral("Nazwisko"), surname);
-        patients->setValue(QStringLiteral("Imie"), firstName);
-        patients->setValue(QStringLiteral("Adres"), QStringLiteral("Polna 3"));
-        patients->setValue(QStringLiteral("User"), QStringLiteral("Admin"));
-        patients->update();
-    }
+    for (const auto &[surname, firstName] : QList<std::pair<QString, QString>>{{"Kowalski", "Jan"}, {"Żółkiewska", "Łucja"}})
+        patients.add({{"Nazwisko", surname}, {"Imie", firstName}, {"Adres", "Polna 3"}, {"User", "Admin"}});
     program().loadMainWindows();
     program().completeLogin(QStringLiteral("Admin"), level);
 }
@@ -50,14 +38,7 @@ QObject *VisitFixture::windowObject()
 
 int VisitFixture::storeVisit(const QVariantMap &fields)
 {
-    auto database = program().openDatabase(Schema::mainDatabase());
-    auto visits = database->openRecordSet(QStringLiteral("wizyta"));
-    if (!visits->addNew())
-        return 0;
-    const int id = visits->counterValue().toInt();
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        visits->setValue(it.key(), it.value());
-    return visits->update() ? id : 0;
+    return visits.add(fields);
 }
 
 void VisitFixture::listVisit(int visitId, const QString &date, const QString &kind)
@@ -82,21 +63,12 @@ QList<int> VisitFixture::storeListedVisits(int count)
 
 QVariant VisitFixture::storedVisit(int id, const QString &field)
 {
-    auto database = Database::open(installation.dataDir() + Schema::mainDatabase(),
-                                   program().installation.databasePassword);
-    if (!database)
-        return QStringLiteral("<no database>");
-    auto set = database->openRecordSet(QStringLiteral("wizyta"), RecordSet::Snapshot);
-    if (!set->findFirst(Criterion::exactly(QStringLiteral("id"), id)))
-        return QStringLiteral("<no visit %1>").arg(id);
-    return set->value(field);
+    return visits.value(id, field);
 }
 
 int VisitFixture::storedVisitCount()
 {
-    auto database = Database::open(installation.dataDir() + Schema::mainDatabase(),
-                                   program().installation.databasePassword);
-    return database ? database->openRecordSet(QStringLiteral("wizyta"), RecordSet::Snapshot)->recordCount() : -1;
+    return visits.count();
 }
 
 QByteArray VisitFixture::listFile(int patientId) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 
 #include <QTest>
@@ -41,6 +42,8 @@ public:
     QObject *windowObject();
 
     TestInstallation installation{TestInstallation::Printers::System};
+    StoredTable patients{installation, QStringLiteral("lekovia.mdb"), QStringLiteral("Pacjenci")};
+    StoredTable visits{installation, QStringLiteral("lekovia.mdb"), QStringLiteral("wizyta")};
 };
 
 template <class W> W *VisitFixture::child(const QString &name)

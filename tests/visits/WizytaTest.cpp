@@ -7,6 +7,7 @@
 #include "app/TextFile.h"
 #include "dictionaries/ULICA.h"
 #include "patients/Foto.h"
+#include "reminders/Monit.h"
 #include "richtext/FieldMark.h"
 #include "richtext/RichTextEdit.h"
 #include "store/Database.h"
@@ -33,6 +34,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -353,6 +356,11 @@ private slots:
             QVERIFY(box->isReadOnly());
         QVERIFY(!g.drugFont->isEnabled());
         typeText(g.sickLeaveTo, "01.02.09");
+        QTest::mouseClick(g.drugDictionary, Qt::LeftButton);
+        ULICA &dictionary = f.program().window<ULICA>();
+        dictionary.insertEntry();
+        dictionary.insertEntry();
+        QCOMPARE(g.drugs->toPlainText(), QString());
         QTest::mouseClick(g.kontrola, Qt::LeftButton);
         QTest::mouseClick(g.reminder, Qt::LeftButton);
         for (int i = 0; i < w.tabs()->count(); ++i) {
@@ -443,9 +451,16 @@ private slots:
         QVERIFY(reminder->isChecked());
         QCOMPARE(f.storedVisit(id, "Monit").toBool(), true);
         QCOMPARE(f.storedVisit(id, "MonitPrzyg").toInt(), 1);
+        Monit &letter = f.program().window<Monit>();
+        QVERIFY(letter.isVisible());
+        QCOMPARE(letter.field(6)->text(), QString("22.06.09"));
+        letter.close();
         QTest::mouseClick(reminder, Qt::LeftButton);
         QCOMPARE(f.storedVisit(id, "Monit").toBool(), false);
+        QTest::mouseClick(reminder, Qt::LeftButton);
+        QCOMPARE(f.storedVisit(id, "Monit").toBool(), true);
         QCOMPARE(f.storedVisit(id, "MonitPrzyg").toInt(), 1);
+        QVERIFY(!letter.isVisible());
     }
 
     void sickLeaveStoredOnceADate()
@@ -517,6 +532,36 @@ private slots:
         f.program().PendingHandOff = {};
         QTest::mouseClick(w.general()->appointmentButton, Qt::LeftButton);
         QVERIFY(!f.program().PendingHandOff.isPending());
+    }
+
+    // A visit that cannot be saved does not take the slot: the hand-off
+    // stays pending, so the chosen date and time are not lost.
+    void appointmentNotTakenWhenTheVisitCannotBeSaved()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        const int id = w.shownVisitId();
+        QTest::mouseClick(w.general()->appointmentButton, Qt::LeftButton);
+        {
+            QSqlDatabase lock = QSqlDatabase::addDatabase("QSQLITE", "other-workstation");
+            lock.setDatabaseName(f.installation.dataDir() + "lekovia.mdb");
+            QVERIFY(lock.open());
+            QVERIFY(QSqlQuery(lock).exec("BEGIN EXCLUSIVE"));
+            QVERIFY(!completeHandOff(f.program(), "22.06.09", "08:15"));
+            QVERIFY(QSqlQuery(lock).exec("COMMIT"));
+            lock.close();
+        }
+        QSqlDatabase::removeDatabase("other-workstation");
+        QVERIFY(f.program().PendingHandOff.isPending());
+        QCOMPARE(f.program().PendingHandOff.visitId, id);
+        QVERIFY(f.dialogs().messages().join('|').contains("Nie można zapisać następnego terminu (22.06.09 08:15)"));
+        QCOMPARE(w.general()->nextDate->text(), QString());
+        QCOMPARE(f.storedVisit(id, "NastBad").toString(), QString());
+
+        // Once the file is free, the same slot goes into the visit.
+        QVERIFY(completeHandOff(f.program(), "22.06.09", "08:15"));
+        QCOMPARE(f.storedVisit(id, "NastBad").toString(), QString("22.06.09"));
     }
 
     void diagnosisAndDrugsPrint()

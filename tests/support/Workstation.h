@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/Program.h"
+#include "app/Start.h"
+#include "app/Startup.h"
+#include "support/FixedClock.h"
+#include "support/RecordingPrinterFactory.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestInstallation.h"
+
+#include <QTest>
+
+// Another workstation on a test installation: a program of its own (dialogs,
+// clock, printers, connections) that has taken over the installation's paths
+// and settings as start-up does, and knows the paths file the installer wrote.
+// launch() instead starts it as a person does, from that paths file: start-up
+// up to the splash and its click, bringing up the login, the patient card and
+// the visit window. Several launches one after another are several working days.
+struct Workstation {
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    RecordingPrinterFactory printers;
+    Program program{dialogs, clock, printers};
+
+    explicit Workstation(const TestInstallation &installation,
+                         StartupWindows windows = TestInstallation::programWindows())
+    {
+        program.PathsFileName = installation.pathsFile();
+        program.setStartupWindows(std::move(windows));
+        program.takeOverPaths({installation.appDir(), installation.dataDir()});
+    }
+
+    // Start-up from the paths file up to the splash, then its click: the login is next.
+    bool launch()
+    {
+        if (program.startup().run() != Startup::Outcome::SplashShown)
+            return false;
+        QTest::mouseClick(program.startup().splash(), Qt::LeftButton);
+        return true;
+    }
+};
