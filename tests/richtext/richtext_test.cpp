@@ -370,6 +370,17 @@ void RichTextTest::damagedInputGivesWhatCanBeRead_data()
     QTest::addRow("\\* before a group") << QByteArray("{\\rtf1 {\\*}{\\b x}}") << QStringLiteral("x");
     QTest::addRow("field without instruction") << QByteArray("{\\rtf1{\\field{\\fldrslt x}}}") << QStringLiteral("x");
     QTest::addRow("instruction outside a field") << QByteArray("{\\rtf1{\\fldinst y}x}") << QStringLiteral("x");
+    // Found by fuzzing.
+    QTest::addRow("cell edges past the page, and back")
+        << QByteArray("{\\rtf1\\trowd\\trleft-31680\\cellx31680\\cellx31680\\cellx100\\pard\\intbl a\\cell b\\cell c\\cell\\row}")
+        << QStringLiteral("\na\nb\nc\n");
+    QTest::addRow("older list form after the level")
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23}{\\listlevel\\levelnfc0}\\listid1}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1\\ilvl1{\\*\\pn\\pnlvlblt} a\\par}")
+        << QStringLiteral(" a\n");
+    QTest::addRow("page break after a table row")
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\pard\\intbl a\\cell\\row\\pard\\page b\\par}") << QStringLiteral("\na\nb\n");
+    QTest::addRow("a list's only item read twice") << QByteArray("{\\rtf{\\pn\\pnlvl}\\cell") << QStringLiteral("\n\n");
 }
 
 void RichTextTest::damagedInputGivesWhatCanBeRead()
