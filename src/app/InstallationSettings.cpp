@@ -15,7 +15,17 @@ const QString printerKey = QStringLiteral("printer/output");
 const QString pdfFolderKey = QStringLiteral("printer/pdfFolder");
 const QString pdfValue = QStringLiteral("pdf");
 const QString systemValue = QStringLiteral("system");
+const QString previewValue = QStringLiteral("preview");
 } // namespace
+
+InstallationSettings::PrinterOutput InstallationSettings::printerOutputFrom(const QString &value)
+{
+    if (value == pdfValue)
+        return PrinterOutput::PdfFolder;
+    if (value == previewValue)
+        return PrinterOutput::Preview;
+    return PrinterOutput::SystemPrinter;
+}
 
 QString InstallationSettings::fileName(const QString &appDir)
 {
@@ -32,8 +42,7 @@ bool InstallationSettings::read(const QString &path)
     databaseEngine = file.value(engineKey, QStringLiteral("sqlite")).toString();
     databasePassword = file.value(passwordKey).toString();
     initialAdminPassword = file.value(adminKey).toString();
-    printerOutput = file.value(printerKey).toString() == pdfValue ? PrinterOutput::PdfFolder
-                                                                   : PrinterOutput::SystemPrinter;
+    printerOutput = printerOutputFrom(file.value(printerKey).toString());
     pdfFolder = file.value(pdfFolderKey).toString();
     return true;
 }
@@ -54,7 +63,9 @@ bool InstallationSettings::write(const QString &path) const
         file.remove(adminKey);
     else
         file.setValue(adminKey, initialAdminPassword);
-    file.setValue(printerKey, printerOutput == PrinterOutput::PdfFolder ? pdfValue : systemValue);
+    file.setValue(printerKey, printerOutput == PrinterOutput::PdfFolder ? pdfValue
+                              : printerOutput == PrinterOutput::Preview ? previewValue
+                                                                        : systemValue);
     file.setValue(pdfFolderKey, pdfFolder);
     file.sync();
     return file.status() == QSettings::NoError;

@@ -8,7 +8,9 @@
 // fixed and holds only the practice's own values.
 struct InstallationSettings
 {
-    enum class PrinterOutput { SystemPrinter, PdfFolder };
+    // "system", "pdf" or "preview" (each printout first on screen, from where it goes to paper or a PDF).
+    enum class PrinterOutput { SystemPrinter, PdfFolder, Preview };
+    static PrinterOutput printerOutputFrom(const QString &value);
 
     QString databaseEngine = QStringLiteral("sqlite");
     QString databasePassword;

@@ -68,6 +68,8 @@ std::unique_ptr<PrinterSurface> Program::openPrinter() const
     if (installation.printerOutput == InstallationSettings::PrinterOutput::PdfFolder) {
         choice.kind = PrinterChoice::PdfFolder;
         choice.pdfFolder = installation.pdfFolderPath(AppDir);
+    } else if (installation.printerOutput == InstallationSettings::PrinterOutput::Preview) {
+        choice.kind = PrinterChoice::Preview;
     }
     return m_printers.open(choice);
 }

@@ -202,9 +202,8 @@ bool Installer::writeInstallationSettings(const QString &appDir, const Options &
         : defaults.value(QStringLiteral("users/initialAdminPassword")).toString();
     if (installation.initialAdminPassword.isEmpty() && !existingData)
         return fail(error, QStringLiteral("Brak hasła początkowego administratora w danych instalacji."));
-    installation.printerOutput = defaults.value(QStringLiteral("printer/output")).toString() == QLatin1String("pdf")
-        ? InstallationSettings::PrinterOutput::PdfFolder
-        : InstallationSettings::PrinterOutput::SystemPrinter;
+    installation.printerOutput =
+        InstallationSettings::printerOutputFrom(defaults.value(QStringLiteral("printer/output")).toString());
     installation.pdfFolder = defaults.value(QStringLiteral("printer/pdfFolder")).toString();
     // Each installation gets a database password of its own; a workstation
     // joining existing data takes that data's.

@@ -1,6 +1,7 @@
 #include "printing/PrinterChoice.h"
 
 #include "app/Clock.h"
+#include "printing/PreviewPrinterSurface.h"
 #include "printing/QtPrinterSurface.h"
 
 #include <QDir>
@@ -21,6 +22,8 @@ std::unique_ptr<PrinterSurface> openPrinter(const PrinterChoice &choice, const C
 {
     if (choice.kind == PrinterChoice::SystemPrinter)
         return QtPrinterSurface::systemPrinter(QPrinterInfo::defaultPrinterName());
+    if (choice.kind == PrinterChoice::Preview)
+        return std::make_unique<PreviewPrinterSurface>();
 
     const QString folder = choice.pdfFolder;
     const QDateTime openedAt = clock.now();

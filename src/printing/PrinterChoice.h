@@ -8,10 +8,10 @@
 
 class Clock;
 
-// Where an installation's printouts go: the system's default printer, or PDF
-// files in a folder, one file per printout.
+// Where an installation's printouts go: the system's default printer, PDF
+// files in a folder, one file per printout, or a print preview on screen.
 struct PrinterChoice {
-    enum Kind { SystemPrinter, PdfFolder };
+    enum Kind { SystemPrinter, PdfFolder, Preview };
     Kind kind = SystemPrinter;
     QString pdfFolder;
 };

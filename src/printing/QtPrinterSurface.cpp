@@ -120,14 +120,20 @@ bool QtPrinterSurface::openDocument()
     return m_painter.begin(&m_printer);
 }
 
-bool QtPrinterSurface::drawLine(int x, int y, const PrintFont &font, const QString &text)
+void QtPrinterSurface::drawLineOn(QPainter &painter, QPrinter &printer, int x, int y, const PrintFont &font,
+                                  const QString &text)
 {
     const QFont qt = qtFont(font);
-    m_painter.setFont(qt);
-    const double k = twipsToDevice();
-    const QFontMetricsF metrics(qt, &m_printer);
+    painter.setFont(qt);
+    const double k = printer.resolution() / 1440.0;
+    const QFontMetricsF metrics(qt, &printer);
     // Y is the top of the line; the text stands on its baseline below it.
-    m_painter.drawText(QPointF(x * k, y * k + metrics.ascent()), text);
+    painter.drawText(QPointF(x * k, y * k + metrics.ascent()), text);
+}
+
+bool QtPrinterSurface::drawLine(int x, int y, const PrintFont &font, const QString &text)
+{
+    drawLineOn(m_painter, m_printer, x, y, font, text);
     return m_painter.isActive();
 }
 

@@ -24,6 +24,11 @@ public:
     // The PDF file of the document opened last; empty on a system printer.
     QString outputFileName() const { return m_outputFile; }
 
+    // How every Qt printer surface draws a line and measures text, on any printer.
+    static QFont qtFont(const PrintFont &font);
+    static void drawLineOn(QPainter &painter, QPrinter &printer, int x, int y, const PrintFont &font,
+                           const QString &text);
+
 protected:
     void applyPaper(PaperSize paper, PageOrientation orientation) override;
     double measureWidth(const PrintFont &font, const QString &text) const override;
@@ -40,7 +45,6 @@ private:
     QtPrinterSurface();
 
     double twipsToDevice() const { return m_printer.resolution() / 1440.0; }
-    static QFont qtFont(const PrintFont &font);
 
     QPrinter m_printer{QPrinter::HighResolution};
     QPainter m_painter;

@@ -53,10 +53,11 @@ int printRichText(const QTextDocument &document, QPainter &painter, double twips
     if (!painter.isActive() || !(twipsToDevice > 0) || rightTwips <= leftTwips)
         return RichTextPrint::BadBand;
 
-    // The text is laid out on an image of the page's resolution, which stays
-    // put while the painter may move on to other pages; `scale` takes up the
-    // rounding of that resolution to whole dots per inch.
-    const int dpi = std::clamp(int(std::lround(twipsToDevice * 1440)), 1, 20000);
+    // The text is laid out on an image of 1200 dots per inch, whatever the
+    // device: it stays put while the painter moves on to other pages, and the
+    // pages turn at the same lines on every printer (a preview and its paper
+    // agree). `scale` takes the layout to the device.
+    constexpr int dpi = 1200;
     const double scale = twipsToDevice * 1440.0 / dpi;
     QImage measure(1, 1, QImage::Format_Mono);
     measure.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));

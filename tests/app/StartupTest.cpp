@@ -28,7 +28,10 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTextBrowser>
 
 #include <unistd.h>
@@ -435,23 +438,38 @@ private slots:
         QVERIFY(texts().contains(QStringLiteral("Cancel")));
     }
 
-    void printoutsOfTheDemoInstallationBecomePdfFiles()
+    void printoutsOfTheDemoInstallationOpenInThePreview()
     {
         TestInstallation installation(TestInstallation::Printers::System);
         QVERIFY(installation.isValid());
         Program &program = installation.program();
-        const QDir folder(program.installation.pdfFolderPath(program.AppDir));
-        QVERIFY(folder.entryList({QStringLiteral("*.pdf")}).isEmpty());
+        QString shownTitle;
+        int shownPages = 0;
+        // The preview is modal: it is looked at and closed as soon as it shows.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget())) {
+                shownTitle = preview->windowTitle();
+                if (auto *widget = preview->findChild<QPrintPreviewWidget *>())
+                    shownPages = widget->pageCount();
+                preview->reject();
+            }
+        });
+        closer.start(50);
         {
             std::unique_ptr<PrinterSurface> printer = program.openPrinter();
             PrintLayout layout(*printer, program.settings, program.dialogs(), program.clock());
             layout.BeginPrintout();
             layout.PrintLine(QStringLiteral("Zażółć gęślą jaźń"), QStringLiteral("DejaVu Sans"), 12);
+            layout.BreakPage();
+            layout.PrintLine(QStringLiteral("Druga strona"), QStringLiteral("DejaVu Sans"), 12);
             layout.EndPrintout();
             QVERIFY(!layout.failed());
         }
-        QCOMPARE(folder.entryList({QStringLiteral("*.pdf")}).size(), 1);
+        QCOMPARE(shownTitle, QStringLiteral("Podgląd wydruku"));
+        QCOMPARE(shownPages, 2);
         QVERIFY(installation.dialogs.shown().isEmpty());
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 };
 

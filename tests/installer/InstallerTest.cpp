@@ -77,8 +77,8 @@ private slots:
         QCOMPARE(m_installation.initialAdminPassword.size(), 1);
         const QString settings = *TextFile::readText(SettingsFile::fileName(m_result.appDir));
         QVERIFY(!settings.contains(m_installation.databasePassword));
-        QCOMPARE(m_installation.printerOutput, InstallationSettings::PrinterOutput::PdfFolder);
-        QVERIFY(QDir(m_installation.pdfFolderPath(m_result.appDir)).exists());
+        // A newcomer sees each printout on screen first.
+        QCOMPARE(m_installation.printerOutput, InstallationSettings::PrinterOutput::Preview);
     }
 
     void foldersPicturesHelpAndTemplatesAreThere_data()

@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 #include "printing/PageScale.h"
 #include "printing/PrintLayout.h"
+#include "printing/PreviewPrinterSurface.h"
 #include "printing/PrinterChoice.h"
 #include "printing/QtPrinterSurface.h"
 #include "support/RecordingPrinter.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -125,6 +127,7 @@ private slots:
     void pdfPaperSizes();
     void failedPdfPrintoutLeavesNoFile();
     void pdfOfAThreePageRichText();
+    void previewDrawsThePrintoutAgainOnAnyPrinter();
     void demonstrationPrintout();
     void printoutThroughTheProgramIsRecordedLineByLine();
     void printerFailureThroughTheProgramIsReported();
@@ -736,6 +739,46 @@ void PrintingTest::pdfOfAThreePageRichText()
     QVERIFY(pdfText(pdf, 1).indexOf("Przed tekstem") < pdfText(pdf, 1).indexOf("Wiersz 1 tekstu"));
 }
 
+void PrintingTest::previewDrawsThePrintoutAgainOnAnyPrinter()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    QTemporaryDir dir;
+    int shown = 0;
+    // What the preview's print button does: the same pages on another printer, here a PDF file.
+    PreviewPrinterSurface printer([&](QPrinter &, const std::function<void(QPrinter &)> &paint) {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(dir.filePath(QStringLiteral("podglad-%1.pdf").arg(++shown)));
+        paint(pdf);
+        return true;
+    });
+    Printout p;
+    p.settings.setValue("DrukFon", "Liberation Sans");
+    PrintLayout layout(printer, p.settings, p.dialogs, p.clock);
+    QScopedPointer<QTextDocument> text(numberedLines(90, nullptr));
+    text->setDefaultFont(QFont("Liberation Serif", 12));
+
+    layout.BeginPrintout();
+    layout.PrintLine("Przed tekstem", "Liberation Sans", 12);
+    layout.printRichText(*text, 3000, 1191, 10716);
+    layout.PrintLine("Po tekście", "Liberation Sans", 12);
+    layout.EndPrintout();
+    QVERIFY(!layout.failed());
+    QCOMPARE(shown, 1);
+
+    const QString pdf = dir.filePath("podglad-1.pdf");
+    QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(pdf));
+    const QString all = pdfText(pdf);
+    const int pages = int(all.count(u'\f'));
+    QVERIFY(pages >= 3);
+    for (int page = 1; page <= pages; ++page)
+        QVERIFY(pdfText(pdf, page).contains(QStringLiteral("Strona: %1").arg(page)));
+    for (int i = 1; i <= 90; ++i)
+        QCOMPARE(all.count(QRegularExpression(QStringLiteral("\\bWiersz %1 tekstu").arg(i))), 1);
+    QVERIFY(pdfText(pdf, pages).indexOf(QStringLiteral("Po tekście")) > pdfText(pdf, pages).indexOf("Wiersz 90 tekstu"));
+}
+
 void PrintingTest::pdfPaperSizes_data()
 {
     QTest::addColumn<int>("paper");
@@ -849,8 +892,8 @@ void PrintingTest::printoutThroughTheProgramIsRecordedLineByLine()
         layout.EndPrintout();
     }
     QCOMPARE(installation.printers.count(), 1);
-    QCOMPARE(installation.printers.choice(0).kind, PrinterChoice::PdfFolder);
-    QCOMPARE(installation.printers.choice(0).pdfFolder, program.installation.pdfFolderPath(program.AppDir));
+    // The demo installation shows every printout on screen first.
+    QCOMPARE(installation.printers.choice(0).kind, PrinterChoice::Preview);
 
     const RecordingPrinter::Record &printed = installation.printers.last();
     QCOMPARE(printed.endedDocuments, 1);
