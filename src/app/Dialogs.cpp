@@ -2,13 +2,39 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
 QWidget *owner() { return QApplication::activeWindow(); }
+
+// The font dialog finds the preset's style by its name. A font made from a face
+// and a size has none, and the dialog would show the face's first style (an
+// italic one, often): name the face's style nearest to the font's weight and slant.
+QFont withStyleName(QFont font)
+{
+    if (!font.styleName().isEmpty())
+        return font;
+    const QString family = font.family();
+    QString nearest;
+    int nearestDistance = -1;
+    for (const QString &style : QFontDatabase::styles(family)) {
+        // An oblique style is no italic to QFontDatabase::italic(); the font's slant tells them apart.
+        if (QFontDatabase::font(family, style, font.pointSize()).style() != font.style())
+            continue;
+        const int distance = qAbs(QFontDatabase::weight(family, style) - int(font.weight()));
+        if (nearestDistance < 0 || distance < nearestDistance) {
+            nearestDistance = distance;
+            nearest = style;
+        }
+    }
+    if (!nearest.isEmpty())
+        font.setStyleName(nearest);
+    return font;
 }
+} // namespace
 
 void WidgetDialogs::message(const QString &text, const QString &title)
 {
@@ -40,11 +66,13 @@ QString WidgetDialogs::saveFileName(const QString &title, const QString &filter,
 
 std::optional<QFont> WidgetDialogs::chooseFont(const QFont &initial)
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, owner());
-    if (!ok)
+    // Only fonts that scale: a printout draws the chosen face at any size.
+    QFontDialog dialog(owner());
+    dialog.setOptions(QFontDialog::ScalableFonts);
+    dialog.setCurrentFont(withStyleName(initial));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    return dialog.selectedFont();
 }
 
 void WidgetDialogs::beep()

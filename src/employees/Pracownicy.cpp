@@ -26,16 +26,6 @@ namespace {
 
 const QString tableName = QStringLiteral("Pracownicy");
 
-// The birth date, the age and the dismissal date stay open to a read-only
-// user; nothing typed there is saved, since the record set itself is read
-// only at that level.
-const QStringList fieldsLockedAtReadOnly = {
-    QStringLiteral("Nazwisko"), QStringLiteral("Imie"), QStringLiteral("Adres"), QStringLiteral("Miasto"),
-    QStringLiteral("Telefon"), QStringLiteral("Pesel"), QStringLiteral("Zawod"), QStringLiteral("Stawka"),
-    QStringLiteral("Praca"), QStringLiteral("rozp"), QStringLiteral("choroby"),
-    // A tick that could never be saved is locked too.
-    QStringLiteral("K"), QStringLiteral("M"), QStringLiteral("Zw")};
-
 // Focus that leaves or returns with the whole window (another program, a
 // menu, a message box of our own) is not the user moving between fields.
 bool isFieldChange(const QFocusEvent *event)
@@ -95,7 +85,8 @@ void Pracownicy::readRegister()
     if (m_employees)
         m_employees->requery(readOnly ? RecordSet::Snapshot : RecordSet::Updatable);
     m_lastNumber = readLastNumber();
-    m_form->setReadOnly(readOnly, fieldsLockedAtReadOnly);
+    // Every bound box: a reader's typing would be shown and never kept.
+    m_form->setReadOnly(readOnly);
     m_addAction->setEnabled(!readOnly && m_employees != nullptr);
     showCurrent();
     m_statusPanels->showCount(m_lastNumber);

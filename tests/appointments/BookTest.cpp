@@ -17,6 +17,7 @@
 #include "store/Schema.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
+#include "support/Workstation.h"
 
 #include <QAction>
 #include <QDir>
@@ -52,21 +53,15 @@ public:
     }
 };
 
-// One workstation: a Program of its own, with its own connections, on a data
-// folder that may be another's.
-struct Workstation
+// A workstation at the appointment book: a Program of its own, with its own
+// connections, on a data folder that may be another's, logged in as the
+// administrator. Printouts go where the installation says.
+struct BookDesk : Workstation
 {
-    ScriptedDialogs dialogs;
-    FixedClock clock;
-    // Printouts go where the installation says, as on a real workstation.
-    SystemPrinterFactory printers{clock};
-    Program program{dialogs, clock, printers};
-
-    explicit Workstation(const TestInstallation &installation, QDate today = handOffDay)
+    explicit BookDesk(const TestInstallation &installation, QDate today = handOffDay) : Workstation(installation)
     {
-        program.takeOverPaths({installation.appDir(), installation.dataDir()});
-        program.CurrentUser = QStringLiteral("Admin");
-        program.CurrentLevel = AccessLevel::administrator();
+        systemPrinters = true;
+        logIn(AccessLevel::administrator());
         clock.set(today);
     }
 
@@ -196,7 +191,7 @@ void BookTest::opensOnTodayWithARunningClock()
 {
     TestInstallation installation;
     QVERIFY2(installation.isValid(), qPrintable(installation.error()));
-    Workstation desk(installation, QDate(1998, 12, 19));
+    BookDesk desk(installation, QDate(1998, 12, 19));
     QVERIFY(desk.openBook());
     QCOMPARE(desk.book().windowTitle(), QStringLiteral("Terminarz"));
     QCOMPARE(desk.label("dateLabel"), QStringLiteral("19.12.98"));
@@ -232,7 +227,7 @@ void BookTest::handOffFromAVisit()
     QFETCH(bool, visitWindowOpen);
     TestInstallation installation;
     QVERIFY(installation.isValid());
-    Workstation desk(installation);
+    BookDesk desk(installation);
     const int visit = desk.newVisit();
     QVERIFY(visit > 0);
     VisitWindowDouble visitWindow;
@@ -311,7 +306,7 @@ void BookTest::handOffCompletesWhenTheNoteFailsToPrint()
 {
     TestInstallation installation;
     QVERIFY(installation.isValid());
-    Workstation desk(installation);
+    BookDesk desk(installation);
     // A PDF folder that cannot be made: the printer fails on its first line.
     QFile blocker(installation.root() + QStringLiteral("/not-a-folder"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -343,7 +338,7 @@ void BookTest::cancellingAndMovingBetweenDaysLoseNothing()
 {
     TestInstallation installation;
     QVERIFY(installation.isValid());
-    Workstation desk(installation);
+    BookDesk desk(installation);
     QVERIFY(desk.openBook());
     QVERIFY(desk.book(1, QStringLiteral("Wiśniewska"), QStringLiteral("Łucja"), QStringLiteral("szczepienie")));
     QVERIFY(desk.book(2, QStringLiteral("Zając"), QStringLiteral("Piotr")));
@@ -390,7 +385,7 @@ void BookTest::dayArithmetic()
     QFETCH(QString, weekday);
     TestInstallation installation;
     QVERIFY(installation.isValid());
-    Workstation desk(installation, today);
+    BookDesk desk(installation, today);
     QVERIFY(desk.openBook());
     desk.click(button.toLatin1().constData());
     QCOMPARE(desk.label("dateLabel"), shown);
@@ -401,7 +396,7 @@ void BookTest::dateDialog()
 {
     TestInstallation installation;
     QVERIFY(installation.isValid());
-    Workstation desk(installation, QDate(1999, 3, 5));
+    BookDesk desk(installation, QDate(1999, 3, 5));
     QVERIFY(desk.openBook());
     desk.click("otherDayButton");
     UstDat &dialog = desk.program.window<UstDat>();
@@ -491,7 +486,7 @@ void BookTest::dayPrintoutReadBackFromPdf()
 {
     TestInstallation installation;
     QVERIFY(installation.isValid());
-    Workstation desk(installation);
+    BookDesk desk(installation);
     const QString folder = installation.root() + QStringLiteral("/wydruki");
     desk.program.installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
     desk.program.installation.pdfFolder = folder;
@@ -511,7 +506,7 @@ void BookTest::twoWorkstationsOnOneDataFolder()
 {
     TestInstallation installation;
     QVERIFY(installation.isValid());
-    Workstation reception(installation), surgery(installation);
+    BookDesk reception(installation), surgery(installation);
     QVERIFY(reception.openBook());
     QVERIFY(surgery.openBook());
 
@@ -548,7 +543,7 @@ void BookTest::readOnlyUserIsToldOnce()
 {
     TestInstallation installation;
     QVERIFY(installation.isValid());
-    Workstation desk(installation);
+    BookDesk desk(installation);
     desk.program.CurrentLevel = AccessLevel::readOnly();
     const int visit = desk.newVisit();
     desk.program.PendingHandOff = HandOff{QStringLiteral("Kowalska"), QStringLiteral("Żaneta"), {}, {}, visit};
@@ -566,7 +561,7 @@ void BookTest::failedSaveKeepsWhatWasTyped()
 {
     TestInstallation installation;
     QVERIFY(installation.isValid());
-    Workstation desk(installation);
+    BookDesk desk(installation);
     QVERIFY(desk.openBook());
     QVERIFY(desk.openSlot(7));
     desk.type(QStringLiteral("Zając"), QStringLiteral("Piotr"), QStringLiteral("EKG"));
@@ -598,7 +593,7 @@ void BookTest::patientDataFindsThePatientOnTheCard()
 {
     TestInstallation installation;
     QVERIFY(installation.isValid());
-    Workstation desk(installation);
+    BookDesk desk(installation);
     {
         auto db = desk.database();
         auto patients = db->openRecordSet(QStringLiteral("Pacjenci"));
@@ -630,7 +625,7 @@ void BookTest::removingReplacedEntriesChangesNothingShown()
 {
     TestInstallation installation;
     QVERIFY(installation.isValid());
-    Workstation desk(installation);
+    BookDesk desk(installation);
     QVERIFY(desk.openBook());
     QVERIFY(desk.book(1, QStringLiteral("Nowak"), QStringLiteral("Jan")));
     QVERIFY(desk.book(1, QStringLiteral("Nowak"), QStringLiteral("Janusz"), QStringLiteral("zmiana")));
@@ -669,7 +664,7 @@ void BookTest::screenshots()
 {
     TestInstallation installation;
     QVERIFY(installation.isValid());
-    Workstation desk(installation);
+    BookDesk desk(installation);
     QVERIFY(desk.openBook());
     QVERIFY(desk.book(9, QStringLiteral("Wiśniewska-Żółkiewska"), QStringLiteral("Małgorzata"),
                       QStringLiteral("kontrola ciśnienia")));

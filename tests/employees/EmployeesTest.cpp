@@ -399,17 +399,18 @@ void EmployeesTest::readOnlyLevelSavesNothing()
     typeText(box(QStringLiteral("Nazwisko")), QStringLiteral("X"));
     QCOMPARE(box(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Pracownik 1"));
 
-    // The year box stays open: typing changes what is shown, never the record.
-    QLineEdit *year = box(QStringLiteral("Rur"));
-    QVERIFY(!year->isReadOnly());
-    year->clear();
-    typeText(year, QStringLiteral("1960"));
-    QCOMPARE(box(QStringLiteral("Wiek"))->text(), QStringLiteral("38"));
+    // Every bound box is locked, the birth date, its year and the dismissal date among them:
+    // a reader's typing would be shown and never kept.
+    for (const char *field : {"Nazwisko", "Imie", "Adres", "Miasto", "Telefon", "Dur", "Mur", "Rur", "Wiek", "Pesel",
+                              "Zawod", "Stawka", "Praca", "rozp", "choroby", "DataZw"})
+        QVERIFY2(box(QLatin1String(field))->isReadOnly(), field);
+    for (const char *field : {"K", "M", "Zw"})
+        QVERIFY2(!window.findChild<QCheckBox *>(QLatin1String(field))->isEnabled(), field);
+    typeText(box(QStringLiteral("Rur")), QStringLiteral("1960"));
+    QCOMPARE(box(QStringLiteral("Rur"))->text(), QStringLiteral("1950"));
     QVERIFY(!window.form().editPending());
     QCOMPARE(stored(1, QStringLiteral("Rur")).toString(), QStringLiteral("1950"));
-    QCOMPARE(stored(1, QStringLiteral("Wiek")).toString(), QString());
 
-    QVERIFY(!window.findChild<QCheckBox *>(QStringLiteral("Zw"))->isEnabled());
     QVERIFY(!window.addAction()->isEnabled());
     window.addEmployee();
     QCOMPARE(storedCount(), 1);

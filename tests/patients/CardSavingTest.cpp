@@ -11,8 +11,10 @@
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "store/SqliteDialect.h"
+#include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
+#include "support/WindowDriver.h"
 #include "support/Workstation.h"
 
 #include <QAction>
@@ -58,43 +60,33 @@ public:
     {
         if (!installation.isValid())
             return;
-        auto database = installation.program().openDatabase(Schema::mainDatabase());
-        auto set = database->openRecordSet(QStringLiteral("Pacjenci"));
-        for (const QVariantMap &record : records) {
-            set->addNew();
-            for (auto it = record.begin(); it != record.end(); ++it)
-                set->setValue(it.key(), it.value());
-            set->update();
-        }
+        StoredTable patients = table();
+        for (const QVariantMap &record : records)
+            patients.add(record);
     }
 
     Foto *load(const QString &level = QStringLiteral("2"))
     {
         installation.program().loadMainWindows();
         foto = &installation.program().window<Foto>();
-        installation.program().completeLogin(QStringLiteral("Admin"), level);
+        installation.logIn(level);
         return foto;
     }
 
     template <class W = QLineEdit>
-    W *box(const QString &name) const { return foto->findChild<W *>(name); }
+    W *box(const QString &name) const { return WindowDriver(*foto).box<W>(name); }
     ScriptedDialogs &dialogs() { return installation.dialogs; }
     QString databasePath() const { return installation.dataDir() + Schema::mainDatabase(); }
 
-    // A field as stored, read through a connection of its own.
-    QString stored(int id, const QString &field)
-    {
-        auto database = Database::open(databasePath(), installation.program().installation.databasePassword);
-        if (!database)
-            return QStringLiteral("<no database>");
-        auto set = database->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Snapshot);
-        if (!set->findFirst(Criterion::exactly(QStringLiteral("Id"), id)))
-            return QStringLiteral("<no patient %1>").arg(id);
-        return set->text(field);
-    }
+    // A field as stored, read through a connection of its own made for the
+    // reading: the data folder may have been moved under the card since.
+    QString stored(int id, const QString &field) { return table().value(id, field).toString(); }
 
     TestInstallation installation;
     Foto *foto = nullptr;
+
+private:
+    StoredTable table() { return StoredTable(installation, Schema::mainDatabase(), QStringLiteral("Pacjenci")); }
 };
 
 // What keeps the card's saves from reaching the file; lifted by clear().

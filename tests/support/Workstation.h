@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "app/Start.h"
 #include "app/Startup.h"
+#include "printing/PrinterFactory.h"
 #include "support/FixedClock.h"
 #include "support/RecordingPrinterFactory.h"
 #include "support/ScriptedDialogs.h"
@@ -20,7 +21,29 @@ struct Workstation {
     ScriptedDialogs dialogs;
     FixedClock clock;
     RecordingPrinterFactory printers;
-    Program program{dialogs, clock, printers};
+    // True: printouts go where the installation says (a PDF folder, a printer),
+    // as on a real workstation, instead of to the recording printers.
+    bool systemPrinters = false;
+
+private:
+    class Printers final : public PrinterFactory
+    {
+    public:
+        explicit Printers(Workstation &desk) : m_desk(desk) {}
+        std::unique_ptr<PrinterSurface> open(const PrinterChoice &choice) override
+        {
+            if (m_desk.systemPrinters)
+                return SystemPrinterFactory(m_desk.clock).open(choice);
+            return m_desk.printers.open(choice);
+        }
+
+    private:
+        Workstation &m_desk;
+    };
+    Printers m_printers{*this};
+
+public:
+    Program program{dialogs, clock, m_printers};
 
     explicit Workstation(const TestInstallation &installation,
                          StartupWindows windows = TestInstallation::programWindows())
@@ -29,6 +52,9 @@ struct Workstation {
         program.setStartupWindows(std::move(windows));
         program.takeOverPaths({installation.appDir(), installation.dataDir()});
     }
+
+    // The login's outcome for this workstation's program, as TestInstallation::logIn gives it.
+    void logIn(const QString &level, const QString &user = QStringLiteral("Admin")) { program.completeLogin(user, level); }
 
     // Start-up from the paths file up to the splash, then its click: the login is next.
     bool launch()
