@@ -1257,10 +1257,14 @@ private:
             auto found = m_fonts.find(*font);
             if (found != m_fonts.end() && found->second.charset >= 0)
                 if (const int page = RtfCodePages::forCharset(found->second.charset)) {
-                    if (page == RtfCodePages::Symbol && group.destination != Destination::FontTable
-                        && found->second.name.trimmed().compare(QLatin1String("Symbol"), Qt::CaseInsensitive) != 0)
-                        return RtfCodePages::OtherSymbols;
-                    return page;
+                    if (page != RtfCodePages::Symbol)
+                        return page;
+                    // A symbol font's own name is written in letters.
+                    if (group.destination == Destination::FontTable)
+                        return m_codePage;
+                    return found->second.name.trimmed().compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0
+                               ? RtfCodePages::Symbol
+                               : RtfCodePages::OtherSymbols;
                 }
         }
         return m_codePage;

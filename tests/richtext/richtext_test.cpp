@@ -311,6 +311,9 @@ void RichTextTest::readsRtfText_data()
     QTest::addRow("\\uc0 skips nothing") << QByteArray("{\\rtf1\\uc0\\u322 x}") << QStringLiteral("łx");
     QTest::addRow("fallback count ends with the group") << QByteArray("{\\rtf1{\\u322}x}") << QStringLiteral("łx");
     QTest::addRow("hidden text") << QByteArray("{\\rtf1 a{\\v ukryty}b\\v c\\v0 d}") << QStringLiteral("abd");
+    QTest::addRow("Symbol font: bullet, Greek, signs")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1\\fcharset2 Wingdings;}}\\f0 \\'b7 \\'61\\'b3\\'b1 \\f1 \\'a7}")
+        << QStringLiteral("• α≥± \uf0a7");
     QTest::addRow("special characters")
         << QByteArray("{\\rtf1 a\\~b\\emdash c\\ldblquote d\\rdblquote\\tab e\\line f}")
         << QStringLiteral("a b—c“d”\te\nf");
