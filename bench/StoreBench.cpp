@@ -9,6 +9,7 @@
 #include "CardBench.h"
 #include "Practice.h"
 #include "RatioReporter.h"
+#include "RichTextBench.h"
 #include "VisitBench.h"
 
 #include "appointments/AppointmentJournal.h"
@@ -436,11 +437,13 @@ int main(int argc, char **argv)
         if (!registerVisitBenchmarks())
             std::fprintf(stderr, "the visit benchmarks' installation cannot be made\n");
 
+        registerRichTextBenchmarks();
         RatioReporter reporter;
         registerCardBenchmarks(smallPractice, largePractice, reporter);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.printSummary();
         finishVisitBenchmarks();
+        finishRichTextBenchmarks();
 
         closeCardBenchmarks();
         opened.patients.reset();

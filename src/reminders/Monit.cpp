@@ -139,9 +139,12 @@ void Monit::refill()
     // re-date it to the next visit.
     if (m_occasionLetter)
         return;
-    const GeneralTab *visit = m_program.window<Wizyta>().general();
-    m_fields[5]->setText(visit->nextDate->text());
-    m_fields[6]->setText(visit->nextTime->text());
+    // The visit window may still show another patient's visit after the card
+    // has moved on: that patient's appointment is not this letter's.
+    const Wizyta &visits = m_program.window<Wizyta>();
+    const bool samePatient = visits.patientId() > 0 && visits.patientId() == cardText(card, QStringLiteral("Id")).toInt();
+    m_fields[5]->setText(samePatient ? visits.general()->nextDate->text() : QString());
+    m_fields[6]->setText(samePatient ? visits.general()->nextTime->text() : QString());
 }
 
 void Monit::open()

@@ -14,8 +14,9 @@ class RichTextEdit;
 // name, surname, street, town, date, hour) and the letter's rich text.
 //
 // Every activation fills fields 1 to 5 from the patient card, and 6 and 7 from
-// the visit window's next appointment unless an occasion box opened the
-// letter: an occasion card keeps its date until a plain opening.
+// the visit window's next appointment (when that visit is the card patient's)
+// unless an occasion box opened the letter: an occasion card keeps its date
+// until a plain opening.
 // "&Zapisz" files the letter as a reminder under the date of field 6 and
 // empties the letter text, so that the next letter starts afresh.
 class Monit : public QMainWindow

@@ -1,11 +1,16 @@
 #include "richtext/RichTextEdit.h"
 
+#include "richtext/RtfImages.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QTextDocumentFragment>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -208,4 +213,88 @@ void RichTextEdit::mouseReleaseEvent(QMouseEvent *event)
     const int field = FieldMark::number(format.toCharFormat());
     if (field > 0)
         emit fieldActivated(field);
+}
+
+namespace {
+
+const QStringList rtfMimeTypes{QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
+                               QStringLiteral("text/richtext")};
+
+// Embedded objects (equations, drawings of other programs) that an RTF file
+// can carry and this control cannot.
+bool holdsObjects(const QByteArray &rtf)
+{
+    return rtf.contains("\\object") || rtf.contains("\\mmath") || rtf.contains("\\*\\objdata");
+}
+
+// The characters and pictures of a document, without the marks of its
+// paragraphs, cells and frames, which a file may arrange otherwise.
+QString contentOf(const QTextDocument &document)
+{
+    QString content = document.toRawText();
+    content.removeIf([](QChar ch) {
+        return ch == QChar::ParagraphSeparator || ch.unicode() == 0xfdd0 || ch.unicode() == 0xfdd1;
+    });
+    return content;
+}
+
+} // namespace
+
+void RichTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (!source)
+        return;
+    QTextDocument pasted;
+    pasted.setDefaultFont(document()->defaultFont());
+    QString refusal;
+    const auto rtf = std::find_if(rtfMimeTypes.begin(), rtfMimeTypes.end(),
+                                  [source](const QString &type) { return source->hasFormat(type); });
+    if (rtf != rtfMimeTypes.end()) {
+        const QByteArray bytes = source->data(*rtf);
+        if (holdsObjects(bytes))
+            refusal = QStringLiteral("Tego fragmentu nie można wkleić: zawiera obiekt (np. równanie), którego "
+                                     "dokument nie zapisze.");
+        RtfReader::read(bytes, pasted);
+    } else if (source->hasImage()) {
+        const RtfImages::Encoded picture = RtfImages::fromImage(qvariant_cast<QImage>(source->imageData()));
+        if (picture.kind.isEmpty())
+            return;
+        QTextCursor(&pasted).insertText(QString(QChar::ObjectReplacementCharacter),
+                                        RtfImages::formatFor(pasted, picture));
+    } else if (source->hasHtml()) {
+        QTextCursor(&pasted).insertFragment(QTextDocumentFragment::fromHtml(source->html(), document()));
+        RtfImages::copyPictures(*document(), pasted);
+    } else {
+        // Plain text loses nothing.
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+
+    // What a saved file keeps of it; a picture that cannot be written, or
+    // anything else lost on the way, stops the paste.
+    QTextDocument kept;
+    RtfReader::read(RtfWriter::write(pasted), kept);
+    if (refusal.isEmpty() && contentOf(kept) != contentOf(pasted))
+        refusal = QStringLiteral("Tego fragmentu nie można wkleić: zawiera elementy, których dokument nie zapisze.");
+    if (!refusal.isEmpty()) {
+        if (isSignalConnected(QMetaMethod::fromSignal(&RichTextEdit::pasteRefused)))
+            emit pasteRefused(refusal);
+        else
+            QMessageBox::warning(this, QStringLiteral("Kurandis"), refusal);
+        return;
+    }
+    RtfImages::copyPictures(kept, *document());
+    QTextCursor cursor = textCursor();
+    cursor.insertFragment(QTextDocumentFragment(&kept));
+    setTextCursor(cursor);
+}
+
+QMimeData *RichTextEdit::createMimeDataFromSelection() const
+{
+    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    QTextDocument selection;
+    QTextCursor(&selection).insertFragment(textCursor().selection());
+    RtfImages::copyPictures(*document(), selection);
+    data->setData(rtfMimeTypes.first(), RtfWriter::write(selection));
+    return data;
 }

@@ -59,9 +59,17 @@ signals:
     void fieldActivated(int field);
     // Position in this widget's coordinates.
     void rightButtonPressed(QPoint position);
+    // Pasted or dropped content held something a saved file cannot keep (an
+    // equation or another embedded object): nothing was taken in. Without a
+    // receiver the control says so in a message box.
+    void pasteRefused(const QString &message);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // Pasting takes in what a saved file keeps of the content, so that the
+    // control never shows what it would drop on saving; copying offers RTF too.
+    void insertFromMimeData(const QMimeData *source) override;
+    QMimeData *createMimeDataFromSelection() const override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QImageReader>
 #include <QPixmap>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
@@ -100,6 +101,20 @@ Encoded encodedOf(const QTextImageFormat &format, const QTextDocument &document)
     case QMetaType::QByteArray: return fromBytes(resource.toByteArray());
     default: return {};
     }
+}
+
+void copyPictures(const QTextDocument &from, QTextDocument &to)
+{
+    for (QTextBlock block = from.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QUrl url(format.toImageFormat().name());
+            const QVariant image = from.resource(QTextDocument::ImageResource, url);
+            if (image.isValid())
+                to.addResource(QTextDocument::ImageResource, url, image);
+        }
 }
 
 } // namespace RtfImages

@@ -38,4 +38,7 @@ QTextImageFormat formatFor(QTextDocument &document, const Encoded &picture, doub
 // its resource encoded as PNG. Empty kind when the document has no image for it.
 Encoded encodedOf(const QTextImageFormat &format, const QTextDocument &document);
 
+// Gives `to` the images of the pictures in `from`, which a copy of its text refers to.
+void copyPictures(const QTextDocument &from, QTextDocument &to);
+
 } // namespace RtfImages

@@ -6,6 +6,7 @@
 #include "richtext/RtfImages.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextCursor>
@@ -154,7 +155,8 @@ struct Output
     int column = 0;
     bool cellEnded = false;
     bool rowEnded = false;
-    std::map<std::pair<int, int>, QTextList *> lists;
+    // A list goes away with its last item; a paragraph read twice may move its only one.
+    std::map<std::pair<int, int>, QPointer<QTextList>> lists;
     int footnote = 0;
 };
 
@@ -925,8 +927,9 @@ private:
         if (style == QTextListFormat::ListStyleUndefined)
             return;
         const auto found = out.lists.find(key);
-        if (found != out.lists.end()) {
-            found->second->add(out.cursor.block());
+        if (found != out.lists.end() && found->second) {
+            if (out.cursor.block().textList() != found->second)
+                found->second->add(out.cursor.block());
             return;
         }
         QTextListFormat format;
@@ -1178,6 +1181,12 @@ private:
     {
         Output &out = output();
         finishLastParagraph(out);
+        // The paragraph mark that ends a header leaves no empty paragraph of its own.
+        if (out.owned->blockCount() > 1 && out.owned->lastBlock().length() <= 1
+            && !QTextCursor(out.owned->lastBlock()).currentTable()) {
+            QTextCursor last(out.owned->lastBlock());
+            last.deletePreviousChar();
+        }
         out.table = nullptr;
         if (out.owned->toPlainText().trimmed().isEmpty() && out.owned->toRawText().indexOf(QChar::ObjectReplacementCharacter) < 0)
             return;
@@ -1196,7 +1205,8 @@ private:
         QTextCursor cursor(&m_document);
         const auto append = [&cursor](const QTextDocument *side) {
             cursor.movePosition(QTextCursor::End);
-            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            if (cursor.block().length() > 1 || cursor.currentTable() || cursor.block() == cursor.document()->firstBlock())
+                cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
             cursor.insertFragment(QTextDocumentFragment(side));
         };
         for (const QTextDocument *side : m_footnoteTexts)
@@ -1247,10 +1257,14 @@ private:
             auto found = m_fonts.find(*font);
             if (found != m_fonts.end() && found->second.charset >= 0)
                 if (const int page = RtfCodePages::forCharset(found->second.charset)) {
-                    if (page == RtfCodePages::Symbol && group.destination != Destination::FontTable
-                        && found->second.name.trimmed().compare(QLatin1String("Symbol"), Qt::CaseInsensitive) != 0)
-                        return RtfCodePages::OtherSymbols;
-                    return page;
+                    if (page != RtfCodePages::Symbol)
+                        return page;
+                    // A symbol font's own name is written in letters.
+                    if (group.destination == Destination::FontTable)
+                        return m_codePage;
+                    return found->second.name.trimmed().compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0
+                               ? RtfCodePages::Symbol
+                               : RtfCodePages::OtherSymbols;
                 }
         }
         return m_codePage;

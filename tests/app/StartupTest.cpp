@@ -440,7 +440,7 @@ private slots:
 
     void printoutsOfTheDemoInstallationOpenInThePreview()
     {
-        TestInstallation installation(TestInstallation::Printers::System);
+        TestInstallation installation(TestInstallation::Printers::Demo);
         QVERIFY(installation.isValid());
         Program &program = installation.program();
         QString shownTitle;

@@ -99,6 +99,7 @@ private slots:
     void birthdayCardWithoutBirthDateWaitsForADate();
     void activationRefillsFromCardAndVisit();
     void filedLetterDoesNotGoOutAgainAsTheNext();
+    void anotherPatientsAppointmentIsNotTaken();
     void removedReminderDoesNotHideTheNext();
     void filingRefusals();
     void contentMenuAndFileDialogs();
@@ -239,8 +240,7 @@ void MonitTest::activationRefillsFromCardAndVisit()
 {
     Letters f;
     f.installation.clock.set(QDate(2009, 6, 15));
-    f.window().general()->nextDate->setText("18.06.09");
-    f.window().general()->nextTime->setText("08:15");
+    f.visitWithAppointment("18.06.09", "08:15");
     QWidget elsewhere;
     elsewhere.show();
     elsewhere.activateWindow();
@@ -292,6 +292,26 @@ void MonitTest::filedLetterDoesNotGoOutAgainAsTheNext()
     QVERIFY(f.monit().isVisible());
     QCOMPARE(f.monit().field(6)->text(), QStringLiteral("18.06.09"));
     QCOMPARE(f.monit().letter()->text(), QString());
+}
+
+void MonitTest::anotherPatientsAppointmentIsNotTaken()
+{
+    Letters f;
+    f.installation.clock.set(QDate(2009, 6, 15));
+    f.visitWithAppointment("18.06.09", "08:15");
+    f.card().moveNext();
+    QCOMPARE(f.card().findChild<QLineEdit *>("Nazwisko")->text(), QStringLiteral("Żółkiewska"));
+
+    // The visit window still shows Jan Kowalski's visit: its date is not hers.
+    f.action(&f.card(), "mnuEdytujMonity")->trigger();
+    QCOMPARE(f.monit().field(3)->text(), QStringLiteral("Żółkiewska"));
+    QCOMPARE(f.monit().field(6)->text(), QString());
+    QCOMPARE(f.monit().field(7)->text(), QString());
+
+    f.card().movePrevious();
+    f.monit().refill();
+    QCOMPARE(f.monit().field(6)->text(), QStringLiteral("18.06.09"));
+    QCOMPARE(f.monit().field(7)->text(), QStringLiteral("08:15"));
 }
 
 void MonitTest::removedReminderDoesNotHideTheNext()
@@ -552,8 +572,7 @@ void MonitTest::letterPrintedLineByLine()
 void MonitTest::letterPrintedFromTheWindow()
 {
     Letters f;
-    f.window().general()->nextDate->setText("18.06.09");
-    f.window().general()->nextTime->setText("08:15");
+    f.visitWithAppointment("18.06.09", "08:15");
     f.action(&f.card(), "mnuEdytujMonity")->trigger();
     f.monit().letter()->setText("Przypominamy o wizycie kontrolnej.");
     f.action(&f.monit(), "printButton")->trigger();

@@ -3,6 +3,8 @@
 
 #include "richtext/FieldMark.h"
 #include "richtext/RichTextPrinting.h"
+#include "richtext/RtfFormat.h"
+#include "richtext/RtfImages.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
@@ -14,6 +16,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 
 namespace {
 
@@ -52,6 +56,9 @@ private slots:
     void writesPolishLettersInCodePage1250();
     void fieldIsAWordProcessorField();
 
+    void readsWhatWordProcessorsWrite_data();
+    void readsWhatWordProcessorsWrite();
+    void readsHeadersFootnotesAndTextBoxes();
     void readsWordProcessorFiles_data();
     void readsWordProcessorFiles();
     void keepsWordProcessorFormatting_data();
@@ -126,6 +133,88 @@ void RichTextTest::fieldIsAWordProcessorField()
     QCOMPARE(span.start, 8);
     QCOMPARE(span.length, 10);
     QCOMPARE(FieldMark::fieldAt(loaded, 2).number, 0);
+}
+
+void RichTextTest::readsWhatWordProcessorsWrite_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("realLists"); // a converter writes list items as text with their bullets
+    QTest::addColumn<bool>("colours");
+    for (const char *file : {"referral-office-suite.rtf", "referral-word-processor.rtf"})
+        QTest::addRow("%s", file) << file << true << true;
+    QTest::addRow("referral-converter.rtf") << "referral-converter.rtf" << false << false;
+}
+
+// One referral, written by three programs from the same source.
+void RichTextTest::readsWhatWordProcessorsWrite()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, realLists);
+    QFETCH(bool, colours);
+    QTextDocument document;
+    QVERIFY(RtfReader::readFile(dataFile(file), document));
+
+    const QString text = document.toPlainText();
+    qsizetype at = 0;
+    for (const QString &phrase : {QStringLiteral("Skierowanie na badanie"), QStringLiteral("Łukasz Żółkiewicz"),
+                                  QStringLiteral("morfologia krwi"), QStringLiteral("próby wątrobowe"),
+                                  QStringLiteral("pobrać na czczo"), QStringLiteral("wynik do lekarza"),
+                                  QStringLiteral("Badanie"), QStringLiteral("120/80"), QStringLiteral("Z poważaniem")}) {
+        const qsizetype found = text.indexOf(phrase, at);
+        QVERIFY2(found >= 0, qPrintable(phrase));
+        at = found + phrase.size();
+    }
+    QVERIFY(formatOfText(document, QStringLiteral("Skierowanie na badanie")).fontWeight() >= QFont::Bold);
+    QVERIFY(formatOfText(document, QStringLiteral("Łukasz")).fontItalic());
+    QCOMPARE(RtfFormat::underline(formatOfText(document, QStringLiteral("pilne"))), QTextCharFormat::SingleUnderline);
+    if (colours)
+        QCOMPARE(formatOfText(document, QStringLiteral("penicylinę")).foreground().color(), QColor(Qt::red));
+
+    const QTextList *bullets = document.find(QStringLiteral("morfologia")).block().textList();
+    const QTextList *numbers = document.find(QStringLiteral("pobrać")).block().textList();
+    QCOMPARE(bullets != nullptr, realLists);
+    if (realLists) {
+        QCOMPARE(bullets->format().style(), QTextListFormat::ListDisc);
+        QCOMPARE(bullets->count(), 2);
+        QCOMPARE(numbers->format().style(), QTextListFormat::ListDecimal);
+        QCOMPARE(numbers->itemText(document.find(QStringLiteral("wynik do")).block()), QStringLiteral("2."));
+    }
+
+    const QTextTable *table = document.find(QStringLiteral("120/80")).currentTable();
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(table->columns(), 2);
+    QCOMPARE(table->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("Badanie"));
+
+    int pictures = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                ++pictures;
+                const RtfImages::Encoded picture = RtfImages::encodedOf(it.fragment().charFormat().toImageFormat(), document);
+                QCOMPARE(picture.kind, QByteArray("png"));
+                QCOMPARE(QImage::fromData(picture.bytes).size(), QSize(24, 16));
+            }
+    QCOMPARE(pictures, 1);
+
+    // Saving and reading again gives the same document, and the same file.
+    const QByteArray saved = RtfWriter::write(document);
+    QTextDocument again;
+    RtfReader::read(saved, again);
+    QCOMPARE(describeDocument(again), describeDocument(document));
+    QCOMPARE(RtfWriter::write(again), saved);
+}
+
+void RichTextTest::readsHeadersFootnotesAndTextBoxes()
+{
+    QTextDocument document;
+    RtfReader::read("{\\rtf1{\\header\\pard Gabinet Lekarski\\par}{\\footerf\\pard Strona stopki\\par}"
+                    "\\pard Tre\\'9c\\'e6{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Przypis.}"
+                    " dalej{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt W ramce\\par}}"
+                    "{\\shprslt W ramce}} koniec\\par}",
+                    document);
+    QCOMPARE(document.toPlainText(),
+             QStringLiteral("Gabinet Lekarski\nTreść1 dalejW ramce\n koniec\n1 Przypis.\nStrona stopki"));
 }
 
 void RichTextTest::readsWordProcessorFiles_data()
@@ -222,6 +311,9 @@ void RichTextTest::readsRtfText_data()
     QTest::addRow("\\uc0 skips nothing") << QByteArray("{\\rtf1\\uc0\\u322 x}") << QStringLiteral("łx");
     QTest::addRow("fallback count ends with the group") << QByteArray("{\\rtf1{\\u322}x}") << QStringLiteral("łx");
     QTest::addRow("hidden text") << QByteArray("{\\rtf1 a{\\v ukryty}b\\v c\\v0 d}") << QStringLiteral("abd");
+    QTest::addRow("Symbol font: bullet, Greek, signs")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1\\fcharset2 Wingdings;}}\\f0 \\'b7 \\'61\\'b3\\'b1 \\f1 \\'a7}")
+        << QStringLiteral("• α≥± \uf0a7");
     QTest::addRow("special characters")
         << QByteArray("{\\rtf1 a\\~b\\emdash c\\ldblquote d\\rdblquote\\tab e\\line f}")
         << QStringLiteral("a b—c“d”\te\nf");
@@ -281,6 +373,17 @@ void RichTextTest::damagedInputGivesWhatCanBeRead_data()
     QTest::addRow("\\* before a group") << QByteArray("{\\rtf1 {\\*}{\\b x}}") << QStringLiteral("x");
     QTest::addRow("field without instruction") << QByteArray("{\\rtf1{\\field{\\fldrslt x}}}") << QStringLiteral("x");
     QTest::addRow("instruction outside a field") << QByteArray("{\\rtf1{\\fldinst y}x}") << QStringLiteral("x");
+    // Found by fuzzing.
+    QTest::addRow("cell edges past the page, and back")
+        << QByteArray("{\\rtf1\\trowd\\trleft-31680\\cellx31680\\cellx31680\\cellx100\\pard\\intbl a\\cell b\\cell c\\cell\\row}")
+        << QStringLiteral("\na\nb\nc\n");
+    QTest::addRow("older list form after the level")
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23}{\\listlevel\\levelnfc0}\\listid1}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1\\ilvl1{\\*\\pn\\pnlvlblt} a\\par}")
+        << QStringLiteral(" a\n");
+    QTest::addRow("page break after a table row")
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\pard\\intbl a\\cell\\row\\pard\\page b\\par}") << QStringLiteral("\na\nb\n");
+    QTest::addRow("a list's only item read twice") << QByteArray("{\\rtf{\\pn\\pnlvl}\\cell") << QStringLiteral("\n\n");
 }
 
 void RichTextTest::damagedInputGivesWhatCanBeRead()

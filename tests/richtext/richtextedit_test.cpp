@@ -1,8 +1,15 @@
 #include "support/Typing.h"
 
-#include "richtext/RichTextEdit.h"
+#include "DocumentDescription.h"
 
+#include "richtext/RichTextEdit.h"
+#include "richtext/RtfReader.h"
+
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QMimeData>
+#include <QTextTable>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -44,6 +51,9 @@ private slots:
     void rightButtonReportsItsPositionAndKeepsTheSelection();
     void saveAndLoadKeepFormattingAndFields();
     void loadAndSaveFailures();
+    void pasteTakesInWhatAFileKeeps_data();
+    void pasteTakesInWhatAFileKeeps();
+    void saveLeavesTheCaretWhereItWas();
 
 private:
     RichTextEdit *m_edit = nullptr;
@@ -289,6 +299,70 @@ void RichTextEditTest::loadAndSaveFailures()
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("w2.atx")));
     QVERIFY(!m_edit->save(m_dir.filePath(QStringLiteral("w2.atx"))));
     QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("w2.atx"))).isDir());
+}
+
+
+void RichTextEditTest::pasteTakesInWhatAFileKeeps_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("taken");
+    QFile referral(QStringLiteral(KURANDIS_TEST_DATA "/referral-office-suite.rtf"));
+    QVERIFY(referral.open(QIODevice::ReadOnly));
+    QTest::addRow("a word processor's RTF: lists, a table, a picture") << "text/rtf" << referral.readAll() << true;
+    QTest::addRow("a web page's table in a table")
+        << "text/html"
+        << QByteArray("<table border=1><tr><td>RR</td><td><table><tr><td>120</td><td>80</td></tr></table></td></tr>"
+                      "</table><ul><li>jeden</li><li><b>dwa</b></li></ul>")
+        << true;
+    QTest::addRow("an equation") << "text/rtf"
+                                 << QByteArray("{\\rtf1 wz\\'f3r {\\object\\objemb{\\*\\objclass Equation.3}"
+                                               "{\\*\\objdata 0102}{\\result x}} koniec}")
+                                 << false;
+    QTest::addRow("a picture that cannot be fetched")
+        << "text/html" << QByteArray("<p>zdj\xc4\x99cie <img src=\"http://127.0.0.1:1/brak.png\" width=20 height=20></p>")
+        << false;
+}
+
+void RichTextEditTest::pasteTakesInWhatAFileKeeps()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, taken);
+    m_edit->setText(QStringLiteral("Początek "));
+    m_edit->setSelectionStart(9);
+    QSignalSpy refused(m_edit, &RichTextEdit::pasteRefused);
+    auto *data = new QMimeData;
+    data->setData(type, content);
+    QApplication::clipboard()->setMimeData(data);
+    m_edit->paste();
+
+    QCOMPARE(refused.count(), taken ? 0 : 1);
+    if (!taken) {
+        QCOMPARE(m_edit->text(), QStringLiteral("Początek "));
+        QVERIFY(refused.first().first().toString().startsWith(QStringLiteral("Tego fragmentu nie można wkleić")));
+        return;
+    }
+    QVERIFY(m_edit->text().size() > 20);
+    // What the control shows is what a saved file gives back.
+    const QString file = m_dir.filePath(QStringLiteral("wklejony.rtf"));
+    QVERIFY(m_edit->save(file));
+    QTextDocument saved;
+    QVERIFY(RtfReader::readFile(file, saved));
+    QCOMPARE(describeDocument(saved), describeDocument(*m_edit->document()));
+    QVERIFY(describeDocument(saved).contains(QStringLiteral("table ")));
+    QVERIFY(describeDocument(saved).contains(QStringLiteral(" list ")));
+}
+
+void RichTextEditTest::saveLeavesTheCaretWhereItWas()
+{
+    m_edit->setText(QStringLiteral("Badanie przedmiotowe bez zmian"));
+    m_edit->setSelectionStart(8);
+    m_edit->setSelectionLength(13);
+    QVERIFY(m_edit->save(m_dir.filePath(QStringLiteral("badanie.rtf"))));
+    QCOMPARE(m_edit->selectionStart(), 8);
+    QCOMPARE(m_edit->selectionLength(), 13);
+    QCOMPARE(m_edit->selectedText(), QStringLiteral("przedmiotowe "));
 }
 
 QTEST_MAIN(RichTextEditTest)

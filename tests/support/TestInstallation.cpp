@@ -29,6 +29,12 @@ TestInstallation::TestInstallation(Printers printerKind)
     m_valid = m_program->takeOverPaths({m_appDir, m_dataDir}) == Program::TakeOver::Done;
     if (!m_valid)
         m_error = QStringLiteral("installation settings unreadable");
+    if (m_valid && printerKind == Printers::System) {
+        InstallationSettings &installation = m_program->installation;
+        installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
+        if (installation.pdfFolder.isEmpty())
+            installation.pdfFolder = QStringLiteral("wydruki");
+    }
 }
 
 StartupWindows TestInstallation::programWindows()

@@ -15,9 +15,10 @@
 class TestInstallation
 {
 public:
-    // Printouts are recorded line by line, or go where the installation says
-    // (its PDF folder), for the one test of a printout that reads the PDF.
-    enum class Printers { Recording, System };
+    // Printouts are recorded line by line; or become PDF files in the
+    // installation's PDF folder, for the tests of a printout that read the PDF;
+    // or go where the demo installation says (its print preview).
+    enum class Printers { Recording, System, Demo };
     explicit TestInstallation(Printers printers = Printers::Recording);
 
     bool isValid() const { return m_valid; }
