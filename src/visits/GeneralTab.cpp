@@ -91,6 +91,7 @@ GeneralTab::GeneralTab(QWidget *parent) : QWidget(parent)
     int r = 0;
 
     auto *patient = new QHBoxLayout;
+    patient->setSpacing(6);
     patient->addWidget(firstName, 1);
     patient->addWidget(surname, 2);
     grid->addWidget(caption(this, QStringLiteral("Pacjent:")), r, 0);
@@ -98,6 +99,8 @@ GeneralTab::GeneralTab(QWidget *parent) : QWidget(parent)
     ++r;
 
     auto *dates = new QHBoxLayout;
+    // A caption keeps a little room before the box it names.
+    dates->setSpacing(6);
     dates->addWidget(date);
     dates->addSpacing(16);
     dates->addWidget(caption(this, QStringLiteral("Zwolnienie od:")));
@@ -134,6 +137,7 @@ GeneralTab::GeneralTab(QWidget *parent) : QWidget(parent)
     ++r;
 
     auto *pressure = new QHBoxLayout;
+    pressure->setSpacing(6);
     pressure->addWidget(bloodPressure);
     pressure->addWidget(caption(this, QStringLiteral("mmHg")));
     pressure->addStretch(1);
