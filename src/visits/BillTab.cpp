@@ -230,7 +230,7 @@ void BillTab::connectLines()
     connect(m_vatInvoice, &QCheckBox::toggled, m_simpleBill, [this](bool on) { m_simpleBill->setChecked(!on); });
     connect(m_simpleBill, &QCheckBox::toggled, m_vatInvoice, [this](bool on) { m_vatInvoice->setChecked(!on); });
     connect(m_priceListButton, &QToolButton::clicked, this,
-            [this] { DictionaryOpeners::openPriceList(m_program, 0); });
+            [this] { openPriceList(0); });
     connect(m_printButton, &QToolButton::clicked, this, &BillTab::print);
 }
 
@@ -316,7 +316,7 @@ bool BillTab::eventFilter(QObject *watched, QEvent *event)
         const LineBoxes &boxes = m_lines[line];
         if (watched == boxes.service && event->type() == QEvent::KeyPress
             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2) {
-            DictionaryOpeners::openPriceList(m_program, line);
+            openPriceList(line);
             return true;
         }
         if (watched == boxes.price && event->type() == QEvent::FocusOut)
@@ -363,6 +363,17 @@ BillBuyer BillTab::buyer() const
 bool BillTab::isVatInvoice() const
 {
     return m_vatInvoice->isChecked();
+}
+
+void BillTab::setPriceListEnabled(bool enabled)
+{
+    m_priceListButton->setEnabled(enabled);
+}
+
+void BillTab::openPriceList(int line)
+{
+    if (m_form.mayEdit() && m_priceListButton->isEnabled())
+        DictionaryOpeners::openPriceList(m_program, line);
 }
 
 void BillTab::startAsSimpleBill()

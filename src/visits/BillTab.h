@@ -52,6 +52,8 @@ public:
     BillBuyer buyer() const;
 
     bool isVatInvoice() const;
+    // The price list (its picture and F2) is offered only where its entry can be taken.
+    void setPriceListEnabled(bool enabled);
     // Each loading of the window starts with "Rachunek uproszczony" ticked.
     void startAsSimpleBill();
     // The bill as the tab shows it, for the printout.
@@ -79,6 +81,7 @@ private:
     void recomputeAll();
     void priceLeft(int line);
     void insertFromPriceList(int line, const QString &service, const QString &price);
+    void openPriceList(int line);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     Program &m_program;

@@ -307,6 +307,9 @@ void Wizyta::applyLevel()
         item->setEnabled(!reader);
     // The drugs' font is the practice's setting: a reader does not rewrite the settings file.
     m_general->drugFont->setEnabled(!reader);
+    // Nothing could be inserted into a reader's boxes.
+    m_general->drugDictionary->setEnabled(!reader);
+    m_bill->setPriceListEnabled(!reader);
 }
 
 bool Wizyta::createVisit()

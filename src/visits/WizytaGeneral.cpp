@@ -135,6 +135,8 @@ void Wizyta::chooseDrugFont()
 
 void Wizyta::openDrugDictionary()
 {
+    if (!m_form->mayEdit())
+        return;
     DictionaryOpeners::openDrugs(m_program);
 }
 

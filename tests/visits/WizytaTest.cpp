@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/TextFile.h"
 #include "dictionaries/ULICA.h"
+#include "dictionaries/ULICA1.h"
 #include "patients/Foto.h"
 #include "reminders/Monit.h"
 #include "richtext/FieldMark.h"
@@ -333,11 +334,6 @@ private slots:
             QVERIFY(box->isReadOnly());
         QVERIFY(!g.drugFont->isEnabled());
         typeText(g.sickLeaveTo, "01.02.09");
-        QTest::mouseClick(g.drugDictionary, Qt::LeftButton);
-        ULICA &dictionary = f.program().window<ULICA>();
-        dictionary.insertEntry();
-        dictionary.insertEntry();
-        QCOMPARE(g.drugs->toPlainText(), QString());
         QTest::mouseClick(g.kontrola, Qt::LeftButton);
         QTest::mouseClick(g.reminder, Qt::LeftButton);
         for (int i = 0; i < w.tabs()->count(); ++i) {
@@ -378,6 +374,22 @@ private slots:
         QTest::mouseClick(w.general()->reminder, Qt::LeftButton);
         QVERIFY(!w.general()->kontrola->isChecked());
         QVERIFY(!w.general()->reminder->isChecked());
+    }
+
+    // A reader's boxes take nothing, so no dictionary opens to insert into them.
+    void readerGetsNoDictionaryToInsertFrom()
+    {
+        VisitFixture f(QStringLiteral("1"));
+        Wizyta &w = f.openListedVisit();
+        QVERIFY(!w.general()->drugDictionary->isEnabled());
+        QTest::keyClick(w.general()->drugs, Qt::Key_F2);
+        QVERIFY(!f.program().window<ULICA>().isVisible());
+        f.showTab(Wizyta::Bill);
+        auto *priceList = w.bill()->findChild<QToolButton *>("dictionaryPoz1");
+        QVERIFY(!priceList->isEnabled());
+        QTest::keyClick(w.form().control("Poz1"), Qt::Key_F2);
+        QVERIFY(!f.program().window<ULICA1>().isVisible());
+        QVERIFY(f.dialogs().messages().isEmpty());
     }
 
     void drugThenDoseFromTheDictionaries()
