@@ -8,6 +8,7 @@
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
 #include "visits/BillRules.h"
+#include "visits/VisitBoxes.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -51,28 +52,9 @@ private:
 
 constexpr int firstServiceLength = 50;
 
-QLineEdit *box(QWidget *parent, const QString &name, int width = 0)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setFont(boxFont());
-    if (width > 0)
-        edit->setFixedWidth(width);
-    return edit;
-}
-
-QLineEdit *dateBox(QWidget *parent, const QString &name)
-{
-    auto *edit = new DateBox(parent);
-    edit->setObjectName(name);
-    edit->setFont(boxFont());
-    edit->setFixedWidth(90);
-    return edit;
-}
-
 QLabel *caption(QWidget *parent, const QString &text, const QFont &font = boxFont())
 {
-    auto *label = new QLabel(text, parent);
+    QLabel *label = VisitBoxes::caption(parent, text);
     label->setFont(font);
     return label;
 }
@@ -88,6 +70,8 @@ BillTab::BillTab(Program &program, BoundForm &form, QWidget *parent)
     : QWidget(parent), m_program(program), m_form(form)
 {
     setObjectName(QStringLiteral("Rachunek"));
+    // Every box and caption of the bill takes this font unless it sets its own.
+    setFont(boxFont());
     build();
     bindBoxes();
     connectLines();
@@ -103,16 +87,15 @@ void BillTab::build()
 
     // The buyer, and the kind of the document.
     auto *buyerFrame = new QGroupBox(QStringLiteral("Nabywca"), this);
-    buyerFrame->setFont(boxFont());
     auto *buyer = new QGridLayout(buyerFrame);
     buyer->setHorizontalSpacing(6);
     buyer->setVerticalSpacing(4);
-    m_firstName = box(buyerFrame, QStringLiteral("NabywcaImie"));
-    m_surname = box(buyerFrame, QStringLiteral("NabywcaNazwisko"));
-    m_address = box(buyerFrame, QStringLiteral("NabywcaAdres"));
-    m_city = box(buyerFrame, QStringLiteral("NabywcaMiasto"));
-    m_healthFund = box(buyerFrame, QStringLiteral("NabywcaKasa"));
-    m_insuranceNumber = box(buyerFrame, QStringLiteral("NabywcaNrUbezp"));
+    m_firstName = VisitBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaImie"));
+    m_surname = VisitBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaNazwisko"));
+    m_address = VisitBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaAdres"));
+    m_city = VisitBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaMiasto"));
+    m_healthFund = VisitBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaKasa"));
+    m_insuranceNumber = VisitBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaNrUbezp"));
     const QList<std::pair<QString, QLineEdit *>> buyerBoxes{
         {QStringLiteral("Imię:"), m_firstName},         {QStringLiteral("Nazwisko:"), m_surname},
         {QStringLiteral("Adres:"), m_address},          {QStringLiteral("Miejscowość:"), m_city},
@@ -130,10 +113,8 @@ void BillTab::build()
     auto *kind = new QVBoxLayout;
     m_vatInvoice = new QCheckBox(QStringLiteral("Faktura VAT"), this);
     m_vatInvoice->setObjectName(QStringLiteral("FakturaVat"));
-    m_vatInvoice->setFont(boxFont());
     m_simpleBill = new QCheckBox(QStringLiteral("Rachunek uproszczony"), this);
     m_simpleBill->setObjectName(QStringLiteral("RachunekUproszczony"));
-    m_simpleBill->setFont(boxFont());
     m_simpleBill->setChecked(true);
     kind->addStretch();
     kind->addWidget(m_vatInvoice);
@@ -155,11 +136,11 @@ void BillTab::build()
         lines->addWidget(caption(this, headings[column]), 0, column);
     for (int line = 0; line < BillRules::LineCount; ++line) {
         LineBoxes boxes;
-        boxes.service = box(this, numbered("Poz", line));
-        boxes.quantity = box(this, numbered("il", line), 60);
-        boxes.price = box(this, numbered("Cena", line), 80);
-        boxes.rate = box(this, numbered("vatpr", line), 50);
-        boxes.value = box(this, numbered("Wart", line), 90);
+        boxes.service = VisitBoxes::lineBox(this, numbered("Poz", line));
+        boxes.quantity = VisitBoxes::lineBox(this, numbered("il", line), 60);
+        boxes.price = VisitBoxes::lineBox(this, numbered("Cena", line), 80);
+        boxes.rate = VisitBoxes::lineBox(this, numbered("vatpr", line), 50);
+        boxes.value = VisitBoxes::lineBox(this, numbered("Wart", line), 90);
         boxes.quantity->setAlignment(Qt::AlignRight);
         boxes.price->setAlignment(Qt::AlignRight);
         boxes.rate->setAlignment(Qt::AlignRight);
@@ -183,8 +164,8 @@ void BillTab::build()
     auto *bottom = new QGridLayout;
     bottom->setHorizontalSpacing(6);
     bottom->setVerticalSpacing(4);
-    m_visitDate = dateBox(this, QStringLiteral("DataWizyty"));
-    m_issueDate = dateBox(this, QStringLiteral("DataWyst"));
+    m_visitDate = VisitBoxes::dateBox(this, QStringLiteral("DataWizyty"));
+    m_issueDate = VisitBoxes::dateBox(this, QStringLiteral("DataWyst"));
     bottom->addWidget(caption(this, QStringLiteral("Data wizyty:")), 0, 0);
     bottom->addWidget(m_visitDate, 0, 1);
     bottom->addWidget(caption(this, QStringLiteral("Data wystawienia:")), 1, 0);
@@ -192,9 +173,9 @@ void BillTab::build()
 
     const QFont totalFont = boxFont(9.75, true);
     const QFont grossFont = boxFont(12, true);
-    m_net = box(this, QStringLiteral("Netto"), 110);
-    m_vat = box(this, QStringLiteral("Vat"), 110);
-    m_gross = box(this, QStringLiteral("Brutto"), 110);
+    m_net = VisitBoxes::lineBox(this, QStringLiteral("Netto"), 110);
+    m_vat = VisitBoxes::lineBox(this, QStringLiteral("Vat"), 110);
+    m_gross = VisitBoxes::lineBox(this, QStringLiteral("Brutto"), 110);
     m_net->setFont(totalFont);
     m_vat->setFont(totalFont);
     m_gross->setFont(grossFont);
@@ -382,6 +363,11 @@ BillBuyer BillTab::buyer() const
 bool BillTab::isVatInvoice() const
 {
     return m_vatInvoice->isChecked();
+}
+
+void BillTab::startAsSimpleBill()
+{
+    m_simpleBill->setChecked(true);
 }
 
 BillPrintout BillTab::printout() const

@@ -52,6 +52,8 @@ public:
     BillBuyer buyer() const;
 
     bool isVatInvoice() const;
+    // Each loading of the window starts with "Rachunek uproszczony" ticked.
+    void startAsSimpleBill();
     // The bill as the tab shows it, for the printout.
     BillPrintout printout() const;
     // The print button.

@@ -1,6 +1,7 @@
 #include "visits/GeneralTab.h"
 
 #include "app/DateBox.h"
+#include "visits/VisitBoxes.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,24 +15,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using VisitBoxes::caption;
+using VisitBoxes::dateBox;
+using VisitBoxes::lineBox;
+
 namespace {
-
-QLineEdit *lineBox(QWidget *parent, const QString &name, int width = 0)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    if (width > 0)
-        box->setFixedWidth(width);
-    return box;
-}
-
-DateBox *dateBox(QWidget *parent, const QString &field)
-{
-    auto *box = new DateBox(parent);
-    box->setObjectName(field);
-    box->setFixedWidth(90);
-    return box;
-}
 
 QPlainTextEdit *textArea(QWidget *parent, const QString &field)
 {
@@ -58,11 +46,6 @@ QToolButton *pictureButton(QWidget *parent, const QString &name, QStyle::Standar
     button->setAccessibleName(description);
     button->setFixedSize(24, 24);
     return button;
-}
-
-QLabel *caption(QWidget *parent, const QString &text)
-{
-    return new QLabel(text, parent);
 }
 
 } // namespace

@@ -151,6 +151,7 @@ void Wizyta::load()
     centreOnScreen(this);
     if (QComboBox *chooser = examinationTab(ExaminationFiles::Text::Additional)->chooser())
         chooser->setCurrentIndex(0);
+    m_bill->startAsSimpleBill();
     m_loaded = true;
 }
 

@@ -9,6 +9,7 @@
 #include "store/Schema.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
+#include "support/WrittenFiles.h"
 #include "visits/ExaminationTab.h"
 #include "visits/GeneralTab.h"
 #include "visits/Wizyta.h"
@@ -84,30 +85,6 @@ private:
         }
     };
 
-    static QString pdfText(const QString &folder)
-    {
-        QDirIterator it(folder, {"*.pdf"}, QDir::Files);
-        if (!it.hasNext())
-            return {};
-        QProcess run;
-        run.start("pdftotext", {"-enc", "UTF-8", it.next(), "-"});
-        run.waitForFinished();
-        return QString::fromUtf8(run.readAllStandardOutput());
-    }
-
-    // Every file of the installation with its size and time.
-    static QStringList files(const QString &root)
-    {
-        QStringList list;
-        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            list << it.filePath() + " " + QString::number(it.fileInfo().size()) + " "
-                        + it.fileInfo().lastModified().toString(Qt::ISODateWithMs);
-        }
-        list.sort();
-        return list;
-    }
 
 private slots:
     void visitFromTheCard()
@@ -204,10 +181,9 @@ private slots:
         visit.tabs()->setCurrentIndex(Wizyta::Interview);
         QVERIFY(interview->text().contains("Uczulenia: penicylina"));
         QTemporaryDir pdfs;
-        p.program.installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
-        p.program.installation.pdfFolder = pdfs.path();
+        WrittenFiles::printToPdfFolder(p.program, pdfs.path());
         QTest::mouseClick(visit.examinationTab(ExaminationFiles::Text::Interview)->printButton(), Qt::LeftButton);
-        const QString printed = pdfText(pdfs.path());
+        const QString printed = WrittenFiles::firstPdfText(pdfs.path());
         QVERIFY2(printed.contains("WYWIAD") && printed.contains("Żółkiewska") && printed.contains("penicylina"),
                  qPrintable(printed));
         QCOMPARE(p.listFile().count('\n'), 6);
@@ -226,7 +202,7 @@ private slots:
         QCOMPARE(writer.listFile().count('\n'), 3);
 
         writer.program.completeLogin("Admin", "1");
-        const QStringList before = files(writer.installation.root());
+        const QStringList before = WrittenFiles::filesUnder(writer.installation.root());
         writer.clickListLine(0);
         Wizyta &visit = writer.visit();
         QVERIFY(visit.isVisible());
@@ -247,7 +223,7 @@ private slots:
         QTest::mouseClick(writer.in<QToolButton>(card, "newVisitButton"), Qt::LeftButton);
         QCOMPARE(writer.dialogs.lastMessage(), QString("Brak uprawnień do tworzenia wizyt"));
         visit.close();
-        QCOMPARE(files(writer.installation.root()), before);
+        QCOMPARE(WrittenFiles::filesUnder(writer.installation.root()), before);
         QCOMPARE(writer.listFile().count('\n'), 3);
     }
 };

@@ -4,6 +4,7 @@
 #include "app/Amount.h"
 #include "dictionaries/ULICA1.h"
 #include "support/Typing.h"
+#include "support/WrittenFiles.h"
 #include "visits/BillTab.h"
 #include "visits/Wizyta.h"
 
@@ -24,14 +25,6 @@ QString local(QString text)
     return text.replace(QLatin1Char('.'), Amount::decimalSeparator());
 }
 
-QString pdfText(const QString &pdf)
-{
-    QProcess run;
-    run.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
-    run.waitForFinished(30000);
-    return QString::fromUtf8(run.readAllStandardOutput());
-}
-
 } // namespace
 
 class BillWindowTest : public QObject
@@ -40,6 +33,7 @@ class BillWindowTest : public QObject
 
 private slots:
     void billOfANewVisitFromTheCard();
+    void billKindIsSimpleAtEachLoading();
 };
 
 void BillWindowTest::billOfANewVisitFromTheCard()
@@ -47,8 +41,7 @@ void BillWindowTest::billOfANewVisitFromTheCard()
     VisitFixture f;
     QVERIFY2(f.installation.isValid(), qPrintable(f.installation.error()));
     QTemporaryDir pdfs;
-    f.program().installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
-    f.program().installation.pdfFolder = pdfs.path();
+    WrittenFiles::printToPdfFolder(f.program(), pdfs.path());
     Wizyta &w = f.window();
     f.clickNewVisit();
     const int id = w.shownVisitId();
@@ -96,11 +89,28 @@ void BillWindowTest::billOfANewVisitFromTheCard()
     QVERIFY(f.dialogs().shown().isEmpty());
     const QStringList files = QDir(pdfs.path()).entryList({"*.pdf"}, QDir::Files);
     QCOMPARE(files.size(), 1);
-    const QString printed = pdfText(pdfs.filePath(files.first()));
+    const QString printed = WrittenFiles::pdfText(pdfs.filePath(files.first()));
     for (const QString text : {"Faktura VAT", "Kowalski", "Jan", "Polna 3", "Data wizyty:", "15.06.09",
                                "Wizyta domowa", "216.00 zł", "Porada", "22 %", "36.60 zł", "252.60 zł"})
         QVERIFY2(printed.contains(local(text)), qPrintable(text + QStringLiteral(" in:\n") + printed));
     QVERIFY(!printed.contains("Rachunek uproszczony"));
+}
+
+// The kind chosen for one printout is not carried into the window's next
+// loading, where the bill starts simplified again.
+void BillWindowTest::billKindIsSimpleAtEachLoading()
+{
+    VisitFixture f;
+    Wizyta &w = f.openListedVisit();
+    f.showTab(Wizyta::Bill);
+    auto *vat = w.findChild<QCheckBox *>("FakturaVat");
+    auto *simple = w.findChild<QCheckBox *>("RachunekUproszczony");
+    QTest::mouseClick(vat, Qt::LeftButton);
+    QVERIFY(vat->isChecked());
+    QVERIFY(w.close());
+    f.clickListed(0);
+    QVERIFY(!vat->isChecked());
+    QVERIFY(simple->isChecked());
 }
 
 int runBillWindowTest(int argc, char **argv)

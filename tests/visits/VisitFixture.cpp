@@ -61,6 +61,14 @@ QList<int> VisitFixture::storeListedVisits(int count)
     return ids;
 }
 
+Wizyta &VisitFixture::openListedVisit()
+{
+    Wizyta &shown = window();
+    storeListedVisits(1);
+    clickListed(0);
+    return shown;
+}
+
 QVariant VisitFixture::storedVisit(int id, const QString &field)
 {
     return visits.value(id, field);

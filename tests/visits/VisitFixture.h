@@ -27,6 +27,8 @@ public:
     void listVisit(int visitId, const QString &date, const QString &kind = QStringLiteral("Badanie"));
     // Stores and lists `count` visits (dates 01.01.09 on); their ids.
     QList<int> storeListedVisits(int count);
+    // Stores and lists one visit and opens it from the card's list.
+    Wizyta &openListedVisit();
 
     QVariant storedVisit(int id, const QString &field);
     int storedVisitCount();

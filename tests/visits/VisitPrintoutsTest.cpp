@@ -7,6 +7,7 @@
 #include "support/FixedClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestInstallation.h"
+#include "support/WrittenFiles.h"
 #include "visits/VisitPrintouts.h"
 
 #include <QDir>
@@ -95,14 +96,6 @@ BillPrintout sampleBill()
     bill.vat = QStringLiteral("6.60");
     bill.gross = QStringLiteral("41.60");
     return bill;
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess run;
-    run.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
-    run.waitForFinished(30000);
-    return QString::fromUtf8(run.readAllStandardOutput());
 }
 
 } // namespace
@@ -222,8 +215,7 @@ void VisitPrintoutsTest::examinationTexts()
     QVERIFY2(installation.isValid(), qPrintable(installation.error()));
     Program &program = installation.program();
     QTemporaryDir pdfs;
-    program.installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
-    program.installation.pdfFolder = pdfs.path();
+    WrittenFiles::printToPdfFolder(program, pdfs.path());
     QTextDocument text;
     text.setPlainText(QStringLiteral("Pacjentka skarży się na ból głowy."));
     const VisitPatient patient{QStringLiteral("Żak"), QStringLiteral("Anna")};
@@ -256,7 +248,7 @@ void VisitPrintoutsTest::examinationTexts()
 
     const QStringList files = QDir(pdfs.path()).entryList({"*.pdf"}, QDir::Files);
     QCOMPARE(files.size(), 1);
-    const QString read = pdfText(pdfs.filePath(files.first()));
+    const QString read = WrittenFiles::pdfText(pdfs.filePath(files.first()));
     QVERIFY2(read.contains(title), qPrintable(read));
     QVERIFY2(read.contains("Pacjentka skarży się na ból głowy."), qPrintable(read));
     QVERIFY2(read.contains("Nazwisko:") && read.contains("Żak"), qPrintable(read));
@@ -424,8 +416,7 @@ void VisitPrintoutsTest::printoutsToPdf()
     QVERIFY2(installation.isValid(), qPrintable(installation.error()));
     Program &program = installation.program();
     QTemporaryDir pdfs;
-    program.installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
-    program.installation.pdfFolder = pdfs.path();
+    WrittenFiles::printToPdfFolder(program, pdfs.path());
     const VisitPatient patient{QStringLiteral("Żak"), QStringLiteral("Anna")};
 
     VisitPrintouts::printBill(program, sampleBill(), QFont());
@@ -437,7 +428,7 @@ void VisitPrintoutsTest::printoutsToPdf()
     QCOMPARE(files.size(), 3);
     QString all;
     for (const QString &file : files)
-        all += pdfText(pdfs.filePath(file));
+        all += WrittenFiles::pdfText(pdfs.filePath(file));
     for (const QString expected : {"Rachunek uproszczony", "Kod, miejscowość:", "90-001 Łódź", "Usługa",
                                    "Wartość", "Porada", "36.60 zł", "Brutto:", "41.60 zł", "ROZPOZNANIE:",
                                    "Zapalenie oskrzeli", "LEKI:", "Amotaks 1g - 2x1", "Imię:"})

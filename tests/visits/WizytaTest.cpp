@@ -14,6 +14,7 @@
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "support/Typing.h"
+#include "support/WrittenFiles.h"
 #include "visits/BillTab.h"
 #include "visits/ExaminationTab.h"
 #include "visits/GeneralTab.h"
@@ -40,6 +41,7 @@
 #include <QToolButton>
 
 using ExaminationFiles::Text;
+using WrittenFiles::filesUnder;
 
 namespace {
 
@@ -49,20 +51,6 @@ QStringList menuTexts(const QMenu *menu)
     for (const QAction *item : menu->actions())
         texts << item->text() + (item->isEnabled() ? "" : " (off)");
     return texts;
-}
-
-// Every file under a folder, with its size and time, to tell that nothing was written.
-QStringList filesUnder(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        files << it.filePath() + " " + QString::number(it.fileInfo().size()) + " "
-                     + it.fileInfo().lastModified().toString(Qt::ISODateWithMs);
-    }
-    files.sort();
-    return files;
 }
 
 RichTextEdit *editorOf(Wizyta &window, Text text)
@@ -89,17 +77,6 @@ void addTextRows()
     QTest::newRow("interview") << int(Text::Interview);
     QTest::newRow("physical") << int(Text::Physical);
     QTest::newRow("additional") << int(Text::Additional);
-}
-
-QString pdfText(const QString &folder)
-{
-    QDirIterator it(folder, {"*.pdf"}, QDir::Files);
-    if (!it.hasNext())
-        return {};
-    QProcess run;
-    run.start("pdftotext", {"-enc", "UTF-8", it.next(), "-"});
-    run.waitForFinished();
-    return QString::fromUtf8(run.readAllStandardOutput());
 }
 
 } // namespace
@@ -390,9 +367,7 @@ private slots:
     {
         QFETCH(QString, field);
         VisitFixture f(QStringLiteral("1"));
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         f.showTab(field.startsWith("Zwolnienie") ? Wizyta::General : Wizyta::Bill);
         auto *box = qobject_cast<QLineEdit *>(w.form().control(field));
         QVERIFY(box);
@@ -512,9 +487,7 @@ private slots:
     void buyerRefilledAtActivation()
     {
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         QCOMPARE(w.bill()->buyer().address, QString("Polna 3"));
         QLineEdit *address = f.card().findChild<QLineEdit *>("Adres");
         address->selectAll();
@@ -594,21 +567,18 @@ private slots:
     void diagnosisAndDrugsPrint()
     {
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         QTemporaryDir pdfs;
-        f.program().installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
-        f.program().installation.pdfFolder = pdfs.path();
+        WrittenFiles::printToPdfFolder(f.program(), pdfs.path());
         QTest::mouseClick(w.general()->printDiagnosis, Qt::LeftButton);
-        const QString diagnosis = pdfText(pdfs.path());
+        const QString diagnosis = WrittenFiles::firstPdfText(pdfs.path());
         QVERIFY2(diagnosis.contains("ROZPOZNANIE") && diagnosis.contains("wizyta 0") && diagnosis.contains("Kowalski"),
                  qPrintable(diagnosis));
         QDir(pdfs.path()).removeRecursively();
         QDir().mkpath(pdfs.path());
         typeText(w.general()->drugs, "Ibuprofen");
         QTest::mouseClick(w.general()->printDrugs, Qt::LeftButton);
-        const QString drugs = pdfText(pdfs.path());
+        const QString drugs = WrittenFiles::firstPdfText(pdfs.path());
         QVERIFY2(drugs.contains("LEKI") && drugs.contains("Ibuprofen"), qPrintable(drugs));
     }
 
@@ -708,9 +678,7 @@ private slots:
     void anotherExaminationSavesTheShownOne()
     {
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         f.showTab(Wizyta::Additional);
         ExaminationTab *tab = w.examinationTab(Text::Additional);
         QCOMPARE(tab->chosenExamination(), QString("Morfologia krwi"));
@@ -766,9 +734,7 @@ private slots:
     {
         QFETCH(int, text);
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         f.showTab(tabOf(Text(text)));
         RichTextEdit *editor = editorOf(w, Text(text));
         typeText(editor, "a");
@@ -781,9 +747,7 @@ private slots:
     void rightButtonMenuFollowsTheSelection()
     {
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         f.showTab(Wizyta::Interview);
         RichTextEdit *editor = editorOf(w, Text::Interview);
         const auto enabled = [&] {
@@ -820,9 +784,7 @@ private slots:
     void createFieldNumbersAndTemplate()
     {
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         f.showTab(Wizyta::Interview);
         auto phrases = f.program().openDatabase("Wywiad.mdb");
         const int count = phrases->tableCount();
@@ -896,9 +858,7 @@ private slots:
     {
         QFETCH(int, text);
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         f.showTab(tabOf(Text(text)));
         const QString database = ExaminationFiles::phraseDatabase(Text(text));
         {
@@ -962,9 +922,7 @@ private slots:
         QFETCH(int, fieldLength);
         QFETCH(QString, expected);
         VisitFixture f;
-        Wizyta &w = f.window();
-        f.storeListedVisits(1);
-        f.clickListed(0);
+        Wizyta &w = f.openListedVisit();
         f.showTab(Wizyta::Interview);
         {
             auto phrases = f.program().openDatabase(ExaminationFiles::phraseDatabase(Text::Interview));
