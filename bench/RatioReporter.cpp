@@ -50,8 +50,9 @@ double RatioReporter::printSummary() const
             continue;
         const double ratio = pair.storeNs / pair.sqlNs;
         worst = std::max(worst, ratio);
-        std::printf("%-*s %11.2f us %11.2f us   ratio %.2f\n", width, operation.c_str(), pair.storeNs / 1000.0,
-                    pair.sqlNs / 1000.0, ratio);
+        // A ratio far below 1 keeps its first digits.
+        std::printf("%-*s %11.2f us %11.2f us   ratio %.*f\n", width, operation.c_str(), pair.storeNs / 1000.0,
+                    pair.sqlNs / 1000.0, ratio < 0.01 ? 4 : 2, ratio);
     }
     if (!m_comparisons.empty())
         std::printf("\n%-*s %14s %14s %10s\n", width, "the same work, larger vs smaller", "larger", "smaller", "");

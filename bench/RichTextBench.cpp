@@ -123,13 +123,11 @@ void registerRichTextBenchmarks()
         ->Repetitions(3)
         ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
         ->DisplayAggregatesOnly(true);
+    // One conversion takes minutes: it is run once.
     benchmark::RegisterBenchmark((std::string(name) + "/sql").c_str(), officeSuiteConversion, office)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
-        ->DisplayAggregatesOnly(true);
+        ->Iterations(1);
 }
 
 void finishRichTextBenchmarks()

@@ -2,6 +2,7 @@
 #include "patients/Foto.h"
 
 #include "app/HelpBalloon.h"
+#include "app/BoundForm.h"
 #include "app/Program.h"
 #include "appointments/ReplacedAppointments.h"
 #include "appointments/Termin.h"
@@ -103,9 +104,13 @@ void Foto::buildMenus()
     connect(item(preferences, QStringLiteral("&Ustawienia"), QStringLiteral("mnuUstawienia")), &QAction::triggered,
             this, [this] { m_program.window<Ustawienia>().open(); });
     m_fileMenu->addSeparator();
-    // Ends at once: a pending edit is not saved.
+    // Ends at once, but a change still waiting (a tick goes with the next
+    // save) is saved first, or dropped only after asking.
     connect(item(m_fileMenu, QStringLiteral("&Koniec"), QStringLiteral("mnuKoniec")), &QAction::triggered, this,
-            [this] { m_program.endProgram(); });
+            [this] {
+                m_form->saveIfChanged();
+                m_program.endProgram();
+            });
 
     QMenu *book = topMenu(bar, QStringLiteral("&Terminarz"), QStringLiteral("mnuTerminarz"));
     connect(item(book, QStringLiteral("&Dzien"), QStringLiteral("mnuDzien")), &QAction::triggered, this,

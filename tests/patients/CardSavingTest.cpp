@@ -240,6 +240,7 @@ private slots:
     void tabReachesTheVoivodeship();
     void newCardPutsTheCursorInTheSurname_data();
     void newCardPutsTheCursorInTheSurname();
+    void endCommandKeepsATick();
 };
 
 void CardSavingTest::refusedSaveIsToldOnceAndKeptPending_data()
@@ -502,4 +503,22 @@ void CardSavingTest::newCardPutsTheCursorInTheSurname()
 }
 
 QTEST_MAIN(CardSavingTest)
+// A tick waits for the next save; "&Koniec" ends the program, and the tick
+// is still stored.
+void CardSavingTest::endCommandKeepsATick()
+{
+    Card card({patient(QStringLiteral("Nowak"))});
+    QVERIFY(card.installation.isValid());
+    QVERIFY(card.load());
+    QCheckBox *christmas = card.box<QCheckBox>(QStringLiteral("BozeNar"));
+    QVERIFY(!christmas->isChecked());
+    QTest::mouseClick(christmas, Qt::LeftButton, {}, QPoint(4, christmas->height() / 2));
+    QVERIFY(christmas->isChecked());
+    auto *end = card.foto->findChild<QAction *>(QStringLiteral("mnuKoniec"));
+    QVERIFY(end);
+    end->trigger();
+    QVERIFY(card.installation.program().endWasRequested());
+    QCOMPARE(card.stored(1, QStringLiteral("BozeNar")), QStringLiteral("true"));
+}
+
 #include "CardSavingTest.moc"

@@ -126,7 +126,7 @@ private slots:
     void addingTwoCards();
     void navigatorAndStatusPanels();
     void closingSavesPendingEdit();
-    void endMenuDoesNotSave();
+    void endMenuSavesAWaitingChange();
     void loginAfterMendedPathsBindsAgain();
     void loginShowsAdminMenuAndPanels_data();
     void loginShowsAdminMenuAndPanels();
@@ -431,7 +431,7 @@ void CardTest::closingSavesPendingEdit()
     QCOMPARE(card.stored(1, QStringLiteral("Urodziny")).toBool(), true);
 }
 
-void CardTest::endMenuDoesNotSave()
+void CardTest::endMenuSavesAWaitingChange()
 {
     Card card({patient(QStringLiteral("Nowak"))});
     QVERIFY(card.foto);
@@ -439,7 +439,8 @@ void CardTest::endMenuDoesNotSave()
     typeText(card.box<QComboBox>(QStringLiteral("Woj")), QStringLiteral("op"));
     card.action(QStringLiteral("mnuKoniec"))->trigger();
     QVERIFY(card.program().endWasRequested());
-    QCOMPARE(card.stored(1, QStringLiteral("Woj")).toString(), QString());
+    // Ending at once drops nothing the user chose.
+    QCOMPARE(card.stored(1, QStringLiteral("Woj")).toString(), QStringLiteral("Opolskie"));
 }
 
 void CardTest::loginAfterMendedPathsBindsAgain()
