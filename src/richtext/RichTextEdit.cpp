@@ -50,6 +50,10 @@ bool RichTextEdit::load(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
+    // A cut-off document would show as a shorter text and be saved over the
+    // file at the next change: it is not taken for the whole.
+    if (RtfReader::isRtf(bytes) && !RtfReader::isComplete(bytes))
+        return false;
     replaceDocument([&bytes](QTextDocument &doc) { RtfReader::read(bytes, doc); });
     return true;
 }

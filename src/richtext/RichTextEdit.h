@@ -18,7 +18,8 @@ public:
     explicit RichTextEdit(QWidget *parent = nullptr);
 
     void clear();
-    // False, with the document unchanged, when the file cannot be read.
+    // False, with the document unchanged, when the file cannot be read or
+    // is a cut-off RTF document.
     bool load(const QString &path);
     // The whole text, whatever is selected; false when the file cannot be written.
     bool save(const QString &path);

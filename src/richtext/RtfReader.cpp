@@ -16,6 +16,7 @@
 #include <QTextTable>
 #include <cmath>
 #include <map>
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -1541,6 +1542,39 @@ bool isRtf(const QByteArray &bytes)
     while (i < bytes.size() && (bytes.at(i) == ' ' || bytes.at(i) == '\t' || bytes.at(i) == '\r' || bytes.at(i) == '\n'))
         ++i;
     return bytes.mid(i, 5) == "{\\rtf";
+}
+
+bool isComplete(const QByteArray &bytes)
+{
+    int depth = 0;
+    bool opened = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '\\') {
+            if (i + 1 < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes.at(i + 1)))) {
+                ++i; // \{, \}, \\ and the other control symbols
+                continue;
+            }
+            // \binN: N bytes of data follow the word and its one delimiter.
+            if (bytes.mid(i + 1, 3) == "bin") {
+                qsizetype j = i + 4;
+                qint64 length = 0;
+                while (j < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes.at(j))) && length < (qint64(1) << 40))
+                    length = length * 10 + (bytes.at(j++) - '0');
+                if (j < bytes.size() && bytes.at(j) == ' ')
+                    ++j;
+                i = j + length - 1;
+            }
+            continue;
+        }
+        if (c == '{') {
+            ++depth;
+            opened = true;
+        } else if (c == '}' && --depth == 0 && opened) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void read(const QByteArray &bytes, QTextDocument &document)

@@ -11,6 +11,9 @@ class QTextDocument;
 namespace RtfReader {
 
 bool isRtf(const QByteArray &bytes);
+// False for RTF whose outermost group never closes: a file cut off while it
+// was written or copied. Escaped braces and \bin data do not count.
+bool isComplete(const QByteArray &bytes);
 void read(const QByteArray &bytes, QTextDocument &document);
 // False, with the document untouched, when the file cannot be read.
 bool readFile(const QString &path, QTextDocument &document);

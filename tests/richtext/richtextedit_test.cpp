@@ -51,6 +51,8 @@ private slots:
     void rightButtonReportsItsPositionAndKeepsTheSelection();
     void saveAndLoadKeepFormattingAndFields();
     void loadAndSaveFailures();
+    void cutOffDocumentIsNotLoaded_data();
+    void cutOffDocumentIsNotLoaded();
     void pasteTakesInWhatAFileKeeps_data();
     void pasteTakesInWhatAFileKeeps();
     void saveLeavesTheCaretWhereItWas();
@@ -299,6 +301,36 @@ void RichTextEditTest::loadAndSaveFailures()
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("w2.atx")));
     QVERIFY(!m_edit->save(m_dir.filePath(QStringLiteral("w2.atx"))));
     QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("w2.atx"))).isDir());
+}
+
+
+void RichTextEditTest::cutOffDocumentIsNotLoaded_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("loaded");
+    QTest::addRow("whole") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Tekst.\\par}") << true;
+    QTest::addRow("whole, bytes after its end") << QByteArray("{\\rtf1 Tekst.}\r\n\0") << true;
+    QTest::addRow("cut off in the font table") << QByteArray("{\\rtf1 {\\fonttbl") << false;
+    QTest::addRow("cut off in the text") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Pacjent zg") << false;
+    QTest::addRow("escaped braces are text") << QByteArray("{\\rtf1 a \\} b \\{ c}") << true;
+    QTest::addRow("an escaped brace does not close") << QByteArray("{\\rtf1 a \\}") << false;
+    QTest::addRow("braces inside binary data") << QByteArray("{\\rtf1 {\\*\\x\\bin3 }}}} koniec}") << true;
+    QTest::addRow("plain text") << QByteArray("zwykly tekst {") << true;
+}
+
+void RichTextEditTest::cutOffDocumentIsNotLoaded()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, loaded);
+    const QString path = m_dir.filePath(QStringLiteral("cut.atx"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+    m_edit->setText(QStringLiteral("zostaje"));
+    QCOMPARE(m_edit->load(path), loaded);
+    if (!loaded)
+        QCOMPARE(m_edit->text(), QStringLiteral("zostaje"));
 }
 
 

@@ -619,6 +619,31 @@ private slots:
         QVERIFY(QFileInfo(file).isDir());
     }
 
+    // A text file cut off (a full disk, a copy broken off) is not shown as a
+    // shorter text that the next key would save over the file.
+    void cutOffTextIsNotReplaced()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(1);
+        f.clickListed(0);
+        const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, ids[0]);
+        const QByteArray cut("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Pacjent zg");
+        {
+            QFile written(file);
+            QVERIFY(written.open(QIODevice::WriteOnly));
+            written.write(cut);
+        }
+        f.showTab(Wizyta::Interview);
+        QVERIFY(f.dialogs().lastMessage().startsWith("Nie można odczytać tekstu badania: "));
+        RichTextEdit *editor = editorOf(w, Text::Interview);
+        QVERIFY(editor->isReadOnly());
+        f.showTab(Wizyta::General);
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), cut);
+    }
+
     // Each text starts from its template; once typed into and left, the
     // visit's own file holds it and shows instead of the template.
     void textsBeginFromTheirTemplate_data() { addTextRows(); }
