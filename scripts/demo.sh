@@ -15,7 +15,7 @@ if [ ! -f "$demo/gabinet/ordanis.ini" ]; then
   # password; the paths file it may replace is the demo's own.
   build/bin/kurandis-install --replace-paths "$demo/gabinet"
 fi
-echo "Instalacja demonstracyjna: $demo/gabinet (wydruki PDF: $demo/gabinet/wydruki)"
+echo "Instalacja demonstracyjna: $demo/gabinet (wydruki otwierają się w podglądzie wydruku)"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/bin/kurandis
