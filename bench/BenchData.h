@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 // The data the benchmarks run on, made once per run in a temporary folder.
@@ -23,5 +25,11 @@ inline constexpr int AppointmentsPerDay = 30;
 bool makeMainDatabase(const QString &path, int patients, int appointments);
 inline constexpr int RareSurnameEvery = 2000;
 QString rareSurnamePart();
+
+// The plain-SQL twin's connection `name` to `path`: WAL, full sync and reads
+// through memory, as the store sets a file on a local disk.
+QSqlDatabase plainConnection(const QString &name, const QString &path);
+// A forward-only statement prepared on `db`.
+QSqlQuery prepared(const QSqlDatabase &db, const QString &sql);
 
 } // namespace BenchData

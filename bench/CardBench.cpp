@@ -1,5 +1,6 @@
 #include "CardBench.h"
 
+#include "BenchData.h"
 #include "Practice.h"
 #include "RatioReporter.h"
 
@@ -28,6 +29,9 @@
 
 namespace {
 
+using BenchData::plainConnection;
+using BenchData::prepared;
+
 // One size of practice as the benchmarks use it: the card's record set, and a
 // connection of its own for the plain SQL.
 struct Side
@@ -47,26 +51,6 @@ std::list<Side> sides;
 
 QAtomicInt plainCounter;
 
-QSqlDatabase openPlain(const QString &path, const QString &name)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(path);
-    db.open();
-    QSqlQuery pragma(db);
-    pragma.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"));
-    // Read through memory, as the store reads a file on a local disk.
-    pragma.exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
-    return db;
-}
-
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    return query;
-}
 
 // The next key after `current` that `find` gives (one indexed or scanning
 // SELECT ... LIMIT 1), or the first from the start when none follows, as the
@@ -347,7 +331,7 @@ void registerCardBenchmarks(Practice &small, Practice &large, RatioReporter &rep
         side.database = practice->program().openDatabase(Schema::mainDatabase());
         side.card = side.database ? side.database->openRecordSet(QStringLiteral("Pacjenci")) : nullptr;
         side.plainName = QStringLiteral("card-plain-%1").arg(plainCounter.fetchAndAddRelaxed(1));
-        side.plain = openPlain(practice->mainDatabasePath(), side.plainName);
+        side.plain = BenchData::plainConnection(side.plainName, practice->mainDatabasePath());
     }
 
     atBothSizes(reporter, "surname search \"Kowal\"", surnameSearchStore, surnameSearchSql);

@@ -35,6 +35,9 @@
 
 namespace {
 
+using BenchData::plainConnection;
+using BenchData::prepared;
+
 constexpr int Patients = 100000;
 constexpr int LargeJournal = 1000000;
 constexpr int SmallJournal = 1000;
@@ -49,26 +52,6 @@ struct Files
 };
 Files *files = nullptr;
 
-QSqlDatabase plainConnection(const QString &name, const QString &path)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(path);
-    db.open();
-    QSqlQuery pragma(db);
-    pragma.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"));
-    // Read through memory, as the store reads a file on a local disk.
-    pragma.exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
-    return db;
-}
-
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    return query;
-}
 
 int randomKey()
 {
