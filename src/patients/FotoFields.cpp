@@ -1,6 +1,8 @@
 // The controls of the patient card: the fields of `Pacjenci`, the bottom pane
 // and the visit list.
 #include "patients/Foto.h"
+
+#include "app/FormBoxes.h"
 #include "patients/VisitListModel.h"
 
 #include <QCheckBox>
@@ -15,36 +17,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using FormBoxes::caption;
+using FormBoxes::checkBox;
+using FormBoxes::lineBox;
+using FormBoxes::textArea;
+
 namespace {
-
-QLineEdit *lineBox(QWidget *parent, const QString &field, int width = 0)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(field);
-    if (width > 0)
-        box->setFixedWidth(width);
-    return box;
-}
-
-QPlainTextEdit *textArea(QWidget *parent, const QString &field)
-{
-    auto *area = new QPlainTextEdit(parent);
-    area->setObjectName(field);
-    area->setTabChangesFocus(true);
-    return area;
-}
-
-QCheckBox *checkBox(QWidget *parent, const QString &caption, const QString &field)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(field);
-    return box;
-}
-
-QLabel *caption(QWidget *parent, const QString &text)
-{
-    return new QLabel(text, parent);
-}
 
 // The picture button beside a field with a dictionary; connectDictionaries()
 // enables it once its dictionary window is wired.

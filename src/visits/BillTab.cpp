@@ -3,12 +3,12 @@
 #include "app/BoundForm.h"
 #include "app/Clock.h"
 #include "app/DateBox.h"
+#include "app/FormBoxes.h"
 #include "app/Program.h"
 #include "app/ShortDate.h"
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
 #include "visits/BillRules.h"
-#include "visits/VisitBoxes.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -54,7 +54,7 @@ constexpr int firstServiceLength = 50;
 
 QLabel *caption(QWidget *parent, const QString &text, const QFont &font = boxFont())
 {
-    QLabel *label = VisitBoxes::caption(parent, text);
+    QLabel *label = FormBoxes::caption(parent, text);
     label->setFont(font);
     return label;
 }
@@ -90,12 +90,12 @@ void BillTab::build()
     auto *buyer = new QGridLayout(buyerFrame);
     buyer->setHorizontalSpacing(6);
     buyer->setVerticalSpacing(4);
-    m_firstName = VisitBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaImie"));
-    m_surname = VisitBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaNazwisko"));
-    m_address = VisitBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaAdres"));
-    m_city = VisitBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaMiasto"));
-    m_healthFund = VisitBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaKasa"));
-    m_insuranceNumber = VisitBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaNrUbezp"));
+    m_firstName = FormBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaImie"));
+    m_surname = FormBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaNazwisko"));
+    m_address = FormBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaAdres"));
+    m_city = FormBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaMiasto"));
+    m_healthFund = FormBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaKasa"));
+    m_insuranceNumber = FormBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaNrUbezp"));
     const QList<std::pair<QString, QLineEdit *>> buyerBoxes{
         {QStringLiteral("Imię:"), m_firstName},         {QStringLiteral("Nazwisko:"), m_surname},
         {QStringLiteral("Adres:"), m_address},          {QStringLiteral("Miejscowość:"), m_city},
@@ -136,11 +136,11 @@ void BillTab::build()
         lines->addWidget(caption(this, headings[column]), 0, column);
     for (int line = 0; line < BillRules::LineCount; ++line) {
         LineBoxes boxes;
-        boxes.service = VisitBoxes::lineBox(this, numbered("Poz", line));
-        boxes.quantity = VisitBoxes::lineBox(this, numbered("il", line), 60);
-        boxes.price = VisitBoxes::lineBox(this, numbered("Cena", line), 80);
-        boxes.rate = VisitBoxes::lineBox(this, numbered("vatpr", line), 50);
-        boxes.value = VisitBoxes::lineBox(this, numbered("Wart", line), 90);
+        boxes.service = FormBoxes::lineBox(this, numbered("Poz", line));
+        boxes.quantity = FormBoxes::lineBox(this, numbered("il", line), 60);
+        boxes.price = FormBoxes::lineBox(this, numbered("Cena", line), 80);
+        boxes.rate = FormBoxes::lineBox(this, numbered("vatpr", line), 50);
+        boxes.value = FormBoxes::lineBox(this, numbered("Wart", line), 90);
         boxes.quantity->setAlignment(Qt::AlignRight);
         boxes.price->setAlignment(Qt::AlignRight);
         boxes.rate->setAlignment(Qt::AlignRight);
@@ -164,8 +164,8 @@ void BillTab::build()
     auto *bottom = new QGridLayout;
     bottom->setHorizontalSpacing(6);
     bottom->setVerticalSpacing(4);
-    m_visitDate = VisitBoxes::dateBox(this, QStringLiteral("DataWizyty"));
-    m_issueDate = VisitBoxes::dateBox(this, QStringLiteral("DataWyst"));
+    m_visitDate = FormBoxes::dateBox(this, QStringLiteral("DataWizyty"));
+    m_issueDate = FormBoxes::dateBox(this, QStringLiteral("DataWyst"));
     bottom->addWidget(caption(this, QStringLiteral("Data wizyty:")), 0, 0);
     bottom->addWidget(m_visitDate, 0, 1);
     bottom->addWidget(caption(this, QStringLiteral("Data wystawienia:")), 1, 0);
@@ -173,9 +173,9 @@ void BillTab::build()
 
     const QFont totalFont = boxFont(9.75, true);
     const QFont grossFont = boxFont(12, true);
-    m_net = VisitBoxes::lineBox(this, QStringLiteral("Netto"), 110);
-    m_vat = VisitBoxes::lineBox(this, QStringLiteral("Vat"), 110);
-    m_gross = VisitBoxes::lineBox(this, QStringLiteral("Brutto"), 110);
+    m_net = FormBoxes::lineBox(this, QStringLiteral("Netto"), 110);
+    m_vat = FormBoxes::lineBox(this, QStringLiteral("Vat"), 110);
+    m_gross = FormBoxes::lineBox(this, QStringLiteral("Brutto"), 110);
     m_net->setFont(totalFont);
     m_vat->setFont(totalFont);
     m_gross->setFont(grossFont);

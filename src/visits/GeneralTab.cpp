@@ -1,7 +1,7 @@
 #include "visits/GeneralTab.h"
 
 #include "app/DateBox.h"
-#include "visits/VisitBoxes.h"
+#include "app/FormBoxes.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,26 +15,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using VisitBoxes::caption;
-using VisitBoxes::dateBox;
-using VisitBoxes::lineBox;
+using FormBoxes::caption;
+using FormBoxes::checkBox;
+using FormBoxes::dateBox;
+using FormBoxes::lineBox;
+using FormBoxes::textArea;
 
 namespace {
-
-QPlainTextEdit *textArea(QWidget *parent, const QString &field)
-{
-    auto *area = new QPlainTextEdit(parent);
-    area->setObjectName(field);
-    area->setTabChangesFocus(true);
-    return area;
-}
-
-QCheckBox *checkBox(QWidget *parent, const QString &caption, const QString &field)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(field);
-    return box;
-}
 
 QToolButton *pictureButton(QWidget *parent, const QString &name, QStyle::StandardPixmap picture,
                            const QString &description)

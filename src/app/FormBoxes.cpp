@@ -1,11 +1,13 @@
-#include "visits/VisitBoxes.h"
+#include "app/FormBoxes.h"
 
 #include "app/DateBox.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
-namespace VisitBoxes {
+namespace FormBoxes {
 
 QLineEdit *lineBox(QWidget *parent, const QString &name, int width)
 {
@@ -29,4 +31,19 @@ QLabel *caption(QWidget *parent, const QString &text)
     return new QLabel(text, parent);
 }
 
-} // namespace VisitBoxes
+QPlainTextEdit *textArea(QWidget *parent, const QString &name)
+{
+    auto *area = new QPlainTextEdit(parent);
+    area->setObjectName(name);
+    area->setTabChangesFocus(true);
+    return area;
+}
+
+QCheckBox *checkBox(QWidget *parent, const QString &caption, const QString &name)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+} // namespace FormBoxes

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class DateBox;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// The boxes the record windows are built of; a box's object name is the
+// field it shows, so the form binds it by name. They take the font of the
+// window they stand on.
+namespace FormBoxes {
+
+// A one-line box, `width` pixels wide (0: as the layout gives).
+QLineEdit *lineBox(QWidget *parent, const QString &name, int width = 0);
+// A box for a short date.
+DateBox *dateBox(QWidget *parent, const QString &name);
+QLabel *caption(QWidget *parent, const QString &text);
+// A box of several lines; Tab leaves it, as in every other box.
+QPlainTextEdit *textArea(QWidget *parent, const QString &name);
+QCheckBox *checkBox(QWidget *parent, const QString &caption, const QString &name);
+
+} // namespace FormBoxes
