@@ -304,10 +304,9 @@ void BoundForm::dropChanges()
     load();
 }
 
-void BoundForm::setReadOnly(bool readOnly, const QStringList &lockedFields)
+void BoundForm::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
-    m_lockedFields = readOnly ? lockedFields : QStringList();
     if (readOnly && m_records && m_records->isEditing())
         m_records->cancelUpdate();
     if (readOnly) {
@@ -326,18 +325,9 @@ void BoundForm::updateLocks()
     for (const Binding &binding : std::as_const(m_bindings)) {
         if (!binding.control)
             continue;
-        const bool locked = !binding.writable || !binding.typed || !hasRecord
-                            || m_lockedFields.contains(binding.field, Qt::CaseInsensitive);
+        const bool locked = !binding.writable || !binding.typed || !hasRecord || m_readOnly;
         lock(binding.control, locked);
     }
-}
-
-void BoundForm::setReadOnly(bool readOnly)
-{
-    QStringList fields;
-    for (const Binding &binding : std::as_const(m_bindings))
-        fields << binding.field;
-    setReadOnly(readOnly, fields);
 }
 
 bool BoundForm::eventFilter(QObject *watched, QEvent *event)

@@ -111,10 +111,6 @@ public:
     // that change saving the record; the values go with the next save.
     void withoutSaving(const std::function<void()> &change);
 
-    // For windows that write a box on the user's behalf (a reformatted price):
-    // every change outside withoutSaving() is the user's and saved as such, so
-    // nothing needs starting; kept so that such windows read as before.
-    void startEdit() {}
     // Step 2 for ByOwner boxes: saves when a change is pending.
     void changeMade();
     // Writes the pending changes into the current record (step 4), with the
@@ -135,11 +131,10 @@ public:
         return QStringLiteral("Dane pacjenta zostały zmienione na innym stanowisku");
     }
 
-    // Read only: no edit starts and nothing is saved; the controls of
-    // `lockedFields` are locked (text boxes read only, other controls
-    // disabled). Leaving read only unlocks them. Shown-only fields stay locked.
-    void setReadOnly(bool readOnly, const QStringList &lockedFields);
-    // The same, locking every bound control.
+    // Read only (the level "1"): nothing is saved and every bound control is
+    // locked (text boxes read only, other controls disabled), so nothing looks
+    // typed that is not kept. Leaving read only unlocks them; shown-only
+    // fields stay locked.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
@@ -185,7 +180,6 @@ private:
     RecordSet *m_records = nullptr;
     QList<Binding> m_bindings;
     QList<QPointer<QWidget>> m_watched;
-    QStringList m_lockedFields;
     QString m_conflictMessage = defaultConflictMessage();
     bool m_loading = false;
     bool m_quiet = false;

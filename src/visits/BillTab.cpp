@@ -306,7 +306,6 @@ void BillTab::priceLeft(int line)
     const QString left = BillRules::leftPrice(price->text());
     if (left == price->text() || !m_form.mayEdit())
         return;
-    m_form.startEdit();
     price->setText(left);
 }
 

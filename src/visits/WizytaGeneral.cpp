@@ -71,7 +71,6 @@ void Wizyta::kindClicked(QWidget *clicked)
                 kind->setChecked(false);
         }
     });
-    m_form->startEdit();
     m_form->save();
 }
 
@@ -85,7 +84,6 @@ void Wizyta::reminderReleased()
     const bool opensLetter = box->isChecked() && m_visit->value(QStringLiteral("MonitPrzyg")).toInt() == 0;
     if (opensLetter && m_visit->edit())
         m_visit->setValue(QStringLiteral("MonitPrzyg"), 1);
-    m_form->startEdit();
     m_form->save();
     // The letter takes the next appointment's date and hour from this window.
     if (opensLetter)
