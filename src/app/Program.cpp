@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/Clock.h"
 #include "app/DataCheck.h"
 #include "app/FileSystem.h"
 #include "app/HelpWindow.h"
@@ -18,6 +19,11 @@ Program::~Program()
 {
     for (const QPointer<QObject> &window : std::as_const(m_windows))
         delete window.data();
+}
+
+void Program::logFailure(const QString &message) const
+{
+    m_log.write(m_clock.now(), CurrentUser, message);
 }
 
 void Program::windowMade(QObject *window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/EventLog.h"
 #include "app/HandOff.h"
 #include "app/InstallationSettings.h"
 #include "app/PathsFile.h"
@@ -48,6 +49,12 @@ public:
 
     Dialogs &dialogs() const { return m_dialogs; }
     Clock &clock() const { return m_clock; }
+
+    // The log of unexpected failures (app/EventLog.h says what goes in it).
+    const EventLog &log() const { return m_log; }
+    void setLogFile(const QString &filePath) { m_log = EventLog(filePath); }
+    // One line in the log, with the clock's time and the user logged in.
+    void logFailure(const QString &message) const;
 
     // Where the paths file is read and written.
     QString PathsFileName;
@@ -162,6 +169,7 @@ private:
     Dialogs &m_dialogs;
     Clock &m_clock;
     PrinterFactory &m_printers;
+    EventLog m_log;
     bool m_endRequested = false;
     void windowMade(QObject *window);
 
