@@ -77,7 +77,14 @@ std::unique_ptr<PrinterSurface> Program::openPrinter() const
     } else if (installation.printerOutput == InstallationSettings::PrinterOutput::Preview) {
         choice.kind = PrinterChoice::Preview;
     }
-    return m_printers.open(choice);
+    std::unique_ptr<PrinterSurface> printer = m_printers.open(choice);
+    const QString device = choice.kind == PrinterChoice::PdfFolder ? QStringLiteral("plik PDF w ") + choice.pdfFolder
+        : choice.kind == PrinterChoice::Preview                    ? QStringLiteral("podgląd wydruku")
+                                                                   : QStringLiteral("drukarka systemowa");
+    printer->setBreakDownListener([this, device](int page) {
+        logFailure(QStringLiteral("Błąd drukarki (%1), strona %2").arg(device).arg(page));
+    });
+    return printer;
 }
 
 bool Program::WriteSettingsFile() const

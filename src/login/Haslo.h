@@ -38,4 +38,6 @@ private:
     QLineEdit *m_user;
     QLineEdit *m_password;
     std::unique_ptr<UserTable> m_users;
+    // Refused logins in a row on this workstation, for the log.
+    int m_failedLogins = 0;
 };

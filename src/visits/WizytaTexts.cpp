@@ -130,8 +130,11 @@ bool Wizyta::savePendingText()
     const bool saved = tab->saveToVisit(m_program.AppDir);
     if (saved)
         m_pendingDocument.clear();
-    else
+    else {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać tekstu badania wizyty %1 w ").arg(m_shownVisitId)
+                             + m_program.appFile(QStringLiteral("wizyty")));
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać tekstu badania"));
+    }
     m_savingText = false;
     return saved;
 }
@@ -187,8 +190,10 @@ void Wizyta::saveTemplate()
     ExaminationTab *tab = shownExaminationTab();
     if (!tab || tab->editor()->isReadOnly())
         return;
-    if (!tab->saveAsTemplate(m_program.AppDir))
+    if (!tab->saveAsTemplate(m_program.AppDir)) {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać szablonu w ") + m_program.appFile(QStringLiteral("szablony")));
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać szablonu"));
+    }
 }
 
 void Wizyta::clearText()
@@ -214,6 +219,8 @@ void Wizyta::createField()
     }
     std::unique_ptr<Database> phrases = m_program.openDatabase(ExaminationFiles::phraseDatabase(tab->text()));
     if (!phrases) {
+        m_program.logFailure(QStringLiteral("Nie można otworzyć bazy ")
+                             + m_program.dataFile(ExaminationFiles::phraseDatabase(tab->text())));
         m_program.dialogs().message(QStringLiteral("Nie można otworzyć bazy ")
                                     + ExaminationFiles::phraseDatabase(tab->text()));
         return;

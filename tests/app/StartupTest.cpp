@@ -147,6 +147,7 @@ private slots:
         QVERIFY(installation.program().StartupRestartPending);
         QVERIFY(installation.program().pathsWindow().isVisible());
         QCOMPARE(installation.program().pathsWindow().reason(), reason.arg(installation.appDir()));
+        QCOMPARE(installation.logLines(), QStringList{QStringLiteral("Start: ") + reason.arg(installation.appDir())});
     }
 
     // A data directory whose files are wrong is named at the login, before an
@@ -171,6 +172,7 @@ private slots:
         QTest::newRow("user database missing: a wrong path") << "pass.mdb" << "missing" << wrongPath << missing;
         QTest::newRow("user database of another installation")
             << "pass.mdb" << "foreign" << wrongPath << otherInstallation;
+        QTest::newRow("user database damaged") << "pass.mdb" << "garbage" << wrongPath << damaged;
     }
     void unusableDatabaseIsNamedAndOpensThePathsWindow()
     {
@@ -201,7 +203,12 @@ private slots:
         QCOMPARE(program.startup().run(), Startup::Outcome::SplashShown);
         QTest::mouseClick(program.startup().splash(), Qt::LeftButton);
 
-        QCOMPARE(installation.dialogs.messages(), QStringList{message.arg(path)});
+        // A damaged file is to be restored from a backup; the log is named for whoever does it.
+        const bool damaged = damage == QLatin1String("garbage") || damage == QLatin1String("cut");
+        const QString advice = QLatin1Char('\r') + QStringLiteral("Przywróć kopię zapasową") + QLatin1Char('\r')
+            + QStringLiteral("Dziennik: ") + QDir::toNativeSeparators(installation.logFile());
+        QCOMPARE(installation.dialogs.messages(), QStringList{message.arg(path) + (damaged ? advice : QString())});
+        QCOMPARE(installation.logLines(), QStringList{reason.arg(path)});
         QVERIFY(program.StartupRestartPending);
         QVERIFY(program.pathsWindow().isVisible());
         QCOMPARE(program.pathsWindow().reason(), reason.arg(path));
