@@ -1,9 +1,6 @@
-#include "app/Program.h"
 #include "app/ProgramInfo.h"
 #include "app/Startup.h"
-#include "login/Haslo.h"
-#include "patients/Foto.h"
-#include "visits/Wizyta.h"
+#include "wiring/ProgramWindows.h"
 
 #include <QApplication>
 
@@ -17,14 +14,11 @@ const char usage[] = "Użycie: kurandis [--help] [--version]\n"
                      "Dziennik błędów: $XDG_STATE_HOME/kurandis/kurandis.log (zwykle ~/.local/state).\n";
 }
 
-// The one place that knows every folder: the windows start-up brings up.
+// The windows and the doors between them are composed in src/wiring.
 int main(int argc, char *argv[])
 {
     if (const std::optional<int> answered = ProgramInfo::answerInformationRequest(argc, argv, usage))
         return *answered;
     QApplication app(argc, argv);
-    StartupWindows windows;
-    windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
-    windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
-    return runProgram(app, windows);
+    return runProgram(app, programWindows());
 }
