@@ -10,6 +10,8 @@
 #include "printing/PrinterFactory.h"
 #include "store/Database.h"
 
+#include <QShortcut>
+
 Program::Program(Dialogs &dialogs, Clock &clock, PrinterFactory &printers, QObject *parent)
     : QObject(parent), PathsFileName(PathsFile::location()), m_dialogs(dialogs), m_clock(clock), m_printers(printers)
 {
@@ -28,6 +30,12 @@ void Program::logFailure(const QString &message) const
 
 void Program::windowMade(QObject *window)
 {
+    // F1 anywhere in a window opens the help at that window's page.
+    if (auto *widget = qobject_cast<QWidget *>(window)) {
+        auto *help = new QShortcut(QKeySequence(Qt::Key_F1), widget);
+        help->setContext(Qt::WindowShortcut);
+        connect(help, &QShortcut::activated, this, [this, widget] { showHelpFor(widget); });
+    }
     if (auto *paths = qobject_cast<Siec *>(window))
         connect(paths, &Siec::restartRequested, this, &Program::runStartup);
 }
@@ -134,6 +142,11 @@ void Program::showHelpContents(QWidget *owner)
 void Program::showHelpIndex(QWidget *owner)
 {
     window<HelpWindow>().showIndex(HelpFile, owner);
+}
+
+void Program::showHelpFor(QWidget *window)
+{
+    this->window<HelpWindow>().showPage(HelpFile, HelpWindow::pageOf(window), window);
 }
 
 Startup &Program::startup()

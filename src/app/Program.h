@@ -128,6 +128,8 @@ public:
     // Help window at the contents page, or at its keyword index with an empty keyword.
     void showHelpContents(QWidget *owner);
     void showHelpIndex(QWidget *owner);
+    // The help at the page of `window` (HelpWindow::pageOf), as F1 in it does.
+    void showHelpFor(QWidget *window);
 
     // Start-up's step on the paths the paths file gave (a test's installation
     // takes the same step): the directories are taken over, then the

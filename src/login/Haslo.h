@@ -12,6 +12,7 @@ class UserTable;
 class Haslo : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "logowanie")
 
 public:
     explicit Haslo(Program &program, QWidget *parent = nullptr);

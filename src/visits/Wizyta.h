@@ -29,6 +29,7 @@ class RichTextEdit;
 class Wizyta : public QMainWindow, public NextAppointmentTarget, public CurrentVisitSource
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "wizyta")
 
 public:
     enum Tab { General = 0, Interview = 1, Physical = 2, Additional = 3, Referrals = 4, Bill = 5 };

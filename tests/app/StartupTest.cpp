@@ -409,6 +409,36 @@ private slots:
         QVERIFY(window->keywordList()->count() >= 10);
         QTest::keyClicks(window->keywordBox(), QStringLiteral("kop"));
         QCOMPARE(window->keywordList()->currentItem()->text(), QStringLiteral("Kopia bazy danych"));
+        // The index is in Polish order: "Ścieżki" after "Sieć", not after "Wyszukiwanie".
+        QStringList listed;
+        for (int i = 0; i < window->keywordList()->count(); ++i)
+            listed << window->keywordList()->item(i)->text();
+        const QStringList order = {QStringLiteral("Sieć"),        QStringLiteral("Słowniki"),
+                                   QStringLiteral("Ścieżki dostępu"), QStringLiteral("Terminarz"),
+                                   QStringLiteral("Uprawnienia"), QStringLiteral("Wyszukiwanie"),
+                                   QStringLiteral("Życzenia")};
+        for (int i = 1; i < order.size(); ++i)
+            QVERIFY2(listed.indexOf(order.at(i - 1)) >= 0 && listed.indexOf(order.at(i - 1)) < listed.indexOf(order.at(i)),
+                     qPrintable(listed.join(QStringLiteral(", "))));
+    }
+
+    void helpKeywordsSortInPolishOrder_data()
+    {
+        QTest::addColumn<QStringList>("keywords");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("acute letters after their plain ones")
+            << QStringList{"Wyszukiwanie", "Ścieżki", "Sieć", "Szablony", "Tabela"}
+            << QStringList{"Sieć", "Szablony", "Ścieżki", "Tabela", "Wyszukiwanie"};
+        QTest::newRow("z, ź, ż") << QStringList{"Żaba", "Zupa", "Źródło"} << QStringList{"Zupa", "Źródło", "Żaba"};
+        QTest::newRow("ł between l and m, case aside")
+            << QStringList{"mama", "Łódź", "lekarz", "Lato"} << QStringList{"Lato", "lekarz", "Łódź", "mama"};
+    }
+    void helpKeywordsSortInPolishOrder()
+    {
+        QFETCH(QStringList, keywords);
+        QFETCH(QStringList, sorted);
+        HelpWindow::sortKeywords(keywords);
+        QCOMPARE(keywords, sorted);
     }
 
     void qtOwnTextsArePolish_data()
