@@ -12,7 +12,6 @@
 #include "reminders/LetterPrintout.h"
 #include "reminders/ReminderFiles.h"
 #include "richtext/RichTextEdit.h"
-#include "visits/GeneralTab.h"
 #include "visits/Wizyta.h"
 
 #include <QCheckBox>
@@ -143,8 +142,8 @@ void Monit::refill()
     // has moved on: that patient's appointment is not this letter's.
     const Wizyta &visits = m_program.window<Wizyta>();
     const bool samePatient = visits.patientId() > 0 && visits.patientId() == cardText(card, QStringLiteral("Id")).toInt();
-    m_fields[5]->setText(samePatient ? visits.general()->nextDate->text() : QString());
-    m_fields[6]->setText(samePatient ? visits.general()->nextTime->text() : QString());
+    m_fields[5]->setText(samePatient ? visits.nextAppointmentDate() : QString());
+    m_fields[6]->setText(samePatient ? visits.nextAppointmentTime() : QString());
 }
 
 void Monit::open()
