@@ -14,7 +14,6 @@
 #include "dictionaries/DictionaryTargets.h"
 #include "dictionaries/FieldInsertion.h"
 #include "store/RecordSet.h"
-#include "store/Schema.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

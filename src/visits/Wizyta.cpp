@@ -5,7 +5,6 @@
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/Program.h"
-#include "app/ShortDate.h"
 #include "app/Twips.h"
 #include "app/WindowPlacement.h"
 #include "appointments/Termin.h"
@@ -298,6 +297,9 @@ void Wizyta::applyLevel()
     // included) takes typing or a tick that would then be silently dropped.
     m_form->setReadOnly(m_shown.reader);
     enableTemplateCommands();
+    // The tabs take the level and the patient before any record is shown.
+    for (VisitTab *tab : std::as_const(m_tabList))
+        tab->visitShown(m_shown);
 }
 
 bool Wizyta::createVisit()
