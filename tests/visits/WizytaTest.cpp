@@ -791,6 +791,35 @@ private slots:
         QVERIFY(saved.text().startsWith("ważne"));
     }
 
+    // A text that could not be written keeps waiting when another text is
+    // typed into: the visit is not left until it is saved too.
+    void failedTextKeepsWaitingBesideAnother()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(2);
+        f.clickListed(1);
+        f.showTab(Wizyta::Interview);
+        const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, ids[1]);
+        QVERIFY(QDir().mkpath(file));
+        typeText(editorOf(w, Text::Interview), "ważne");
+        f.showTab(Wizyta::Physical);
+        typeText(editorOf(w, Text::Physical), "osłuchowo");
+        w.previousVisit();
+        QCOMPARE(w.shownVisitId(), ids[1]);
+        QVERIFY(f.dialogs().messages().contains("Nie udało się zapisać tekstu badania"));
+        RichTextEdit physical;
+        QVERIFY(physical.load(ExaminationFiles::visitFile(f.installation.appDir(), Text::Physical, ids[1])));
+        QVERIFY(physical.text().startsWith("osłuchowo"));
+
+        QVERIFY(QDir(file).removeRecursively());
+        w.previousVisit();
+        QCOMPARE(w.shownVisitId(), ids[0]);
+        RichTextEdit interview;
+        QVERIFY(interview.load(file));
+        QVERIFY(interview.text().startsWith("ważne"));
+    }
+
     void clearEmptiesEveryText_data() { addTextRows(); }
     void clearEmptiesEveryText()
     {
