@@ -326,14 +326,16 @@ bool GeneralTab::takeNextAppointment(const QString &date, const QString &time)
     return true;
 }
 
-QString GeneralTab::nextAppointmentDate() const
+CurrentVisit GeneralTab::shownValues() const
 {
-    return m_nextDate->text();
-}
-
-QString GeneralTab::nextAppointmentTime() const
-{
-    return m_nextTime->text();
+    CurrentVisit visit;
+    visit.date = m_date->text();
+    visit.sickLeaveFrom = m_sickLeaveFrom->text();
+    visit.sickLeaveTo = m_sickLeaveTo->text();
+    visit.nextDate = m_nextDate->text();
+    visit.nextTime = m_nextTime->text();
+    visit.reminder = m_reminder->isChecked();
+    return visit;
 }
 
 void GeneralTab::kindClicked(QCheckBox *clicked)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CurrentVisit.h"
 #include "visits/VisitEntry.h"
 #include "visits/VisitTab.h"
 
@@ -36,8 +37,9 @@ public:
     // The slot the appointment book saved, into the record shown; false when
     // the record does not take it (it then shows what is stored).
     bool takeNextAppointment(const QString &date, const QString &time);
-    QString nextAppointmentDate() const;
-    QString nextAppointmentTime() const;
+    // The date, sick leave, next appointment and reminder box as shown; the
+    // window adds the keys.
+    CurrentVisit shownValues() const;
 
 signals:
     void entryRequested(); // "Zapisz"

@@ -7,11 +7,7 @@
 #include "app/Program.h"
 #include "app/Twips.h"
 #include "app/WindowPlacement.h"
-#include "appointments/Termin.h"
-#include "login/AccessLevel.h"
-#include "patients/Foto.h"
-#include "patients/VisitList.h"
-#include "reminders/Monit.h"
+#include "app/VisitList.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -72,6 +68,7 @@ Wizyta::Wizyta(Program &program) : QMainWindow(nullptr), m_program(program), m_f
     setMinimumSize(windowWidth * 9 / 10, windowHeight * 9 / 10);
 
     m_program.nextAppointmentTarget = this;
+    m_program.publishCurrentVisit(this);
     connect(&m_program, &Program::endRequested, this, &Wizyta::programEnding);
     load();
 }
@@ -80,6 +77,7 @@ Wizyta::~Wizyta()
 {
     if (m_program.nextAppointmentTarget == this)
         m_program.nextAppointmentTarget = nullptr;
+    m_program.withdrawCurrentVisit(this);
 }
 
 void Wizyta::addTab(VisitTab *tab, const QString &caption)
@@ -141,8 +139,8 @@ void Wizyta::connectTabs()
     }
     connect(m_general, &GeneralTab::entryRequested, this, &Wizyta::enterVisit);
     connect(m_general, &GeneralTab::dateChanged, m_bill, &BillTab::setVisitDate);
-    connect(m_general, &GeneralTab::appointmentBookRequested, this, [this] { m_program.window<Termin>().open(); });
-    connect(m_general, &GeneralTab::reminderLetterRequested, this, [this] { m_program.window<Monit>().open(); });
+    connect(m_general, &GeneralTab::appointmentBookRequested, this, [this] { m_program.openers().book(); });
+    connect(m_general, &GeneralTab::reminderLetterRequested, this, [this] { m_program.openers().letter(); });
 }
 
 void Wizyta::load()
@@ -169,11 +167,6 @@ bool Wizyta::boundToDataDir() const
                   == QFileInfo(m_program.dataFile(Schema::mainDatabase())).absoluteFilePath();
 }
 
-Foto &Wizyta::card() const
-{
-    return m_program.window<Foto>();
-}
-
 ExaminationTab *Wizyta::examinationTab(ExaminationFiles::Text text) const
 {
     for (ExaminationTab *tab : m_textTabs) {
@@ -185,34 +178,31 @@ ExaminationTab *Wizyta::examinationTab(ExaminationFiles::Text text) const
 
 void Wizyta::takePatientFromCard()
 {
-    RecordSet *patients = card().patients();
-    const bool hasPatient = patients && patients->hasCurrent();
-    m_patientId = hasPatient ? patients->value(QStringLiteral("Id")).toInt() : 0;
-    m_shown.patient =
-        hasPatient ? VisitPatient{patients->text(QStringLiteral("Nazwisko")), patients->text(QStringLiteral("Imie"))}
-                   : VisitPatient{};
+    const CurrentPatient patient = m_program.currentPatient();
+    m_patientId = patient.id;
+    m_shown.patient = {patient.surname, patient.firstName};
     refillBuyer();
 }
 
 void Wizyta::refillBuyer()
 {
-    RecordSet *patients = card().patients();
+    const CurrentPatient patient = m_program.currentPatient();
     // The buyer is the visit's own patient, also when the card has moved on.
-    if (!patients || !patients->hasCurrent() || patients->value(QStringLiteral("Id")).toInt() != m_patientId)
+    if (!patient.isShown() || patient.id != m_patientId)
         return;
     BillBuyer buyer;
-    buyer.firstName = patients->text(QStringLiteral("Imie"));
-    buyer.surname = patients->text(QStringLiteral("Nazwisko"));
-    buyer.address = patients->text(QStringLiteral("Adres"));
-    buyer.city = patients->text(QStringLiteral("Miasto"));
-    buyer.healthFund = patients->text(QStringLiteral("Kasa"));
-    buyer.insuranceNumber = patients->text(QStringLiteral("NrUbezp"));
+    buyer.firstName = patient.firstName;
+    buyer.surname = patient.surname;
+    buyer.address = patient.address;
+    buyer.city = patient.city;
+    buyer.healthFund = patient.healthFund;
+    buyer.insuranceNumber = patient.insuranceNumber;
     m_bill->setBuyer(buyer);
 }
 
 QString Wizyta::listCaption(int position) const
 {
-    const QList<VisitListEntry> &visits = card().visits();
+    const QList<VisitListEntry> visits = m_program.currentPatient().visits;
     if (position < 0 || position >= visits.size())
         return captionPrefix;
     return captionPrefix + visits.at(position).lineText().left(8);
@@ -271,7 +261,7 @@ void Wizyta::openListedVisit(int position)
 
 bool Wizyta::openNewVisit()
 {
-    if (m_program.CurrentLevel == AccessLevel::readOnly()) {
+    if (m_program.isReader()) {
         m_program.dialogs().message(QStringLiteral("Brak uprawnień do tworzenia wizyt"), Dialogs::programTitle());
         return false;
     }
@@ -292,7 +282,7 @@ bool Wizyta::openNewVisit()
 
 void Wizyta::applyLevel()
 {
-    m_shown.reader = m_program.CurrentLevel == AccessLevel::readOnly();
+    m_shown.reader = m_program.isReader();
     // A reader stores nothing, so no bound box (the bill's and the kind's
     // included) takes typing or a tick that would then be silently dropped.
     m_form->setReadOnly(m_shown.reader);
@@ -320,7 +310,7 @@ bool Wizyta::createVisit()
     }
     m_program.CurrentVisitId = id;
     // Until it is entered the new visit stands after the last one listed.
-    m_program.VisitListPosition = int(card().visits().size());
+    m_program.VisitListPosition = int(m_program.currentPatient().visits.size());
     setNewVisitPending(true);
     return true;
 }
@@ -347,7 +337,7 @@ void Wizyta::activate()
         return;
     SetNormalPointer();
     if (m_program.CurrentVisitId == 0) {
-        if (m_program.CurrentLevel == AccessLevel::readOnly() || !createVisit())
+        if (m_program.isReader() || !createVisit())
             return;
     }
     m_general->applyDrugFont();
@@ -381,7 +371,7 @@ bool Wizyta::enterVisit()
         m_program.dialogs().message(QStringLiteral("Nie udało się wpisać wizyty do listy wizyt pacjenta"));
         return false;
     }
-    card().readVisitList();
+    m_program.readVisitListAgain();
     m_program.VisitListPosition = int(VisitList::read(path).size()) - 1;
     setNewVisitPending(false);
     setWindowTitle(captionPrefix + lines->first());
@@ -482,14 +472,12 @@ void Wizyta::enableTemplateCommands()
         item->setEnabled(!m_shown.reader);
 }
 
-QString Wizyta::nextAppointmentDate() const
+CurrentVisit Wizyta::currentVisit() const
 {
-    return m_general->nextAppointmentDate();
-}
-
-QString Wizyta::nextAppointmentTime() const
-{
-    return m_general->nextAppointmentTime();
+    CurrentVisit visit = m_general->shownValues();
+    visit.id = m_shownVisitId;
+    visit.patientId = m_patientId;
+    return visit;
 }
 
 bool Wizyta::takeNextAppointment(int visitId, const QString &date, const QString &time)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CurrentVisit.h"
 #include "app/HandOff.h"
 #include "visits/ExaminationFiles.h"
 #include "visits/VisitTab.h"
@@ -11,7 +12,6 @@ class BillTab;
 class BoundForm;
 class Database;
 class ExaminationTab;
-class Foto;
 class GeneralTab;
 class Program;
 class QAction;
@@ -29,7 +29,7 @@ class RecordSet;
 //
 // The window keeps the record, the navigation, the list entry and the tab
 // switching; each tab is a VisitTab that does the rest of its own.
-class Wizyta : public QMainWindow, public NextAppointmentTarget
+class Wizyta : public QMainWindow, public NextAppointmentTarget, public CurrentVisitSource
 {
     Q_OBJECT
 
@@ -64,9 +64,6 @@ public:
     bool newVisitPending() const { return m_newVisitPending; }
     // The mark ("w", "b", "d") of the examination text with unsaved changes; empty when none.
     QString pendingDocument() const;
-    // The next appointment of the visit shown, as "Ogólne" shows it.
-    QString nextAppointmentDate() const;
-    QString nextAppointmentTime() const;
     BillTab *bill() const { return m_bill; }
     ExaminationTab *examinationTab(ExaminationFiles::Text text) const;
 
@@ -77,6 +74,8 @@ public:
 
     // NextAppointmentTarget
     bool takeNextAppointment(int visitId, const QString &date, const QString &time) override;
+    // CurrentVisitSource: what "Ogólne" shows.
+    CurrentVisit currentVisit() const override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -88,7 +87,6 @@ private:
     void connectTabs();
     void load();
     bool boundToDataDir() const;
-    Foto &card() const;
     void takePatientFromCard();
     void refillBuyer();
     bool createVisit();
