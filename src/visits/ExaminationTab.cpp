@@ -66,15 +66,19 @@ bool ExaminationTab::load(const QString &appDir, int visitId, const QString &exa
     m_shownVisit = visitId;
     m_shownExamination = m_text == ExaminationFiles::Text::Additional ? examination : QString();
     m_unreadable = false;
+    m_refusal.clear();
     m_editor->clear();
     const QString visitFile = shownVisitFile(appDir);
     if (visitId > 0 && !visitFile.isEmpty() && QFileInfo::exists(visitFile)) {
         m_unreadable = !m_editor->load(visitFile);
+        if (m_editor->loadResult() == RichTextEdit::LoadResult::NotRtf)
+            m_refusal = RichTextEdit::notRtfMessage(visitFile);
         return !m_unreadable;
     }
     const QString templateFile = ExaminationFiles::templateFile(appDir, m_text, m_shownExamination);
-    if (!templateFile.isEmpty())
-        m_editor->load(templateFile);
+    if (!templateFile.isEmpty() && !m_editor->load(templateFile)
+        && m_editor->loadResult() == RichTextEdit::LoadResult::NotRtf)
+        m_refusal = RichTextEdit::notRtfMessage(templateFile);
     return true;
 }
 

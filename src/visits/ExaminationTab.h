@@ -34,6 +34,9 @@ public:
     // saveToVisit() refuses, so the file is never written over.
     bool load(const QString &appDir, int visitId, const QString &examination);
     bool isUnreadable() const { return m_unreadable; }
+    // After load(): the message for a visit's file or template that is not
+    // RTF and was not shown; empty when there was none.
+    QString refusal() const { return m_refusal; }
     // The file of the visit shown, for messages.
     QString shownVisitFile(const QString &appDir) const;
     int shownVisit() const { return m_shownVisit; }
@@ -52,5 +55,6 @@ private:
     QToolButton *m_printButton;
     int m_shownVisit = 0;
     bool m_unreadable = false;
+    QString m_refusal;
     QString m_shownExamination;
 };

@@ -153,7 +153,9 @@ void Wizyta::showText(ExaminationTab *tab)
     const bool read = tab->load(m_program.AppDir, m_shownVisitId, tab->chosenExamination());
     // An unreadable file is never replaced by a template or by typing.
     tab->editor()->setReadOnly(!read || !textsWritable());
-    if (!read)
+    if (!tab->refusal().isEmpty())
+        m_program.dialogs().message(tab->refusal());
+    else if (!read)
         m_program.dialogs().message(QStringLiteral("Nie można odczytać tekstu badania: ")
                                     + QDir::toNativeSeparators(tab->shownVisitFile(m_program.AppDir)));
 }
