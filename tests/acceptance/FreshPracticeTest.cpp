@@ -119,7 +119,7 @@ private slots:
             if (!window)
                 window = QApplication::activeWindow();
         }
-        QVERIFY(window && window != &card || menuItem.isEmpty());
+        QVERIFY(window && (window != &card || menuItem.isEmpty()));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
 
