@@ -482,7 +482,7 @@ private slots:
         QCOMPARE(stored.first().pass, adminBefore);
         QCOMPARE(box(&admin, QStringLiteral("Text1"))->text().isEmpty(), cleared || user.isEmpty());
         QCOMPARE(box(&admin, QStringLiteral("Text2"))->text().isEmpty(), cleared || password.isEmpty());
-        for (const QString name : {QStringLiteral("Check1"), QStringLiteral("Check2")})
+        for (const QString &name : {QStringLiteral("Check1"), QStringLiteral("Check2")})
             QCOMPARE(check(&admin, name)->isChecked(), !cleared);
     }
 
