@@ -15,6 +15,7 @@
 #include "support/RecordingPrinter.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "support/Screenshots.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
 #include "support/Workstation.h"
@@ -662,6 +663,7 @@ void BookTest::removingReplacedEntriesChangesNothingShown()
 
 void BookTest::screenshots()
 {
+    KURANDIS_SCREENSHOTS_WANTED();
     TestInstallation installation;
     QVERIFY(installation.isValid());
     BookDesk desk(installation);
@@ -671,20 +673,9 @@ void BookTest::screenshots()
     QVERIFY(desk.book(11, QStringLiteral("Kowalski"), QStringLiteral("Jan")));
     QVERIFY(desk.openSlot(9));
     desk.click("otherDayButton");
-    const QString folder = QCoreApplication::applicationDirPath();
-    const QList<std::pair<QWidget *, QString>> windows = {
-        {&desk.book(), QStringLiteral("termin.png")},
-        {&desk.entry(), QStringLiteral("daneter.png")},
-        {&desk.program.window<UstDat>(), QStringLiteral("ustdat.png")},
-    };
-    for (const auto &[window, name] : windows) {
-        QVERIFY(window->isVisible());
-        QVERIFY(window->grab().save(folder + QLatin1Char('/') + name));
-    }
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QTest::qWait(300);
-        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/appointments-screen.png")));
-    }
+    QVERIFY(Screenshots::save(desk.book(), QStringLiteral("termin")));
+    QVERIFY(Screenshots::save(desk.entry(), QStringLiteral("daneter")));
+    QVERIFY(Screenshots::save(desk.program.window<UstDat>(), QStringLiteral("ustdat")));
 }
 
 QTEST_MAIN(BookTest)
