@@ -1,6 +1,7 @@
 #include "app/BoundForm.h"
 
 #include "app/Dialogs.h"
+#include "app/FieldSize.h"
 #include "app/Program.h"
 #include "app/SaveFailure.h"
 #include "login/AccessLevel.h"
@@ -96,16 +97,8 @@ void BoundForm::connectChanges(int index)
 
 void BoundForm::limitTextLengths(const TableDef &table)
 {
-    for (const FieldDef &def : table.fields) {
-        if (def.kind != FieldKind::Text || def.size <= 0)
-            continue;
-        QWidget *bound = control(def.name);
-        QLineEdit *line = qobject_cast<QLineEdit *>(bound);
-        if (auto *combo = qobject_cast<QComboBox *>(bound))
-            line = combo->lineEdit();
-        if (line)
-            line->setMaxLength(def.size);
-    }
+    for (const Binding &binding : std::as_const(m_bindings))
+        FieldSize::cap(binding.control, table, binding.field);
 }
 
 QWidget *BoundForm::control(const QString &field) const

@@ -2,8 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QCursor>
-#include <QGuiApplication>
 
 bool FileExists(const QString &path)
 {
@@ -14,19 +12,6 @@ bool FileExists(const QString &path)
         return false;
     file.close();
     return true;
-}
-
-void SetBusyPointer()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-void SetNormalPointer()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
 }
 
 QString withTrailingSeparator(const QString &directory)

@@ -1,5 +1,6 @@
 #include "patients/Foto.h"
 
+#include "app/BusyPointer.h"
 #include "app/BirthYearAge.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
@@ -186,9 +187,8 @@ void Foto::showCurrentPatient()
         return;
     m_shownId = id;
     m_statusPanels->showPosition(id);
-    SetBusyPointer();
+    const BusyPointer busy;
     readVisitList();
-    SetNormalPointer();
 }
 
 void Foto::readVisitList()

@@ -1,5 +1,6 @@
 #include "printing/PrintLayout.h"
 
+#include "app/BusyPointer.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
@@ -121,13 +122,10 @@ void PrintLayout::fail()
 
 void PrintLayout::setBusy(bool busy)
 {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy)
-        SetBusyPointer();
-    else
-        SetNormalPointer();
+    if (!busy)
+        m_busyPointer.reset();
+    else if (!m_busyPointer)
+        m_busyPointer.emplace();
 }
 
 void PrintLayout::printText(const QString &text)

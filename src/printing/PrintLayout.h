@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/BusyPointer.h"
+
+#include <optional>
+
 #include <QString>
 
 class Clock;
@@ -95,5 +99,5 @@ private:
     Dialogs &m_dialogs;
     const Clock &m_clock;
     bool m_failed = false;
-    bool m_busy = false;
+    std::optional<BusyPointer> m_busyPointer; // while a printout runs
 };

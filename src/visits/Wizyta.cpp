@@ -1,6 +1,7 @@
 #include "visits/Wizyta.h"
 
 #include "login/AccessLevel.h"
+#include "app/BusyPointer.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
@@ -354,7 +355,6 @@ void Wizyta::activate()
 {
     if (!isVisible() || !m_loaded)
         return;
-    SetNormalPointer();
     if (m_program.CurrentVisitId == 0) {
         if (m_program.CurrentLevel == AccessLevel::readOnly() || !createVisit())
             return;
@@ -415,37 +415,32 @@ void Wizyta::nextVisit() { page(1); }
 
 void Wizyta::page(int step)
 {
-    SetBusyPointer();
+    const BusyPointer busy;
     if (m_newVisitPending)
         enterVisit();
     const int position = m_program.VisitListPosition;
     const QList<int> &ids = m_program.VisitListIds;
     if (step < 0 && position < 1) {
-        SetNormalPointer();
         m_program.dialogs().message(QStringLiteral("Nie istniej wcześniejsze badanie"));
         return;
     }
     if (step > 0 && ids.value(position + 1) < 1) {
-        SetNormalPointer();
         m_program.dialogs().message(QStringLiteral("Nie istniej późniejsze badanie"));
         return;
     }
-    if (!leaveShownVisit()) {
-        SetNormalPointer();
+    if (!leaveShownVisit())
         return;
-    }
     const int target = position + step;
     m_program.VisitListPosition = target;
     m_program.CurrentVisitId = ids.value(target);
     setWindowTitle(listCaption(target));
     showRecord(m_program.CurrentVisitId);
     reloadShownTab(true);
-    SetNormalPointer();
 }
 
 void Wizyta::tabChanged(int index)
 {
-    SetBusyPointer();
+    const BusyPointer busy;
     m_form->saveIfChanged();
     const bool textSaved = savePendingText();
     if (index != General && m_newVisitPending)
@@ -455,7 +450,6 @@ void Wizyta::tabChanged(int index)
     if (index == General && textSaved)
         m_pendingDocument.clear();
     reloadShownTab(false);
-    SetNormalPointer();
 }
 
 void Wizyta::reloadShownTab(bool fromNavigation)
