@@ -1,12 +1,13 @@
 #include "visits/Wizyta.h"
 
 #include "login/AccessLevel.h"
-#include "app/BusyPointer.h"
 #include "app/BoundForm.h"
+#include "app/BusyPointer.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/Program.h"
+#include "app/RecordAppend.h"
 #include "app/Twips.h"
 #include "app/ShortDate.h"
 #include "app/WindowPlacement.h"
@@ -319,17 +320,10 @@ bool Wizyta::createVisit()
                                            QStringLiteral("wizyta"), RecordSet::Updatable,
                                            Criterion::exactly(QStringLiteral("id"), 0))
                                                   : nullptr;
-    if (!table || !table->addNew()) {
-        m_program.dialogs().message(QStringLiteral("Nie udało się utworzyć nowej wizyty"));
+    const QVariant id = appendRecord(table.get(), m_program.dialogs());
+    if (!id.isValid())
         return false;
-    }
-    const int id = table->counterValue().toInt();
-    if (!table->update()) {
-        table->cancelUpdate();
-        m_program.dialogs().message(QStringLiteral("Nie udało się utworzyć nowej wizyty"));
-        return false;
-    }
-    m_program.CurrentVisitId = id;
+    m_program.CurrentVisitId = id.toInt();
     // Until it is entered the new visit stands after the last one listed.
     m_program.VisitListPosition = int(card().visits().size());
     setNewVisitPending(true);
