@@ -12,7 +12,7 @@
 #include "app/WindowFlags.h"
 #include "app/WindowPlacement.h"
 #include "employees/PayRate.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -63,7 +63,7 @@ QLineEdit *Pracownicy::box(const QString &field) const
 
 void Pracownicy::readRegister()
 {
-    const bool readOnly = m_program.CurrentLevel == AccessLevel::readOnly();
+    const bool readOnly = m_program.isReader();
     const RecordSet::Mode mode = readOnly ? RecordSet::Snapshot : RecordSet::Updatable;
     // Start-up may have run again on mended paths since the register was made.
     if (!boundToDataDir())
@@ -103,7 +103,7 @@ int Pracownicy::readLastNumber() const
 
 void Pracownicy::addEmployee()
 {
-    if (!records() || records()->isReadOnly() || m_program.CurrentLevel == AccessLevel::readOnly())
+    if (!records() || records()->isReadOnly() || m_program.isReader())
         return;
     // The store numbers an appended record after the largest number in the
     // table, so gaps left by another tool never give a number twice.

@@ -14,14 +14,13 @@
 #include "app/Twips.h"
 #include "app/WindowFlags.h"
 #include "app/WindowPlacement.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "patients/CardFileCommands.h"
 #include "patients/DatabaseCopy.h"
 #include "patients/SQLEdytor.h"
 #include "patients/VisitListModel.h"
 #include "patients/VoivodeshipBox.h"
 #include "store/Database.h"
-#include "visits/Wizyta.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -79,6 +78,7 @@ Foto::Foto(Program &program)
     connectOccasionBoxes();
 
     connect(&m_program, &Program::loggedIn, this, &Foto::loggedIn);
+    m_program.publishCurrentPatient(this);
 
     load();
 }
@@ -95,7 +95,10 @@ void Foto::load()
     showCurrentPatient();
 }
 
-Foto::~Foto() = default;
+Foto::~Foto()
+{
+    m_program.withdrawCurrentPatient(this);
+}
 
 void Foto::bindFields()
 {
@@ -202,7 +205,7 @@ void Foto::visitClicked(int position)
 void Foto::openVisit(int position)
 {
     m_visitList->setCurrentIndex(m_visitModel->index(position));
-    m_program.window<Wizyta>().openListedVisit(position);
+    m_program.openers().listedVisit(position);
 }
 
 void Foto::moveFirst() { move(RecordStep::First); }
@@ -212,7 +215,7 @@ void Foto::moveLast() { move(RecordStep::Last); }
 
 void Foto::addPatient()
 {
-    if (!records() || m_program.CurrentLevel == AccessLevel::readOnly())
+    if (!records() || m_program.isReader())
         return;
     const QString user = m_program.CurrentUser;
     const QString today = ShortDate::format(m_program.clock().today());
@@ -244,7 +247,7 @@ void Foto::loggedIn()
         load();
     completeFirstRecord();
     showCurrentPatient();
-    m_adminMenuAction->setVisible(m_program.CurrentLevel == AccessLevel::administrator());
+    m_adminMenuAction->setVisible(m_program.isAdministrator());
     applyLevel();
     show();
     raise();
@@ -253,7 +256,7 @@ void Foto::loggedIn()
 
 void Foto::applyLevel()
 {
-    const bool reader = m_program.CurrentLevel == AccessLevel::readOnly();
+    const bool reader = m_program.isReader();
     m_addAction->setEnabled(!reader);
     m_addButton->setEnabled(!reader);
     m_importAction->setEnabled(!reader); // an import adds a card too
@@ -311,7 +314,7 @@ void Foto::exportCard()
 
 void Foto::importCard()
 {
-    if (!records() || m_program.CurrentLevel == AccessLevel::readOnly())
+    if (!records() || m_program.isReader())
         return;
     m_form->saveIfChanged();
     if (!importPatient(m_program, *records()))

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/CurrentPatient.h"
+#include "app/PatientSearch.h"
 #include "app/RecordWindow.h"
-#include "patients/PatientSearch.h"
-#include "patients/VisitList.h"
+#include "app/VisitList.h"
 
 #include <QList>
 #include <memory>
@@ -32,7 +33,7 @@ class VoivodeshipBox;
 // and the menus and button bar that reach every other window. Loaded hidden at
 // start-up, shown after login, open for the whole run; closing it ends the
 // program.
-class Foto : public RecordWindow, public PatientSearchTarget
+class Foto : public RecordWindow, public PatientSearchTarget, public CurrentPatientSource
 {
     Q_OBJECT
 
@@ -63,6 +64,10 @@ public:
     const QList<VisitListEntry> &visits() const { return m_visits; }
     // A click on a line of "Dotychczasowe wizyty:": only the card's owner may open it.
     void visitClicked(int position);
+
+    // CurrentPatientSource (FotoPublished.cpp): what the boxes show.
+    CurrentPatient currentPatient() const override;
+    void readVisitListAgain() override;
 
     // PatientSearchTarget
     RecordSet *searchedPatients() override;
@@ -113,6 +118,7 @@ private:
     void connectOccasionBoxes();
     void scanRemindersOnActivation();
     void openCardPrintout();
+    QString shownText(const QString &field) const;
 
     VoivodeshipBox *m_voivodeship = nullptr;
     HelpBalloon *m_balloon = nullptr;

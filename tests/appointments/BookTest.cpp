@@ -1,4 +1,4 @@
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "app/Program.h"
 #include "app/Settings.h"
 #include "appointments/AppointmentPrintouts.h"
@@ -15,6 +15,7 @@
 #include "support/RecordingPrinter.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "support/LockHolder.h"
 #include "support/Screenshots.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
@@ -562,22 +563,19 @@ void BookTest::failedSaveKeepsWhatWasTyped()
 {
     TestInstallation installation;
     QVERIFY(installation.isValid());
+    // The lock is waited out once; a short wait keeps the test quick.
+    installation.program().StoreBusyTimeoutMs = 500;
     BookDesk desk(installation);
     QVERIFY(desk.openBook());
     QVERIFY(desk.openSlot(7));
     desk.type(QStringLiteral("Zając"), QStringLiteral("Piotr"), QStringLiteral("EKG"));
     {
         // Another program holds the file's right to write longer than the store waits.
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-        other.setDatabaseName(installation.dataDir() + Schema::mainDatabase());
-        QVERIFY(other.open());
-        QSqlQuery hold(other);
-        QVERIFY(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        LockHolder hold(installation.dataDir() + Schema::mainDatabase(), LockHolder::Kind::Immediate);
+        QVERIFY(hold.isHeld());
         desk.clickSave();
-        QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
-        other.close();
+        QVERIFY(hold.release());
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     QCOMPARE(desk.dialogs.messages().size(), 1);
     QCOMPARE(desk.dialogs.lastMessage(), QStringLiteral("Nie można zapisać terminu w bazie danych. Spróbuj ponownie."));
     QVERIFY(desk.entry().isVisible());
