@@ -563,9 +563,9 @@ void BookTest::failedSaveKeepsWhatWasTyped()
 {
     TestInstallation installation;
     QVERIFY(installation.isValid());
-    // The lock is waited out once; a short wait keeps the test quick.
-    installation.program().StoreBusyTimeoutMs = 500;
     BookDesk desk(installation);
+    // The lock is waited out once; a short wait keeps the test quick.
+    desk.program.StoreBusyTimeoutMs = 500;
     QVERIFY(desk.openBook());
     QVERIFY(desk.openSlot(7));
     desk.type(QStringLiteral("Zając"), QStringLiteral("Piotr"), QStringLiteral("EKG"));

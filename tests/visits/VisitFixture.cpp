@@ -11,10 +11,11 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-VisitFixture::VisitFixture(const QString &level)
+VisitFixture::VisitFixture(const QString &level, int storeBusyTimeoutMs)
 {
     if (!installation.isValid())
         return;
+    program().StoreBusyTimeoutMs = storeBusyTimeoutMs;
     for (const auto &[surname, firstName] : QList<std::pair<QString, QString>>{{"Kowalski", "Jan"}, {"Żółkiewska", "Łucja"}})
         patients.add({{"Nazwisko", surname}, {"Imie", firstName}, {"Adres", "Polna 3"}, {"User", "Admin"}});
     program().loadMainWindows();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Database.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 
@@ -14,7 +15,9 @@ class Wizyta;
 class VisitFixture
 {
 public:
-    explicit VisitFixture(const QString &level = QStringLiteral("2"));
+    // `storeBusyTimeoutMs`: how long the windows wait for a database busy elsewhere.
+    explicit VisitFixture(const QString &level = QStringLiteral("2"),
+                          int storeBusyTimeoutMs = Database::Options().busyTimeoutMs);
 
     Program &program() { return installation.program(); }
     ScriptedDialogs &dialogs() { return installation.dialogs; }

@@ -551,9 +551,8 @@ private slots:
     // stays pending, so the chosen date and time are not lost.
     void appointmentNotTakenWhenTheVisitCannotBeSaved()
     {
-        VisitFixture f;
         // The lock is waited out once; a short wait keeps the test quick.
-        f.program().StoreBusyTimeoutMs = 500;
+        VisitFixture f(QStringLiteral("2"), 500);
         Wizyta &w = f.window();
         f.clickNewVisit();
         const int id = w.shownVisitId();
