@@ -1,10 +1,11 @@
 #include "app/BoundForm.h"
 
+#include "app/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/FieldSize.h"
+#include "app/PasteRefusals.h"
 #include "app/Program.h"
 #include "app/SaveFailure.h"
-#include "app/AccessLevel.h"
 #include "richtext/RichTextEdit.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -84,6 +85,7 @@ void BoundForm::connectChanges(int index)
         connect(text, &QPlainTextEdit::textChanged, this, changed);
     } else if (auto *rich = qobject_cast<RichTextEdit *>(control)) {
         connect(rich, &RichTextEdit::changed, this, changed);
+        reportRefusedPastes(rich, m_program.dialogs());
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
         // An editable combo box hands its focus to its line edit.
         if (combo->lineEdit())

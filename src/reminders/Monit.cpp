@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/Dialogs.h"
+#include "app/PasteRefusals.h"
 #include "app/Program.h"
 #include "app/ProgramFiles.h"
 #include "app/ShortDate.h"
@@ -12,6 +13,7 @@
 #include "reminders/ReminderFiles.h"
 #include "richtext/RichTextEdit.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
@@ -63,6 +65,7 @@ void Monit::buildFields()
     layout->addLayout(fields);
     m_letter = new RichTextEdit(central);
     m_letter->setObjectName(QStringLiteral("letter"));
+    reportRefusedPastes(m_letter, m_program.dialogs());
     layout->addWidget(m_letter, 1);
     setCentralWidget(central);
 }
@@ -226,8 +229,16 @@ void Monit::printLetter()
 
 void Monit::loadTemplate(const QString &relativeName)
 {
-    m_letter->clear();
-    m_letter->load(m_program.appFile(relativeName));
+    loadLetter(m_program.appFile(relativeName));
+}
+
+void Monit::loadLetter(const QString &path)
+{
+    // A letter that cannot be read whole is not shown as a shorter or empty
+    // one: the box keeps what it had, and the user is told.
+    if (!m_letter->load(path))
+        m_program.dialogs().message(QStringLiteral("Nie można wczytać listu z pliku ") + QDir::toNativeSeparators(path)
+                                    + QStringLiteral(": plik jest niedostępny, uszkodzony lub niepełny."));
 }
 
 void Monit::loadChosenFile()
@@ -236,8 +247,7 @@ void Monit::loadChosenFile()
     // A cancelled dialog leaves the letter as it was.
     if (path.isEmpty())
         return;
-    m_letter->clear();
-    m_letter->load(path);
+    loadLetter(path);
 }
 
 void Monit::saveToChosenFile()

@@ -39,6 +39,7 @@ public:
     void printLetter();
     // The "&Treść" items: the letter text is cleared, then the file loaded.
     void loadTemplate(const QString &relativeName);
+    void loadLetter(const QString &path);
     void loadChosenFile();
     void saveToChosenFile();
 

@@ -5,6 +5,7 @@
 
 #include "app/AccessLevel.h"
 #include "app/Dialogs.h"
+#include "app/PasteRefusals.h"
 #include "app/Program.h"
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
@@ -55,6 +56,7 @@ void Wizyta::buildTextTabs()
     };
     for (const auto &[text, caption] : tabs) {
         auto *tab = new ExaminationTab(text, m_tabs);
+        reportRefusedPastes(tab->editor(), m_program.dialogs());
         m_textTabs << tab;
         m_tabs->addTab(tab, caption);
     }

@@ -32,9 +32,9 @@ Wizyta &VisitFixture::window()
     return program().window<Wizyta>();
 }
 
-QObject *VisitFixture::windowObject()
+QWidget &VisitFixture::windowWidget()
 {
-    return &window();
+    return window();
 }
 
 int VisitFixture::storeVisit(const QVariantMap &fields)

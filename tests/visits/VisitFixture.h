@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
+#include "support/WindowDriver.h"
 
 #include <QTest>
 #include <QVariantMap>
@@ -43,8 +44,9 @@ public:
     void clickListed(int position);
     void showTab(int index);
 
+    // The visit window's child of that name; a missing one fails the test with its name.
     template <class W> W *child(const QString &name);
-    QObject *windowObject();
+    QWidget &windowWidget();
 
     TestInstallation installation{TestInstallation::Printers::System};
     StoredTable patients{installation, QStringLiteral("lekovia.mdb"), QStringLiteral("Pacjenci")};
@@ -53,8 +55,5 @@ public:
 
 template <class W> W *VisitFixture::child(const QString &name)
 {
-    W *found = windowObject()->findChild<W *>(name);
-    if (!found)
-        qWarning("no %s in the visit window", qPrintable(name));
-    return found;
+    return WindowDriver(windowWidget()).box<W>(name);
 }
