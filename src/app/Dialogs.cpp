@@ -103,3 +103,11 @@ QString WidgetDialogs::qtFilter(const QString &filter)
         return filter;
     return entries.join(QStringLiteral(";;"));
 }
+
+void Dialogs::showBusy(bool busy)
+{
+    if (!busy)
+        m_busyPointer.reset();
+    else if (!m_busyPointer)
+        m_busyPointer.emplace();
+}

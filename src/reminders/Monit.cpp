@@ -229,14 +229,18 @@ void Monit::printLetter()
 
 void Monit::loadTemplate(const QString &relativeName)
 {
-    loadLetter(m_program.appFile(relativeName));
+    showLetterFile(m_program.appFile(relativeName));
 }
 
-void Monit::loadLetter(const QString &path)
+void Monit::showLetterFile(const QString &path)
 {
     // A letter that cannot be read whole is not shown as a shorter or empty
     // one: the box keeps what it had, and the user is told.
-    if (!m_letter->load(path))
+    if (m_letter->load(path))
+        return;
+    if (m_letter->loadResult() == RichTextEdit::LoadResult::NotRtf)
+        m_program.dialogs().message(RichTextEdit::notRtfMessage(path), windowTitle());
+    else
         m_program.dialogs().message(QStringLiteral("Nie można wczytać listu z pliku ") + QDir::toNativeSeparators(path)
                                     + QStringLiteral(": plik jest niedostępny, uszkodzony lub niepełny."));
 }
@@ -247,7 +251,7 @@ void Monit::loadChosenFile()
     // A cancelled dialog leaves the letter as it was.
     if (path.isEmpty())
         return;
-    loadLetter(path);
+    showLetterFile(path);
 }
 
 void Monit::saveToChosenFile()

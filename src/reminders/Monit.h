@@ -39,8 +39,9 @@ public:
     void printLetter();
     // The "&Treść" items: the letter text is cleared, then the file loaded.
     void loadTemplate(const QString &relativeName);
-    void loadLetter(const QString &path);
     void loadChosenFile();
+    // The letter from the file; a file that is not RTF is named in a message and not shown.
+    void showLetterFile(const QString &path);
     void saveToChosenFile();
 
     // Field 1 to 7.
