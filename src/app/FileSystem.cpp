@@ -24,12 +24,3 @@ QString withTrailingSeparator(const QString &directory)
     return path;
 }
 
-bool isSafeFileName(const QString &relativeName)
-{
-    if (relativeName.trimmed().isEmpty())
-        return false;
-    if (relativeName.contains(QLatin1Char('/')) || relativeName.contains(QLatin1Char('\\'))
-        || relativeName.contains(QLatin1Char(':')) || relativeName.contains(QChar(0)))
-        return false;
-    return relativeName != QLatin1String(".") && relativeName != QLatin1String("..");
-}

@@ -1,6 +1,6 @@
 #include "VisitFixture.h"
 
-#include "app/TextFile.h"
+#include "visits/VisitEntry.h"
 #include "patients/Foto.h"
 #include "app/VisitList.h"
 #include "store/Schema.h"
@@ -46,7 +46,7 @@ int VisitFixture::storeVisit(const QVariantMap &fields)
 void VisitFixture::listVisit(int visitId, const QString &date, const QString &kind)
 {
     QDir().mkpath(appFile(QStringLiteral("wizyty")));
-    TextFile::appendLines(VisitList::fileName(installation.appDir(), 1), {date, kind, QString::number(visitId)});
+    QVERIFY(VisitEntry::appendToList(VisitList::fileName(installation.appDir(), 1), {date, kind, QString::number(visitId)}));
 }
 
 QList<int> VisitFixture::storeListedVisits(int count)
