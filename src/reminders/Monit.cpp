@@ -226,8 +226,14 @@ void Monit::printLetter()
 
 void Monit::loadTemplate(const QString &relativeName)
 {
+    showLetterFile(m_program.appFile(relativeName));
+}
+
+void Monit::showLetterFile(const QString &path)
+{
     m_letter->clear();
-    m_letter->load(m_program.appFile(relativeName));
+    if (!m_letter->load(path) && m_letter->loadResult() == RichTextEdit::LoadResult::NotRtf)
+        m_program.dialogs().message(RichTextEdit::notRtfMessage(path), windowTitle());
 }
 
 void Monit::loadChosenFile()
@@ -236,8 +242,7 @@ void Monit::loadChosenFile()
     // A cancelled dialog leaves the letter as it was.
     if (path.isEmpty())
         return;
-    m_letter->clear();
-    m_letter->load(path);
+    showLetterFile(path);
 }
 
 void Monit::saveToChosenFile()

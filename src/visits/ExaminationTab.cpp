@@ -145,15 +145,19 @@ bool ExaminationTab::load(int visitId, const QString &examination)
     m_loadedVisit = visitId;
     m_shownExamination = m_text == ExaminationFiles::Text::Additional ? examination : QString();
     m_unreadable = false;
+    m_refusal.clear();
     m_editor->clear();
     const QString visitFile = shownVisitFile();
     if (visitId > 0 && !visitFile.isEmpty() && QFileInfo::exists(visitFile)) {
         m_unreadable = !m_editor->load(visitFile);
+        if (m_editor->loadResult() == RichTextEdit::LoadResult::NotRtf)
+            m_refusal = RichTextEdit::notRtfMessage(visitFile);
         return !m_unreadable;
     }
     const QString templateFile = ExaminationFiles::templateFile(m_program.AppDir, m_text, m_shownExamination);
-    if (!templateFile.isEmpty())
-        m_editor->load(templateFile);
+    if (!templateFile.isEmpty() && !m_editor->load(templateFile)
+        && m_editor->loadResult() == RichTextEdit::LoadResult::NotRtf)
+        m_refusal = RichTextEdit::notRtfMessage(templateFile);
     return true;
 }
 
@@ -166,7 +170,9 @@ void ExaminationTab::showText()
 {
     const bool read = load(shownVisit().id, chosenExamination());
     lockText();
-    if (!read)
+    if (!m_refusal.isEmpty())
+        m_program.dialogs().message(m_refusal);
+    else if (!read)
         m_program.dialogs().message(QStringLiteral("Nie można odczytać tekstu badania: ")
                                     + QDir::toNativeSeparators(shownVisitFile()));
 }
