@@ -699,6 +699,11 @@ private:
         if (word == "pc") { m_codePage = 437; return; }
         if (word == "pca") { m_codePage = 850; return; }
         if (word == "deff") { m_defaultFont = value; return; }
+        if (const auto paper = paperField(word)) {
+            if (parameter && *parameter > 0 && *parameter <= 31680 * 2)
+                *paper = *parameter;
+            return;
+        }
         if (word == "uc") { group.unicodeSkip = std::clamp(value, 0, 16); return; }
         if (word == "u") { unicodeChar(value); return; }
 
@@ -822,6 +827,8 @@ private:
         }
         // Breaks and special characters.
         else if (word == "par" || word == "sect") {
+            if (word == "sect" && state().destination == Destination::Text && output().kind == OutputKind::Body)
+                ++m_sections;
             paragraph();
         } else if (word == "page") {
             pageBreak();
@@ -838,6 +845,35 @@ private:
             literalText(QString(QChar(special)));
         }
         // Anything else is a property this program does not keep.
+    }
+
+    // The document's paper, and the first section's, which some writers
+    // give alone and which holds where the two differ.
+    std::optional<int> *paperField(const QByteArray &word)
+    {
+        static const char *const names[] = {"paperw", "paperh", "margl", "margr", "margt", "margb"};
+        static const char *const sectionNames[] = {"pgwsxn", "pghsxn", "marglsxn", "margrsxn", "margtsxn", "margbsxn"};
+        for (size_t i = 0; i < 6; ++i) {
+            if (word == names[i])
+                return &m_paper[i];
+            if (word == sectionNames[i])
+                return m_sections == 0 ? &m_sectionPaper[i] : &m_laterSection;
+        }
+        return nullptr;
+    }
+
+    void applyPaper()
+    {
+        RtfFormat::Paper paper;
+        int *const values[] = {&paper.width, &paper.height, &paper.left, &paper.right, &paper.top, &paper.bottom};
+        bool named = false;
+        for (size_t i = 0; i < 6; ++i)
+            if (const std::optional<int> value = m_sectionPaper[i] ? m_sectionPaper[i] : m_paper[i]) {
+                *values[i] = *value;
+                named = true;
+            }
+        if (named)
+            RtfFormat::setPaper(m_document, paper);
     }
 
     static int clampedLength(int twips) { return std::clamp(twips, -31680, 31680); }
@@ -1500,6 +1536,7 @@ private:
         finishLastParagraph(output());
         if (!m_headers.empty() || !m_footers.empty() || !m_footnoteTexts.empty())
             addSideTexts();
+        applyPaper();
     }
 
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -1555,6 +1592,10 @@ private:
         int level = 0;
     } m_oldList;
 
+    std::optional<int> m_paper[6];
+    std::optional<int> m_sectionPaper[6];
+    std::optional<int> m_laterSection; // sizes of later sections: one paper per document
+    int m_sections = 0;
     int m_footnotes = 0;
     std::vector<const QTextDocument *> m_headers;
     std::vector<const QTextDocument *> m_footers;

@@ -104,6 +104,10 @@ public:
             m_out += "\\red" + number(qRed(rgb)) + "\\green" + number(qGreen(rgb)) + "\\blue" + number(qBlue(rgb)) + ';';
         m_out += "}\r\n";
         writeListTable();
+        const RtfFormat::Paper paper = RtfFormat::paperOf(m_document);
+        m_out += "\\paperw" + number(paper.width) + "\\paperh" + number(paper.height) + "\\margl" + number(paper.left)
+                 + "\\margr" + number(paper.right) + "\\margt" + number(paper.top) + "\\margb" + number(paper.bottom)
+                 + "\r\n";
 
         writeFrame(m_document.rootFrame(), false);
         m_out += "}\r\n";

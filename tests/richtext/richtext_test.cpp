@@ -9,6 +9,7 @@
 #include "richtext/RtfWriter.h"
 
 #include <QFile>
+#include <memory>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -67,6 +68,7 @@ private slots:
     void readsRtfText();
     void readsNonRtfAsCodePage1250();
     void listsKeepTheirLabels();
+    void paperSizeAndMarginsAreKept();
     void damagedInputGivesWhatCanBeRead_data();
     void damagedInputGivesWhatCanBeRead();
     void readFileFailsOnMissingFile();
@@ -351,6 +353,26 @@ void RichTextTest::listsKeepTheirLabels()
     RtfReader::read(RtfWriter::write(document), again);
     QCOMPARE(listLabels(again), expected);
     QCOMPARE(describeDocument(again), describeDocument(document));
+}
+
+void RichTextTest::paperSizeAndMarginsAreKept()
+{
+    QTextDocument document;
+    QVERIFY(RtfReader::readFile(dataFile("paper-a5-office-suite.rtf"), document));
+    const RtfFormat::Paper a5{8391, 11906, 851, 851, 1134, 1134};
+    QCOMPARE(RtfFormat::paperOf(document), a5);
+    const QByteArray saved = RtfWriter::write(document);
+    QVERIFY(saved.contains("\\paperw8391\\paperh11906\\margl851\\margr851\\margt1134\\margb1134"));
+    QTextDocument again;
+    RtfReader::read(saved, again);
+    QCOMPARE(RtfFormat::paperOf(again), a5);
+    // A copy for printing keeps it.
+    QCOMPARE(RtfFormat::paperOf(*std::unique_ptr<QTextDocument>(again.clone())), a5);
+
+    // A text that names no paper is A4, with the margins of the examination printouts.
+    QTextDocument typed;
+    typed.setPlainText(QStringLiteral("Bez papieru"));
+    QVERIFY(RtfWriter::write(typed).contains("\\paperw11906\\paperh16838\\margl1191\\margr1191\\margt1440\\margb572"));
 }
 
 void RichTextTest::damagedInputGivesWhatCanBeRead_data()

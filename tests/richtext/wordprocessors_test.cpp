@@ -4,6 +4,7 @@
 // word processor is not installed.
 #include "DocumentDescription.h"
 #include "richtext/FieldMark.h"
+#include "richtext/RtfFormat.h"
 #include "richtext/RtfImages.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
@@ -165,6 +166,35 @@ class WordProcessorsTest : public QObject
 private slots:
     void templateComesBack_data() { addWordProcessors(); }
     void listsComeBack_data() { addWordProcessors(); }
+    void paperComesBack_data() { addWordProcessors(); }
+
+    // A5 from a word processor stays A5; a text of the program's own is A4.
+    void paperComesBack()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            QSKIP(qPrintable(program + QStringLiteral(" is not installed")));
+        QTextDocument a5;
+        RtfReader::read(fileBytes(dataFile("paper-a5-office-suite.rtf")), a5);
+        QTextDocument typed;
+        typed.setPlainText(QStringLiteral("Wywiad: bez zmian."));
+        const std::pair<QTextDocument *, RtfFormat::Paper> cases[]{
+            {&a5, {8391, 11906, 851, 851, 1134, 1134}}, {&typed, {11906, 16838, 1191, 1191, 1440, 572}}};
+        for (const auto &[document, paper] : cases) {
+            QTemporaryDir dir;
+            const QByteArray back = throughWordProcessor({program, arguments}, RtfWriter::write(*document), dir);
+            QVERIFY2(!back.isEmpty(), "the word processor wrote nothing");
+            QTextDocument loaded;
+            RtfReader::read(back, loaded);
+            const RtfFormat::Paper read = RtfFormat::paperOf(loaded);
+            // Within a twip or two: one of them keeps lengths in its own units.
+            const int values[]{read.width, read.height, read.left, read.right, read.top, read.bottom};
+            const int expected[]{paper.width, paper.height, paper.left, paper.right, paper.top, paper.bottom};
+            for (int i = 0; i < 6; ++i)
+                QVERIFY2(std::abs(values[i] - expected[i]) <= 2, qPrintable(QStringLiteral("%1: %2, not %3").arg(i).arg(values[i]).arg(expected[i])));
+        }
+    }
 
     // A file with nested and multi-level lists, read and saved by the program,
     // reads with the same numbers and bullets in the word processor and back.
