@@ -167,6 +167,51 @@ private slots:
     void templateComesBack_data() { addWordProcessors(); }
     void listsComeBack_data() { addWordProcessors(); }
     void paperComesBack_data() { addWordProcessors(); }
+    void tablesComeBack_data() { addWordProcessors(); }
+
+    // Merged cells, half-point borders, cell shading and highlighted text, as
+    // the program saves them, come back from the word processor as they were.
+    void tablesComeBack()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            QSKIP(qPrintable(program + QStringLiteral(" is not installed")));
+        QTemporaryDir dir;
+        const auto roundTrip = [&](const QString &fixture, QTextDocument &original, QTextDocument &loaded) {
+            RtfReader::read(fileBytes(dataFile(fixture)), original);
+            const QByteArray back = throughWordProcessor({program, arguments}, RtfWriter::write(original), dir);
+            RtfReader::read(back, loaded);
+            return !back.isEmpty();
+        };
+        // The width within 1 %: lengths go through the word processor's own units.
+        const auto withoutWidth = [](QStringList cells) {
+            const int width = cells.takeLast().mid(6).toInt();
+            return std::pair{cells, width};
+        };
+
+        QTextDocument merged;
+        QTextDocument mergedBack;
+        QVERIFY2(roundTrip("merged-cells-office-suite.rtf", merged, mergedBack), "the word processor wrote nothing");
+        const auto [cells, width] = withoutWidth(tableCells(merged));
+        const auto [cellsBack, widthBack] = withoutWidth(tableCells(mergedBack));
+        QCOMPARE(cellsBack, cells);
+        QVERIFY2(std::abs(widthBack - width) <= width / 100, qPrintable(QString::number(widthBack)));
+
+        QTextDocument shaded;
+        QTextDocument shadedBack;
+        QVERIFY2(roundTrip("borders-shading-office-suite.rtf", shaded, shadedBack), "the word processor wrote nothing");
+        QTextTable *table = shadedBack.find(QStringLiteral("CRP")).currentTable();
+        QVERIFY(table);
+        // Half a point, to the twip it rounds to.
+        QVERIFY2(std::abs(table->format().intProperty(RtfFormat::BorderTwipsProperty) - 10) <= 1,
+                 qPrintable(QString::number(table->format().intProperty(RtfFormat::BorderTwipsProperty))));
+        QCOMPARE(table->cellAt(0, 0).format().background().color(), QColor(217, 217, 217));
+        QCOMPARE(table->cellAt(1, 0).format().background().style(), Qt::NoBrush);
+        QTextCursor highlighted(&shadedBack);
+        highlighted.setPosition(shadedBack.find(QStringLiteral("podwyższony")).selectionStart() + 1);
+        QCOMPARE(highlighted.charFormat().background().color(), QColor(255, 255, 0));
+    }
 
     // A5 from a word processor stays A5; a text of the program's own is A4.
     void paperComesBack()
