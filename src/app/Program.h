@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/AccessLevel.h"
+#include "app/Clock.h"
 #include "app/CurrentPatient.h"
 #include "app/CurrentVisit.h"
+#include "app/Dialogs.h"
 #include "app/HandOff.h"
 #include "app/InstallationSettings.h"
 #include "app/Openers.h"
@@ -17,9 +19,7 @@
 #include <functional>
 #include <memory>
 
-class Clock;
 class Database;
-class Dialogs;
 class PrinterFactory;
 class PrinterSurface;
 class QWidget;

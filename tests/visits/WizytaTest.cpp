@@ -96,6 +96,20 @@ int tabOf(Text text)
     return -1;
 }
 
+// Opens the second of the listed visits on "Wywiad" and types `text` into a
+// text that cannot be written: a folder stands where its file goes, so every
+// save fails, also for root. The file's path.
+QString typeIntoUnwritableInterview(VisitFixture &f, int visitId, const QString &text)
+{
+    f.clickListed(1);
+    f.showTab(Wizyta::Interview);
+    const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, visitId);
+    if (!QDir().mkpath(file))
+        qFatal("cannot put a folder in place of %s", qPrintable(file));
+    typeText(editorOf(f.window(), Text::Interview), text);
+    return file;
+}
+
 void addTextRows()
 {
     QTest::addColumn<int>("text");
@@ -811,13 +825,8 @@ private slots:
         VisitFixture f;
         Wizyta &w = f.window();
         const QList<int> ids = f.storeListedVisits(2);
-        f.clickListed(1);
-        f.showTab(Wizyta::Interview);
-        // A folder where the file should go makes every save fail, also for root.
-        const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, ids[1]);
-        QVERIFY(QDir().mkpath(file));
+        const QString file = typeIntoUnwritableInterview(f, ids[1], "ważne");
         RichTextEdit *editor = editorOf(w, Text::Interview);
-        typeText(editor, "ważne");
         f.showTab(Wizyta::General);
         QCOMPARE(f.dialogs().messages(), QStringList({"Nie udało się zapisać tekstu badania"}));
         QCOMPARE(w.pendingDocument(), QString("w"));
@@ -841,11 +850,7 @@ private slots:
         VisitFixture f;
         Wizyta &w = f.window();
         const QList<int> ids = f.storeListedVisits(2);
-        f.clickListed(1);
-        f.showTab(Wizyta::Interview);
-        const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, ids[1]);
-        QVERIFY(QDir().mkpath(file));
-        typeText(editorOf(w, Text::Interview), "ważne");
+        const QString file = typeIntoUnwritableInterview(f, ids[1], "ważne");
         f.showTab(Wizyta::Physical);
         typeText(editorOf(w, Text::Physical), "osłuchowo");
         w.previousVisit();
