@@ -25,6 +25,7 @@ class StatusPanels;
 class Pracownicy : public RecordWindow
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "pracownicy")
 
 public:
     explicit Pracownicy(Program &program);

@@ -34,7 +34,10 @@ bool copyDatabase(Program &program)
         const BusyPointer busy;
         copied = database && database->copyTo(target);
     }
-    if (!copied)
+    if (!copied) {
+        program.logFailure(QStringLiteral("Kopia bazy %1 do pliku %2 nie powiodła się")
+                               .arg(program.dataFile(Schema::mainDatabase()), target));
         program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ") + QDir::toNativeSeparators(target));
+    }
     return copied;
 }

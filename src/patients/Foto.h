@@ -36,6 +36,7 @@ class VoivodeshipBox;
 class Foto : public RecordWindow, public PatientSearchTarget, public CurrentPatientSource
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "karta")
 
 public:
     explicit Foto(Program &program);

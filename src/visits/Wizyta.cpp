@@ -301,8 +301,11 @@ bool Wizyta::createVisit()
                                            Criterion::exactly(QStringLiteral("id"), 0))
                                                   : nullptr;
     const QVariant id = appendRecord(table.get(), m_program.dialogs());
-    if (!id.isValid())
+    if (!id.isValid()) {
+        m_program.logFailure(QStringLiteral("Nie udało się dodać nowej wizyty do tabeli wizyta: ")
+                             + (table ? table->lastError() : QStringLiteral("tabela nie jest otwarta")));
         return false;
+    }
     m_program.CurrentVisitId = id.toInt();
     // Until it is entered the new visit stands after the last one listed.
     m_program.VisitListPosition = int(m_program.currentPatient().visits.size());
@@ -362,6 +365,7 @@ bool Wizyta::enterVisit()
     const QString path = VisitList::fileName(m_program.AppDir, m_patientId);
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!VisitEntry::appendToList(path, *lines)) {
+        m_program.logFailure(QStringLiteral("Nie udało się dopisać wizyty %1 do pliku ").arg(m_shownVisitId) + path);
         m_program.dialogs().message(QStringLiteral("Nie udało się wpisać wizyty do listy wizyt pacjenta"));
         return false;
     }
