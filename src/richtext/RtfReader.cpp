@@ -1665,7 +1665,8 @@ private:
         out.cursor.setBlockFormat(format);
         placeInList(out, para);
         // An empty paragraph keeps the font it was given: it sets its height.
-        if (out.blockEmpty)
+        // A list item's number is drawn in its paragraph's font as well.
+        if (out.blockEmpty || out.cursor.block().textList())
             out.cursor.setBlockCharFormat(formatOf(state().chars));
     }
 
