@@ -1,5 +1,6 @@
 #include "app/Program.h"
 #include "app/Startup.h"
+#include "backup/BackupStatus.h"
 #include "login/Haslo.h"
 #include "patients/Foto.h"
 #include "visits/Wizyta.h"
@@ -13,5 +14,7 @@ int main(int argc, char *argv[])
     StartupWindows windows;
     windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
     windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
+    windows.atLogin = BackupStatus::showWarning;
+    windows.beforeEnd = BackupStatus::atEnd;
     return runProgram(app, windows);
 }

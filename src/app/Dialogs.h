@@ -28,6 +28,9 @@ public:
     virtual QString saveFileName(const QString &title, const QString &filter, const QString &directory = {}) = 0;
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
     virtual void beep() = 0;
+    // A folder to choose, starting at `directory`; empty text when cancelled.
+    // Boxes that never ask for a folder need not give one.
+    virtual QString directoryName(const QString &title, const QString &directory) { return (void)title, (void)directory, QString(); }
 };
 
 // The real boxes of Qt Widgets.
@@ -41,6 +44,7 @@ public:
     QString saveFileName(const QString &title, const QString &filter, const QString &directory = {}) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
     void beep() override;
+    QString directoryName(const QString &title, const QString &directory) override;
 
     // "Desc|*.x|Other|*.y" becomes "Desc (*.x);;Other (*.y)".
     static QString qtFilter(const QString &filter);

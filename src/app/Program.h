@@ -33,6 +33,10 @@ struct StartupWindows {
     // Loaded hidden while the splash shows; each shows itself after the login
     // (Program::loggedIn).
     QList<Opener> mainWindows;
+    // Run at each login before the windows are told (a notice to set), and
+    // when the program ends after a login (the daily backup); either may be empty.
+    Opener atLogin;
+    Opener beforeEnd;
 };
 
 // The values every window shares for the whole run, and the services through
@@ -78,6 +82,11 @@ public:
     // The data directory cannot be written: every database opens read-only and
     // the login gives level "1".
     bool DataReadOnly = false;
+
+    // A warning every record window shows in its status bar (a stale backup);
+    // empty for none.
+    QString statusNotice() const { return m_statusNotice; }
+    void setStatusNotice(const QString &notice);
 
     // AppDir + a relative name such as "wizyty/12.txt".
     QString appFile(const QString &relativeName) const { return AppDir + relativeName; }
@@ -155,6 +164,7 @@ public:
 
 signals:
     void endRequested();
+    void statusNoticeChanged();
     // After completeLogin: the patient card completes, shows its menus and appears.
     void loggedIn();
 
@@ -163,6 +173,8 @@ private:
     Clock &m_clock;
     PrinterFactory &m_printers;
     bool m_endRequested = false;
+    bool m_ending = false;
+    QString m_statusNotice;
     void windowMade(QObject *window);
 
     std::unique_ptr<Startup> m_startup;

@@ -4,6 +4,7 @@
 #include "app/HelpBalloon.h"
 #include "app/BoundForm.h"
 #include "app/Program.h"
+#include "backup/KopiaZapasowa.h"
 #include "appointments/ReplacedAppointments.h"
 #include "appointments/Termin.h"
 #include "employees/Pracownicy.h"
@@ -136,6 +137,8 @@ void Foto::buildMenus()
             &QAction::triggered, this, [this] { m_program.window<Admin>().openForCreation(); });
     connect(item(m_adminMenu, QStringLiteral("&Usuwanie hasła"), QStringLiteral("mnuUsuwanieHasla")),
             &QAction::triggered, this, [this] { m_program.window<BazaHas>().open(); });
+    connect(item(m_adminMenu, QStringLiteral("Kopia zapasowa..."), QStringLiteral("mnuKopiaZapasowa")),
+            &QAction::triggered, this, [this] { m_program.window<KopiaZapasowa>().open(); });
     m_adminMenuAction->setVisible(false);
 
     QMenu *reminders = topMenu(bar, QStringLiteral("&Monity"), QStringLiteral("mnuMonity"));

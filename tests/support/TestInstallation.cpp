@@ -1,5 +1,6 @@
 #include "support/TestInstallation.h"
 
+#include "backup/BackupStatus.h"
 #include "installer/Installer.h"
 #include "login/Haslo.h"
 #include "patients/Foto.h"
@@ -42,6 +43,8 @@ StartupWindows TestInstallation::programWindows()
     StartupWindows windows;
     windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
     windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
+    windows.atLogin = BackupStatus::showWarning;
+    windows.beforeEnd = BackupStatus::atEnd;
     return windows;
 }
 
