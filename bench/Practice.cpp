@@ -2,12 +2,12 @@
 
 #include "BenchData.h"
 
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "app/InstallationSettings.h"
 #include "app/Settings.h"
 #include "app/TextFile.h"
 #include "installer/Installer.h"
-#include "patients/VisitList.h"
+#include "app/VisitList.h"
 #include "store/Schema.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "installer/Installer.h"
 #include "patients/Foto.h"
 #include "printing/PrinterFactory.h"
-#include "patients/VisitList.h"
+#include "app/VisitList.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RichTextEdit.h"
 #include "richtext/RtfWriter.h"

@@ -57,6 +57,40 @@ void Program::completeLogin(const QString &user, const QString &level)
     emit loggedIn();
 }
 
+void Program::setStartupWindows(StartupWindows windows)
+{
+    m_startupWindows = std::move(windows);
+    m_openers = m_startupWindows.openers ? m_startupWindows.openers(*this) : Openers();
+}
+
+CurrentPatient Program::currentPatient() const
+{
+    return m_patientSource ? m_patientSource->currentPatient() : CurrentPatient();
+}
+
+void Program::readVisitListAgain()
+{
+    if (m_patientSource)
+        m_patientSource->readVisitListAgain();
+}
+
+CurrentVisit Program::currentVisit() const
+{
+    return m_visitSource ? m_visitSource->currentVisit() : CurrentVisit();
+}
+
+void Program::withdrawCurrentPatient(CurrentPatientSource *source)
+{
+    if (m_patientSource == source)
+        m_patientSource = nullptr;
+}
+
+void Program::withdrawCurrentVisit(CurrentVisitSource *source)
+{
+    if (m_visitSource == source)
+        m_visitSource = nullptr;
+}
+
 std::unique_ptr<Database> Program::openDatabase(const QString &fileName) const
 {
     Database::Options options;

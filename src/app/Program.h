@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/AccessLevel.h"
+#include "app/CurrentPatient.h"
+#include "app/CurrentVisit.h"
 #include "app/HandOff.h"
 #include "app/InstallationSettings.h"
+#include "app/Openers.h"
 #include "app/PathsFile.h"
 #include "app/Settings.h"
 
@@ -33,6 +37,8 @@ struct StartupWindows {
     // Loaded hidden while the splash shows; each shows itself after the login
     // (Program::loggedIn).
     QList<Opener> mainWindows;
+    // Makes the doors between the windows of one program (Program::openers()).
+    std::function<Openers(Program &)> openers;
     // Run at each login before the windows are told (a notice to set), and
     // when the program ends after a login (the daily backup); either may be empty.
     Opener atLogin;
@@ -64,6 +70,23 @@ public:
 
     QString CurrentUser;
     QString CurrentLevel;
+    bool isReader() const { return AccessLevel::isReader(CurrentLevel); }
+    bool isReadWrite() const { return AccessLevel::isReadWrite(CurrentLevel); }
+    bool isAdministrator() const { return AccessLevel::isAdministrator(CurrentLevel); }
+
+    // The patient the card shows and the visit the visit window shows; empty
+    // values while no window publishes them. A source publishes itself while
+    // it exists and withdraws in its destructor.
+    CurrentPatient currentPatient() const;
+    void readVisitListAgain();
+    CurrentVisit currentVisit() const;
+    void publishCurrentPatient(CurrentPatientSource *source) { m_patientSource = source; }
+    void withdrawCurrentPatient(CurrentPatientSource *source);
+    void publishCurrentVisit(CurrentVisitSource *source) { m_visitSource = source; }
+    void withdrawCurrentVisit(CurrentVisitSource *source);
+
+    // The doors between the windows, as the start-up windows brought them.
+    const Openers &openers() const { return m_openers; }
 
     int CurrentVisitId = 0;
     int VisitListPosition = 0;
@@ -118,7 +141,7 @@ public:
     };
     TakeOver takeOverPaths(const PathsFile::Paths &paths);
 
-    void setStartupWindows(StartupWindows windows) { m_startupWindows = std::move(windows); }
+    void setStartupWindows(StartupWindows windows);
     // The opener that makes window W, for StartupWindows.
     template <class W>
     static StartupWindows::Opener opener()
@@ -179,5 +202,8 @@ private:
 
     std::unique_ptr<Startup> m_startup;
     StartupWindows m_startupWindows;
+    Openers m_openers;
+    CurrentPatientSource *m_patientSource = nullptr;
+    CurrentVisitSource *m_visitSource = nullptr;
     QHash<QByteArray, QPointer<QObject>> m_windows;
 };

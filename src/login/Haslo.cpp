@@ -5,7 +5,7 @@
 #include "app/FileSystem.h"
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "login/Admin.h"
 #include "login/PasswordBox.h"
 #include "login/UserTable.h"

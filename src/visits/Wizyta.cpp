@@ -1,6 +1,6 @@
 #include "visits/Wizyta.h"
 
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
@@ -9,8 +9,7 @@
 #include "app/Twips.h"
 #include "app/ShortDate.h"
 #include "app/WindowPlacement.h"
-#include "patients/Foto.h"
-#include "patients/VisitList.h"
+#include "app/VisitList.h"
 #include "richtext/RichTextEdit.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
@@ -70,6 +69,7 @@ Wizyta::Wizyta(Program &program) : QMainWindow(nullptr), m_program(program), m_f
     setMinimumSize(windowWidth * 9 / 10, windowHeight * 9 / 10);
 
     m_program.nextAppointmentTarget = this;
+    m_program.publishCurrentVisit(this);
     connect(&m_program, &Program::endRequested, this, &Wizyta::programEnding);
     load();
 }
@@ -78,6 +78,7 @@ Wizyta::~Wizyta()
 {
     if (m_program.nextAppointmentTarget == this)
         m_program.nextAppointmentTarget = nullptr;
+    m_program.withdrawCurrentVisit(this);
 }
 
 void Wizyta::buildMenus()
@@ -163,11 +164,6 @@ bool Wizyta::boundToDataDir() const
                   == QFileInfo(m_program.dataFile(Schema::mainDatabase())).absoluteFilePath();
 }
 
-Foto &Wizyta::card() const
-{
-    return m_program.window<Foto>();
-}
-
 ExaminationTab *Wizyta::examinationTab(ExaminationFiles::Text text) const
 {
     for (ExaminationTab *tab : m_textTabs) {
@@ -179,33 +175,32 @@ ExaminationTab *Wizyta::examinationTab(ExaminationFiles::Text text) const
 
 void Wizyta::takePatientFromCard()
 {
-    RecordSet *patients = card().patients();
-    const bool hasPatient = patients && patients->hasCurrent();
-    m_patientId = hasPatient ? patients->value(QStringLiteral("Id")).toInt() : 0;
-    m_general->firstName->setText(hasPatient ? patients->text(QStringLiteral("Imie")) : QString());
-    m_general->surname->setText(hasPatient ? patients->text(QStringLiteral("Nazwisko")) : QString());
+    const CurrentPatient patient = m_program.currentPatient();
+    m_patientId = patient.id;
+    m_general->firstName->setText(patient.firstName);
+    m_general->surname->setText(patient.surname);
     refillBuyer();
 }
 
 void Wizyta::refillBuyer()
 {
-    RecordSet *patients = card().patients();
+    const CurrentPatient patient = m_program.currentPatient();
     // The buyer is the visit's own patient, also when the card has moved on.
-    if (!patients || !patients->hasCurrent() || patients->value(QStringLiteral("Id")).toInt() != m_patientId)
+    if (!patient.isShown() || patient.id != m_patientId)
         return;
     BillBuyer buyer;
-    buyer.firstName = patients->text(QStringLiteral("Imie"));
-    buyer.surname = patients->text(QStringLiteral("Nazwisko"));
-    buyer.address = patients->text(QStringLiteral("Adres"));
-    buyer.city = patients->text(QStringLiteral("Miasto"));
-    buyer.healthFund = patients->text(QStringLiteral("Kasa"));
-    buyer.insuranceNumber = patients->text(QStringLiteral("NrUbezp"));
+    buyer.firstName = patient.firstName;
+    buyer.surname = patient.surname;
+    buyer.address = patient.address;
+    buyer.city = patient.city;
+    buyer.healthFund = patient.healthFund;
+    buyer.insuranceNumber = patient.insuranceNumber;
     m_bill->setBuyer(buyer);
 }
 
 QString Wizyta::listCaption(int position) const
 {
-    const QList<VisitListEntry> &visits = card().visits();
+    const QList<VisitListEntry> visits = m_program.currentPatient().visits;
     if (position < 0 || position >= visits.size())
         return captionPrefix;
     return captionPrefix + visits.at(position).lineText().left(8);
@@ -276,7 +271,7 @@ void Wizyta::openListedVisit(int position)
 
 bool Wizyta::openNewVisit()
 {
-    if (m_program.CurrentLevel == AccessLevel::readOnly()) {
+    if (m_program.isReader()) {
         m_program.dialogs().message(QStringLiteral("Brak uprawnień do tworzenia wizyt"), Dialogs::programTitle());
         return false;
     }
@@ -297,7 +292,7 @@ bool Wizyta::openNewVisit()
 
 void Wizyta::applyLevel()
 {
-    const bool reader = m_program.CurrentLevel == AccessLevel::readOnly();
+    const bool reader = m_program.isReader();
     // A reader stores nothing, so no bound box (the bill's and the kind's
     // included) takes typing or a tick that would then be silently dropped.
     m_form->setReadOnly(reader);
@@ -330,14 +325,14 @@ bool Wizyta::createVisit()
     }
     m_program.CurrentVisitId = id;
     // Until it is entered the new visit stands after the last one listed.
-    m_program.VisitListPosition = int(card().visits().size());
+    m_program.VisitListPosition = int(m_program.currentPatient().visits.size());
     setNewVisitPending(true);
     return true;
 }
 
 void Wizyta::showRecord(int visitId)
 {
-    const bool reader = m_program.CurrentLevel == AccessLevel::readOnly();
+    const bool reader = m_program.isReader();
     std::unique_ptr<RecordSet> next;
     if (m_database && visitId > 0)
         next = m_database->openRecordSet(QStringLiteral("wizyta"), reader ? RecordSet::Snapshot : RecordSet::Updatable,
@@ -356,7 +351,7 @@ void Wizyta::activate()
         return;
     SetNormalPointer();
     if (m_program.CurrentVisitId == 0) {
-        if (m_program.CurrentLevel == AccessLevel::readOnly() || !createVisit())
+        if (m_program.isReader() || !createVisit())
             return;
     }
     applyDrugFont();
@@ -403,7 +398,7 @@ bool Wizyta::enterVisit()
         m_program.dialogs().message(QStringLiteral("Nie udało się wpisać wizyty do listy wizyt pacjenta"));
         return false;
     }
-    card().readVisitList();
+    m_program.readVisitListAgain();
     m_program.VisitListPosition = int(VisitList::read(path).size()) - 1;
     setNewVisitPending(false);
     setWindowTitle(captionPrefix + lines->first());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CurrentVisit.h"
 #include "app/HandOff.h"
 #include "visits/ExaminationFiles.h"
 
@@ -10,7 +11,6 @@ class BillTab;
 class BoundForm;
 class Database;
 class ExaminationTab;
-class Foto;
 class GeneralTab;
 class Program;
 class QAction;
@@ -26,7 +26,7 @@ class RichTextEdit;
 // A visit belongs to its patient only through the patient's visit list file:
 // a new visit is entered there ("Zapisz", or automatically before another tab,
 // another visit or closing) once it has a kind and a valid date.
-class Wizyta : public QMainWindow, public NextAppointmentTarget
+class Wizyta : public QMainWindow, public NextAppointmentTarget, public CurrentVisitSource
 {
     Q_OBJECT
 
@@ -72,6 +72,8 @@ public:
 
     // NextAppointmentTarget
     bool takeNextAppointment(int visitId, const QString &date, const QString &time) override;
+    // CurrentVisitSource (WizytaPublished.cpp): what the boxes show.
+    CurrentVisit currentVisit() const override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -84,7 +86,6 @@ private:
     bool boundToDataDir() const;
     void buildMenus();
     void bindFields();
-    Foto &card() const;
     void takePatientFromCard();
     void refillBuyer();
     bool createVisit();

@@ -7,12 +7,10 @@
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "app/ShortDate.h"
-#include "appointments/Termin.h"
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
 #include "dictionaries/FieldInsertion.h"
-#include "login/AccessLevel.h"
-#include "reminders/Monit.h"
+#include "app/AccessLevel.h"
 #include "richtext/RichTextEdit.h"
 #include "store/RecordSet.h"
 #include "visits/ExaminationTab.h"
@@ -87,7 +85,7 @@ void Wizyta::reminderReleased()
     m_form->save();
     // The letter takes the next appointment's date and hour from this window.
     if (opensLetter)
-        m_program.window<Monit>().open();
+        m_program.openers().letter();
 }
 
 void Wizyta::sickLeaveChanged(const QString &text)
@@ -164,7 +162,7 @@ void Wizyta::openAppointmentBook()
         handOff.visitId = m_shownVisitId;
         m_program.PendingHandOff = handOff;
     }
-    m_program.window<Termin>().open();
+    m_program.openers().book();
 }
 
 void Wizyta::printDiagnosis()

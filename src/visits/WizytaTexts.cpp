@@ -3,7 +3,7 @@
 // phrases come from the tab's phrase database.
 #include "visits/Wizyta.h"
 
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "dictionaries/DictionaryOpeners.h"
@@ -81,7 +81,7 @@ void Wizyta::connectTexts()
     // Opened by the right button, the menu offers what fits the selection;
     // from the menu bar it offers everything the level allows.
     connect(m_templateMenu, &QMenu::aboutToHide, this, [this] {
-        const bool reader = m_program.CurrentLevel == AccessLevel::readOnly();
+        const bool reader = m_program.isReader();
         for (QAction *item : {m_templateSave, m_templateClear, m_templateCreateField, m_templateRemoveField})
             item->setEnabled(!reader);
     });
@@ -89,7 +89,7 @@ void Wizyta::connectTexts()
 
 bool Wizyta::textsWritable() const
 {
-    return m_program.CurrentLevel != AccessLevel::readOnly() && m_shownVisitId > 0;
+    return !m_program.isReader() && m_shownVisitId > 0;
 }
 
 ExaminationTab *Wizyta::tabForMark(const QString &mark) const
@@ -116,7 +116,7 @@ void Wizyta::textChanged(ExaminationTab *tab)
 
 bool Wizyta::savePendingText()
 {
-    if (m_pendingDocument.isEmpty() || m_program.CurrentLevel == AccessLevel::readOnly())
+    if (m_pendingDocument.isEmpty() || m_program.isReader())
         return true;
     // The message box below takes the focus from the text: no second save then.
     if (m_savingText)
@@ -172,7 +172,7 @@ void Wizyta::examinationChosen(int)
 
 void Wizyta::showTemplateMenu(ExaminationTab *tab, QPoint position)
 {
-    if (m_program.CurrentLevel != AccessLevel::readOnly()) {
+    if (!m_program.isReader()) {
         const bool selected = tab->editor()->textCursor().hasSelection();
         m_templateCreateField->setEnabled(selected);
         m_templateRemoveField->setEnabled(selected);

@@ -2,7 +2,7 @@
 #include "app/TextFile.h"
 #include "dictionaries/ULICA.h"
 #include "patients/Foto.h"
-#include "patients/VisitList.h"
+#include "app/VisitList.h"
 #include "richtext/RichTextEdit.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"

@@ -3,7 +3,7 @@
 #include "app/Settings.h"
 #include "app/TextFile.h"
 #include "installer/Installer.h"
-#include "patients/Voivodeship.h"
+#include "app/Voivodeship.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"

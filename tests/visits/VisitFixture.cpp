@@ -2,7 +2,7 @@
 
 #include "app/TextFile.h"
 #include "patients/Foto.h"
-#include "patients/VisitList.h"
+#include "app/VisitList.h"
 #include "store/Schema.h"
 #include "visits/Wizyta.h"
 
