@@ -88,7 +88,7 @@ KopiaZapasowa::KopiaZapasowa(Program &program, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(where);
-    layout->addWidget(m_daily);
+    layout->addWidget(m_daily, 0, Qt::AlignLeft);
     layout->addWidget(m_keyState);
     layout->addWidget(m_passphraseBox);
     layout->addWidget(m_state);

@@ -1,6 +1,11 @@
 #include "BackupPractice.h"
 
 #include "backup/BackupArchive.h"
+#include "backup/BackupCheck.h"
+#include "backup/BackupStatus.h"
+#include "backup/KopiaZapasowa.h"
+#include "patients/Foto.h"
+#include "support/WindowDriver.h"
 #include "backup/BackupCipher.h"
 #include "backup/BackupManifest.h"
 #include "backup/BackupRun.h"
@@ -8,7 +13,14 @@
 #include "store/FileReplace.h"
 #include "store/RecordSet.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -134,7 +146,37 @@ private slots:
     void commandLineExitCodes_data();
     void commandLineExitCodes();
     void backupFolderThatCannotBeWrittenLeavesNoFile();
+    void windowMakesTheKeyAndTheFirstBackup();
+    void windowRefusesAFolderInsideTheApplicationDirectory();
+    void menuItemIsTheAdministratorsOnly();
+    void dailyBackupWhenTheProgramEnds();
+    void cancelledDailyBackupLeavesNoFile();
+    void statusBarWarnsOfAStaleBackup();
 };
+
+namespace {
+
+// The card loaded as start-up loads it, somebody logged in at `level`.
+Foto &cardAfterLogin(TestInstallation &installation, const QString &level)
+{
+    installation.program().loadMainWindows();
+    installation.logIn(level);
+    return installation.program().window<Foto>();
+}
+
+void retype(QLineEdit *box, const QString &text)
+{
+    box->selectAll();
+    box->del();
+    box->insert(text);
+}
+
+QStringList backupsIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.kbk")}, QDir::Files);
+}
+
+} // namespace
 
 void BackupTest::backupTakenWhileAnotherWorkstationTypesRestoresEverything()
 {
@@ -386,6 +428,200 @@ void BackupTest::backupFolderThatCannotBeWrittenLeavesNoFile()
     QVERIFY(!inside.ok);
     QVERIFY2(inside.message.contains(QStringLiteral("nie może leżeć w katalogu programu")), qPrintable(inside.message));
     QVERIFY(!QFileInfo::exists(settings.folder));
+}
+
+void BackupTest::windowMakesTheKeyAndTheFirstBackup()
+{
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    Foto &card = cardAfterLogin(installation, QStringLiteral("3"));
+    card.findChild<QAction *>(QStringLiteral("mnuKopiaZapasowa"))->trigger();
+    KopiaZapasowa &window = installation.program().window<KopiaZapasowa>();
+    QVERIFY(window.isVisible());
+    const WindowDriver driver(window, installation.dialogs);
+    const QString folder = installation.root() + QStringLiteral("/gabinet-kopie");
+    QCOMPARE(driver.box<QLineEdit>(QStringLiteral("Folder"))->text(), folder);
+    QVERIFY(driver.box<QCheckBox>(QStringLiteral("Codziennie"))->isChecked());
+    QLabel *warning = driver.box<QLabel>(QStringLiteral("Ostrzezenie"));
+    QVERIFY(warning->isVisible());
+    QVERIFY(warning->text().startsWith(QStringLiteral("Bez tego hasła żadnej kopii zapasowej nie da się nigdy odtworzyć")));
+    QCOMPARE(driver.box<QLineEdit>(QStringLiteral("Haslo"))->echoMode(), QLineEdit::Password);
+
+    const QString passphrase = QStringLiteral("Żaglówka na Śniardwach");
+    const QList<std::pair<QString, QString>> refused{
+        {QStringLiteral("krótkie"), QStringLiteral("krótkie")},
+        {passphrase, passphrase + QStringLiteral("!")},
+    };
+    const QStringList reasons{QStringLiteral("Hasło kopii zapasowych musi mieć co najmniej 10 znaków"),
+                              QStringLiteral("Powtórzone hasło nie zgadza się z pierwszym")};
+    for (int i = 0; i < refused.size(); ++i) {
+        retype(driver.box<QLineEdit>(QStringLiteral("Haslo")), QString());
+        retype(driver.box<QLineEdit>(QStringLiteral("Powtorz")), QString());
+        driver.type(QStringLiteral("Haslo"), refused[i].first);
+        driver.type(QStringLiteral("Powtorz"), refused[i].second);
+        driver.click(QStringLiteral("WykonajTeraz"));
+        QCOMPARE(installation.dialogs.lastMessage(), reasons[i]);
+        QVERIFY(!BackupSettings::read(installation.appDir()).hasKey());
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+    retype(driver.box<QLineEdit>(QStringLiteral("Haslo")), QString());
+    retype(driver.box<QLineEdit>(QStringLiteral("Powtorz")), QString());
+    driver.type(QStringLiteral("Haslo"), passphrase);
+    driver.type(QStringLiteral("Powtorz"), passphrase);
+    driver.click(QStringLiteral("WykonajTeraz"));
+
+    const QString file = folder + QStringLiteral("/kurandis-2009-06-15-1030.kbk");
+    QCOMPARE(installation.dialogs.lastMessage(), QStringLiteral("Kopia zapasowa zapisana i sprawdzona: ") + file);
+    QCOMPARE(backupsIn(folder), QStringList{QFileInfo(file).fileName()});
+    const BackupSettings settings = BackupSettings::read(installation.appDir());
+    QVERIFY(settings.hasKey());
+    QCOMPARE(settings.folder, folder);
+    QVERIFY(settings.daily);
+    QVERIFY(!warning->isVisible());
+    QVERIFY(driver.box<QLabel>(QStringLiteral("Stan"))->text().contains(QStringLiteral("15.06.2009 10:30")));
+    QVERIFY(driver.box<QLineEdit>(QStringLiteral("Haslo"))->text().isEmpty());
+    QVERIFY(!contents(InstallationSettings::fileName(installation.appDir())).contains(passphrase.toUtf8()));
+
+    QTemporaryDir unpacked;
+    QVERIFY(BackupCheck::verifyWithPassphrase(file, passphrase, unpacked.path()).ok);
+}
+
+void BackupTest::windowRefusesAFolderInsideTheApplicationDirectory()
+{
+    BackupPractice practice;
+    QVERIFY2(practice.isValid(), qPrintable(practice.error()));
+    cardAfterLogin(practice.installation, QStringLiteral("3"));
+    KopiaZapasowa &window = practice.installation.program().window<KopiaZapasowa>();
+    window.open();
+    const WindowDriver driver(window, practice.installation.dialogs);
+    // With a key, the window asks for no passphrase.
+    QVERIFY(!driver.box<QLineEdit>(QStringLiteral("Haslo"))->isVisible());
+    retype(driver.box<QLineEdit>(QStringLiteral("Folder")), practice.installation.dataDir() + QStringLiteral("kopie"));
+    driver.click(QStringLiteral("Codziennie"));
+    QVERIFY(!driver.box<QCheckBox>(QStringLiteral("Codziennie"))->isChecked());
+    driver.click(QStringLiteral("Zapisz"));
+    QVERIFY(practice.installation.dialogs.lastMessage().contains(QStringLiteral("nie może leżeć w katalogu programu")));
+    QVERIFY(window.isVisible());
+    QCOMPARE(practice.settings().folder, practice.folder());
+    QVERIFY(practice.settings().daily);
+
+    // A folder chosen in the folder dialog, the daily backup turned off, kept.
+    const QString stick = practice.scratch(QStringLiteral("pendrive"));
+    QVERIFY(QDir().mkpath(stick));
+    practice.installation.dialogs.answerText(stick);
+    driver.click(QStringLiteral("Wybierz"));
+    QCOMPARE(driver.box<QLineEdit>(QStringLiteral("Folder"))->text(), stick);
+    driver.click(QStringLiteral("Zapisz"));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(practice.settings().folder, stick);
+    QVERIFY(!practice.settings().daily);
+}
+
+void BackupTest::menuItemIsTheAdministratorsOnly()
+{
+    for (const QString &level : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+        TestInstallation installation;
+        Foto &card = cardAfterLogin(installation, level);
+        QAction *item = card.findChild<QAction *>(QStringLiteral("mnuKopiaZapasowa"));
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("Kopia zapasowa..."));
+        QCOMPARE(card.findChild<QAction *>(QStringLiteral("mnuAdministrator"))->isVisible(), level == QLatin1String("3"));
+    }
+}
+
+void BackupTest::dailyBackupWhenTheProgramEnds()
+{
+    BackupPractice practice;
+    QVERIFY2(practice.isValid(), qPrintable(practice.error()));
+    Program &program = practice.installation.program();
+    FixedClock &clock = practice.installation.clock;
+    clock.set(QDate(2026, 12, 21), QTime(18, 0));
+
+    // Nobody logged in (the login cancelled): no backup.
+    program.loadMainWindows();
+    program.endProgram();
+    QVERIFY(backupsIn(practice.folder()).isEmpty());
+
+    practice.installation.logIn(QStringLiteral("2"), QStringLiteral("Recepcja"));
+    program.endProgram();
+    QVERIFY(program.endWasRequested());
+    QCOMPARE(backupsIn(practice.folder()), QStringList{QStringLiteral("kurandis-2026-12-21-1800.kbk")});
+    QVERIFY(practice.installation.dialogs.messages().isEmpty());
+
+    // Closed again the same evening and the next morning: the day's backup is there.
+    clock.set(QDate(2026, 12, 21), QTime(20, 0));
+    program.endProgram();
+    clock.set(QDate(2026, 12, 22), QTime(13, 59));
+    program.endProgram();
+    QCOMPARE(backupsIn(practice.folder()).size(), 1);
+    // 20 hours on, the next workstation to close takes the next one.
+    clock.set(QDate(2026, 12, 22), QTime(14, 0));
+    program.endProgram();
+    QCOMPARE(backupsIn(practice.folder()),
+             (QStringList{QStringLiteral("kurandis-2026-12-21-1800.kbk"), QStringLiteral("kurandis-2026-12-22-1400.kbk")}));
+
+    // Turned off in the window: none.
+    BackupSettings settings = practice.settings();
+    settings.daily = false;
+    QVERIFY(settings.write(practice.installation.appDir()));
+    clock.set(QDate(2026, 12, 24), QTime(14, 0));
+    program.endProgram();
+    QCOMPARE(backupsIn(practice.folder()).size(), 2);
+}
+
+void BackupTest::cancelledDailyBackupLeavesNoFile()
+{
+    BackupPractice practice;
+    QVERIFY2(practice.isValid(), qPrintable(practice.error()));
+    Program &program = practice.installation.program();
+    practice.installation.clock.set(QDate(2026, 12, 21), QTime(18, 0));
+    program.loadMainWindows();
+    practice.installation.logIn(QStringLiteral("3"));
+
+    // Cancelled once the encrypted file is half written beside its name.
+    bool sawHalfFile = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (QDir(practice.folder()).entryList({QStringLiteral(".kurandis-*.part-*")}, QDir::Files | QDir::Hidden).isEmpty())
+            return;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QProgressDialog *>(widget); dialog && dialog->isVisible()) {
+                sawHalfFile = true;
+                QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("AnulujKopie")), Qt::LeftButton);
+                watch.stop();
+            }
+        }
+    });
+    watch.start();
+    program.endProgram();
+    QVERIFY(sawHalfFile);
+    QVERIFY(program.endWasRequested());
+    QCOMPARE(QDir(practice.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(practice.installation.dialogs.messages().isEmpty());
+}
+
+void BackupTest::statusBarWarnsOfAStaleBackup()
+{
+    BackupPractice practice;
+    QVERIFY2(practice.isValid(), qPrintable(practice.error()));
+    BackupSettings settings = practice.settings();
+    QVERIFY(BackupRun::take(practice.where(), settings, QDateTime(QDate(2026, 12, 1), QTime(19, 0))).ok);
+    practice.installation.clock.set(QDate(2026, 12, 13), QTime(19, 30));
+    Foto &card = cardAfterLogin(practice.installation, QStringLiteral("1"));
+    QLabel *notice = card.findChild<QLabel *>(QStringLiteral("statusNotice"));
+    QVERIFY(notice);
+    QCOMPARE(notice->text(), QStringLiteral("Ostatnia sprawdzona kopia zapasowa: 12 dni temu"));
+    QVERIFY(!notice->isHidden());
+
+    // A backup taken now from the window clears it.
+    practice.installation.logIn(QStringLiteral("3"));
+    card.findChild<QAction *>(QStringLiteral("mnuKopiaZapasowa"))->trigger();
+    KopiaZapasowa &window = practice.installation.program().window<KopiaZapasowa>();
+    WindowDriver(window, practice.installation.dialogs).click(QStringLiteral("WykonajTeraz"));
+    QVERIFY(practice.installation.dialogs.lastMessage().startsWith(QStringLiteral("Kopia zapasowa zapisana i sprawdzona: ")));
+    QVERIFY(notice->isHidden());
+    QCOMPARE(backupsIn(practice.folder()).size(), 2);
 }
 
 QTEST_MAIN(BackupTest)
