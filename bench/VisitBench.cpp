@@ -210,8 +210,8 @@ void loadTextStore(benchmark::State &state)
     card().visitClicked(0);
     ExaminationTab *tab = window().examinationTab(ExaminationFiles::Text::Interview);
     for (auto _ : state)
-        tab->load(practice->program->AppDir, practice->small.first(), QString());
-    if (tab->editor()->toPlainText().size() < 100 * 1024)
+        tab->load(practice->small.first());
+    if (tab->findChild<RichTextEdit *>()->toPlainText().size() < 100 * 1024)
         state.SkipWithError("the 100 KB text did not load");
 }
 

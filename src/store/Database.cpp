@@ -99,9 +99,22 @@ bool validTable(const TableDef &table, QString *error)
 QString createFoldedIndex(const TableDef &table, const QString &field)
 {
     return QStringLiteral("CREATE INDEX IF NOT EXISTS ")
-        + SqlDialect::quoteIdentifier(QStringLiteral("%1_by_folded_%2").arg(table.name, field)) + QStringLiteral(" ON ")
+        + SqlDialect::quoteIdentifier(Schema::foldedIndex(table.name, field)) + QStringLiteral(" ON ")
         + SqlDialect::quoteIdentifier(table.name) + QStringLiteral(" (")
         + SqlDialect::quoteIdentifier(Schema::foldedColumn(field)) + QLatin1Char(')');
+}
+
+// The substring index of one folded copy, inside the caller's transaction;
+// the mark in the store's properties tells every connection it is there.
+bool createSubstringIndex(StoreConnection &connection, const QString &table, const QString &field, QString *error)
+{
+    for (const QString &sql : connection.dialect().createSubstringIndex(table, field)) {
+        if (!connection.execute(sql, {}, error))
+            return false;
+    }
+    return connection.execute(QStringLiteral("INSERT OR REPLACE INTO ") + StoreConnection::propertiesTable()
+                                  + QStringLiteral(" (key, value) VALUES (?, '1')"),
+                              {StoreConnection::substringIndexKey(table, field)}, error);
 }
 
 // Creates the table, its indexes and its entry in the fields table, inside the
@@ -127,7 +140,7 @@ bool createTable(StoreConnection &connection, const TableDef &table, QString *er
             return false;
     }
     for (const QString &field : table.foldedFields) {
-        if (!connection.execute(createFoldedIndex(table, field), {}, error))
+        if (!connection.execute(createFoldedIndex(table, field), {}, error) || !createSubstringIndex(connection, table.name, field, error))
             return false;
     }
     const QString insertField = QStringLiteral("INSERT INTO ") + StoreConnection::fieldsTable()
@@ -259,16 +272,32 @@ void bringFoldedCopiesUpToDate(StoreConnection &connection)
             work << QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + copy + QStringLiteral(" = ")
                     + QLatin1String(SqliteFunctions::foldName) + QLatin1Char('(') + source + QLatin1Char(')') + unfilled;
         }
-        if (work.isEmpty())
-            continue;
-        bool done = connection.execute(connection.dialect().beginWrite(), {}, &error);
-        for (const QString &sql : std::as_const(work))
-            done = done && connection.execute(sql, {}, &error);
-        done = done && connection.execute(QStringLiteral("COMMIT"), {}, &error);
-        if (!done) {
-            QString ignored;
-            connection.execute(QStringLiteral("ROLLBACK"), {}, &ignored);
-            connection.setFoldedCopiesStale(name);
+        if (!work.isEmpty()) {
+            bool done = connection.execute(connection.dialect().beginWrite(), {}, &error);
+            for (const QString &sql : std::as_const(work))
+                done = done && connection.execute(sql, {}, &error);
+            done = done && connection.execute(QStringLiteral("COMMIT"), {}, &error);
+            if (!done) {
+                QString ignored;
+                connection.execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+                connection.setFoldedCopiesStale(name);
+                connection.forgetTables();
+                continue;
+            }
+        }
+        // A file that cannot be written searches its copies without the index.
+        const QSet<QString> indexed = connection.substringIndexes();
+        for (const QString &field : definition->foldedFields) {
+            if (!columns.contains(field.toCaseFolded()) || indexed.contains(StoreConnection::substringIndexKey(name, field)))
+                continue;
+            bool done = connection.execute(connection.dialect().beginWrite(), {}, &error)
+                && createSubstringIndex(connection, name, field, &error)
+                && connection.execute(QStringLiteral("COMMIT"), {}, &error);
+            if (!done) {
+                QString ignored;
+                connection.execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+                break;
+            }
         }
         connection.forgetTables();
     }
@@ -508,7 +537,13 @@ int Database::tableCount() const
         return -1;
     bool ok = false;
     const QStringList all = m_connection->allTableNames(&ok);
-    return ok ? int(all.size()) : -1;
+    if (!ok)
+        return -1;
+    // The engine's tables behind the substring indexes are part of an index, not tables of the file.
+    const auto behindIndex = [](const QString &name) {
+        return name.startsWith(QLatin1String("kurandis_substrings_"), Qt::CaseInsensitive);
+    };
+    return int(std::count_if(all.cbegin(), all.cend(), [&](const QString &name) { return !behindIndex(name); }));
 }
 
 bool Database::createTextTable(const QString &name, const QList<FieldDef> &fields)

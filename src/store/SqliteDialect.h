@@ -30,6 +30,9 @@ public:
     {
         return QStringLiteral("instr(") + quotedColumn + QStringLiteral(", ?) > 0");
     }
+    QStringList createSubstringIndex(const QString &table, const QString &field) const override;
+    QString substringKeys(const QString &table, const QString &field, const QString &foldedPart) const override;
+    QVariant substringValue(const QString &foldedPart) const override;
     QString inKeyOrder(const QString &quotedTable) const override { return quotedTable + QStringLiteral(" NOT INDEXED"); }
     QString orderByText(const QString &quotedColumn) const override;
     QString tableNamesQuery() const override;

@@ -4,6 +4,7 @@
 #include "patients/Foto.h"
 #include "app/VisitList.h"
 #include "store/Schema.h"
+#include "support/WindowDriver.h"
 #include "visits/Wizyta.h"
 
 #include <QDir>
@@ -97,5 +98,5 @@ void VisitFixture::clickListed(int position)
 
 void VisitFixture::showTab(int index)
 {
-    window().tabs()->setCurrentIndex(index);
+    WindowDriver(window()).box<QTabWidget>(QStringLiteral("tabs"))->setCurrentIndex(index);
 }
