@@ -34,7 +34,8 @@ StatusPanels::StatusPanels(Program &program, QMainWindow *window)
     m_notice->setObjectName(QStringLiteral("statusNotice"));
     m_notice->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_notice->setTextFormat(Qt::PlainText);
-    m_notice->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold"));
+    m_notice->setStyleSheet(QStringLiteral("color: #a00000"));
+    m_notice->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     layout->addWidget(m_notice);
     bar->addPermanentWidget(row, 1);
     for (int number = 1; number <= 6; ++number) {
