@@ -37,6 +37,12 @@ struct Setup {
 };
 std::unique_ptr<Setup> setup;
 
+bool fail(const QString &what)
+{
+    std::fprintf(stderr, "backup benchmark: %s\n", qPrintable(what));
+    return false;
+}
+
 // An installation whose every database is kept by the benchmark's password:
 // the large practice's main database and the installer's other five, made anew.
 bool makeInstallation(Practice &large)
@@ -45,7 +51,7 @@ bool makeInstallation(Practice &large)
     const Installer installer(Installer::defaultDataFolder(), setup->dir.filePath(QStringLiteral("config/lekovia.ini")));
     const Installer::Result made = installer.install(setup->dir.filePath(QStringLiteral("gabinet")));
     if (!made.ok)
-        return false;
+        return fail(made.error);
     setup->appDir = made.appDir;
     setup->dataDir = made.dataDir;
     setup->target = setup->dir.filePath(QStringLiteral("kopie"));
@@ -56,40 +62,39 @@ bool makeInstallation(Practice &large)
         if (definition.fileName == Schema::mainDatabase()) {
             const std::unique_ptr<Database> main = Database::open(large.mainDatabasePath(), BenchData::password());
             if (!main || !main->copyTo(path))
-                return false;
+                return fail(QStringLiteral("the main database cannot be copied"));
         } else if (!Database::create(path, BenchData::password(), definition)) {
-            return false;
+            return fail(QStringLiteral("cannot make ") + definition.fileName);
         }
     }
     InstallationSettings settings;
     const QString settingsFile = InstallationSettings::fileName(setup->appDir);
-    if (!settings.read(settingsFile))
-        return false;
+    settings.read(settingsFile);
     settings.databasePassword = BenchData::password();
     if (!settings.write(settingsFile))
-        return false;
+        return fail(QStringLiteral("cannot write ") + settingsFile);
     // The practice's own files: the large practice's visit lists and a day's texts and pictures.
     const QByteArray picture(400 * 1024, 'p');
     for (int visit = 1; visit <= 200; ++visit) {
         QFile text(setup->appDir + QStringLiteral("wizyty/%1.txt").arg(visit));
         if (!text.open(QIODevice::WriteOnly) || text.write(QByteArray(3000, 't')) != 3000)
-            return false;
+            return fail(text.fileName());
     }
     for (int id = 1; id <= 20; ++id) {
         QFile bitmap(setup->appDir + QStringLiteral("wizyty/baddod/%1.bmp").arg(id));
         if (!bitmap.open(QIODevice::WriteOnly) || bitmap.write(picture) != picture.size())
-            return false;
+            return fail(bitmap.fileName());
     }
     for (const PracticeFiles::Entry &list : PracticeFiles::files(large.program().AppDir)) {
         if (!list.member.startsWith(QLatin1String("wizyty/")))
             continue;
         QDir().mkpath(QFileInfo(setup->appDir + list.member).absolutePath());
-        if (!QFile::copy(list.path, setup->appDir + list.member))
-            return false;
+        if (!QFile::exists(setup->appDir + list.member) && !QFile::copy(list.path, setup->appDir + list.member))
+            return fail(list.path);
     }
     const std::optional<BackupKeys::KeyPair> keys = BackupKeys::create(QStringLiteral("hasło kopii benchmarku"));
     if (!keys)
-        return false;
+        return fail(QStringLiteral("no backup key"));
     setup->keys = *keys;
     return true;
 }

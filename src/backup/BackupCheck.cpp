@@ -71,11 +71,12 @@ Result unpackAndCheck(QFile &in, const BackupCipher::Header &header, const Secre
                 return failure(archive.error());
             continue;
         }
-        const QString target = QDir(folder).filePath(path);
-        if (!OwnerOnly::makeFolder(QFileInfo(target).absolutePath()))
+        const bool unpacking = !folder.isEmpty();
+        const QString target = unpacking ? QDir(folder).filePath(path) : QString();
+        if (unpacking && !OwnerOnly::makeFolder(QFileInfo(target).absolutePath()))
             return failure(QStringLiteral("Nie można utworzyć folderu %1").arg(QFileInfo(target).absolutePath()));
         QFile out(target);
-        if (!OwnerOnly::createFile(out))
+        if (unpacking && !OwnerOnly::createFile(out))
             return failure(QStringLiteral("Nie można zapisać %1: %2").arg(target, out.errorString()));
         crypto_hash_sha256_state hash;
         crypto_hash_sha256_init(&hash);
@@ -84,7 +85,7 @@ Result unpackAndCheck(QFile &in, const BackupCipher::Header &header, const Secre
         const bool read = archive.readMember([&](const char *data, qint64 length) {
             crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char *>(data), size_t(length));
             written += length;
-            if (out.write(data, length) != length) {
+            if (unpacking && out.write(data, length) != length) {
                 writeError = QStringLiteral("Nie można zapisać %1: %2").arg(target, out.errorString());
                 return false;
             }
@@ -94,7 +95,7 @@ Result unpackAndCheck(QFile &in, const BackupCipher::Header &header, const Secre
             return failure(writeError);
         if (!read)
             return failure(archive.error());
-        if (!out.flush())
+        if (unpacking && !out.flush())
             return failure(QStringLiteral("Nie można zapisać %1: %2").arg(target, out.errorString()));
         unsigned char digest[crypto_hash_sha256_BYTES];
         crypto_hash_sha256_final(&hash, digest);
@@ -127,6 +128,8 @@ Result unpackAndCheck(QFile &in, const BackupCipher::Header &header, const Secre
             return failure(QStringLiteral("Kopia zapasowa zawiera plik spoza spisu: %1").arg(it.key()));
 
     for (const BackupManifest::Database &database : manifest->databases) {
+        if (folder.isEmpty())
+            break; // read back only: the caller checked these very bytes
         if (progress && !progress(total, total, database.path)) {
             Result result = failure(cancelledText());
             result.cancelled = true;
@@ -178,6 +181,11 @@ Result verify(const QString &file, const SecretBytes &streamKey, const QString &
 {
     return run(file, unpackFolder, progress,
                [&](const BackupCipher::Header &, QString *) { return std::optional<SecretBytes>(streamKey); });
+}
+
+Result readBack(const QString &file, const SecretBytes &streamKey, const BackupProgress &progress)
+{
+    return verify(file, streamKey, QString(), progress);
 }
 
 Result verifyWithPassphrase(const QString &file, const QString &passphrase, const QString &unpackFolder,

@@ -23,6 +23,11 @@ struct Result {
 // With the backup's own key, as the backup that has just written it knows it.
 Result verify(const QString &file, const SecretBytes &streamKey, const QString &unpackFolder,
               const BackupProgress &progress = {});
+// The check right after writing, when the databases' integrity and row
+// counts were proven on the very copies that went in: the file decrypted
+// whole and every member's size and SHA-256 compared with the manifest, which
+// proves the backup holds those bytes; nothing is unpacked.
+Result readBack(const QString &file, const SecretBytes &streamKey, const BackupProgress &progress = {});
 // With the backup passphrase, for any backup file.
 Result verifyWithPassphrase(const QString &file, const QString &passphrase, const QString &unpackFolder,
                             const BackupProgress &progress = {});

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <future>
 
 #include <sodium.h>
 
@@ -90,6 +91,7 @@ private:
         return true;
     }
     bool copyDatabases(const QString &staging);
+    bool takeChecks(std::future<QList<DatabaseFileCheck>> &pending);
     bool addMember(ArchiveWriter &archive, const QString &member, const QByteArray &contents, qint64 modified);
     bool addFileMember(ArchiveWriter &archive, const QString &member, const QString &path);
     bool writeArchive(QFile &out, BackupCipher::Writer &cipher);
@@ -127,10 +129,30 @@ bool Writing::copyDatabases(const QString &staging)
         if (!database->copyTo(copy))
             return fail(QStringLiteral("Nie można skopiować bazy %1: %2").arg(entry.member, database->lastError()));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        const DatabaseFileCheck counted = DatabaseFileCheck::of(copy);
-        if (!counted.ok)
-            return fail(QStringLiteral("Baza %1 jest uszkodzona: %2").arg(entry.member, counted.problem));
-        m_manifest.databases.append({entry.member, counted.rowCounts});
+    }
+    return true;
+}
+
+// The engine's integrity check and the row counts of every copy, run beside
+// the archive's writing (they only read the copies).
+std::future<QList<DatabaseFileCheck>> checkCopies(const QStringList &copies)
+{
+    return std::async(std::launch::async, [copies] {
+        QList<DatabaseFileCheck> checks;
+        for (const QString &copy : copies)
+            checks.append(DatabaseFileCheck::of(copy));
+        return checks;
+    });
+}
+
+bool Writing::takeChecks(std::future<QList<DatabaseFileCheck>> &pending)
+{
+    const QList<DatabaseFileCheck> checks = pending.get();
+    for (int i = 0; i < checks.size(); ++i) {
+        const QString &member = m_databases.at(i).member;
+        if (!checks.at(i).ok)
+            return fail(QStringLiteral("Kopia bazy %1 jest uszkodzona: %2").arg(member, checks.at(i).problem));
+        m_manifest.databases.append({member, checks.at(i).rowCounts});
     }
     return true;
 }
@@ -177,6 +199,10 @@ bool Writing::writeArchive(QFile &out, BackupCipher::Writer &cipher)
 {
     if (!cipher.begin(m_request.publicKey, m_request.lockedSecretKey))
         return fail(cipher.error().isEmpty() ? writeError(out) : cipher.error());
+    QStringList copies;
+    for (const PracticeFiles::Entry &entry : m_databases)
+        copies << QDir(m_staging).filePath(entry.member);
+    std::future<QList<DatabaseFileCheck>> checks = checkCopies(copies);
     ArchiveWriter archive(cipher);
     auto archiveFailed = [&] {
         return fail(out.error() != QFile::NoError ? writeError(out) : archive.error());
@@ -201,6 +227,8 @@ bool Writing::writeArchive(QFile &out, BackupCipher::Writer &cipher)
     }
     m_result.databases = int(m_databases.size());
     m_result.files = int(m_files.size());
+    if (!takeChecks(checks))
+        return false;
     const QByteArray manifest = m_manifest.toJson();
     if (!archive.beginMember(BackupManifest::memberName(), manifest.size(), m_request.time.toSecsSinceEpoch())
         || !archive.write(manifest.constData(), manifest.size()) || !archive.close())
@@ -257,19 +285,14 @@ Result Writing::run()
     // The copies are of no further use; the check unpacks into a folder of its own.
     staging.remove();
     if (ok && step(QStringLiteral("sprawdzanie"))) {
-        QTemporaryDir unpacked(QDir(folder).filePath(QStringLiteral(".kurandis-sprawdzenie-XXXXXX")));
-        if (!unpacked.isValid()) {
-            ok = fail(QStringLiteral("Nie można pisać w folderze kopii zapasowych %1").arg(QDir::toNativeSeparators(folder)));
-        } else {
-            const BackupCheck::Result check = BackupCheck::verify(temporary, cipher.streamKey(), unpacked.path(),
-                                                                  [this](qint64, qint64, const QString &what) {
-                                                                      return !m_progress || m_progress(m_done, m_total, what);
-                                                                  });
-            if (!check.ok) {
-                m_result.cancelled = check.cancelled;
-                ok = fail(check.cancelled ? check.problem
-                                          : QStringLiteral("Kopia zapasowa nie przeszła sprawdzenia: %1").arg(check.problem));
-            }
+        const BackupCheck::Result check = BackupCheck::readBack(temporary, cipher.streamKey(),
+                                                                [this](qint64, qint64, const QString &what) {
+                                                                    return !m_progress || m_progress(m_done, m_total, what);
+                                                                });
+        if (!check.ok) {
+            m_result.cancelled = check.cancelled;
+            ok = fail(check.cancelled ? check.problem
+                                      : QStringLiteral("Kopia zapasowa nie przeszła sprawdzenia: %1").arg(check.problem));
         }
     } else {
         ok = false;

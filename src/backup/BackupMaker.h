@@ -9,13 +9,15 @@
 // Writes one backup file of an installation while it is in use, then proves
 // it by reading it back, and only then gives it its name:
 //  1. every database is copied consistently, one at a time, by the store
-//     (Database::copyTo), into an owner-only folder beside the target, and
-//     its rows are counted in the copy;
+//     (Database::copyTo), into an owner-only folder beside the target;
 //  2. the copies and the practice's files (each read again when it changed
-//     while read) go into the archive with the manifest last, encrypted as
-//     it is written, into a temporary name in the target folder;
-//  3. the file is flushed to the disk and checked whole (BackupCheck) with
-//     the key it was written with;
+//     while read) go into the archive, encrypted as it is written, into a
+//     temporary name in the target folder; meanwhile the engine's integrity
+//     check runs on every copy and counts its rows, for the manifest that
+//     closes the archive;
+//  3. the file is flushed to the disk, then decrypted whole and every member
+//     compared with the manifest (BackupCheck::readBack): the file holds the
+//     very bytes that passed the integrity check;
 //  4. it is renamed to "kurandis-YYYY-MM-DD-HHMM.kbk".
 // Any failure, or a cancel, leaves no file behind and nothing older touched.
 namespace BackupMaker {

@@ -12,6 +12,7 @@
 #include "store/Database.h"
 #include "store/FileReplace.h"
 #include "store/RecordSet.h"
+#include "store/Schema.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -215,6 +216,10 @@ void BackupTest::backupTakenWhileAnotherWorkstationTypesRestoresEverything()
         QVERIFY2(!copy.isEmpty(), qPrintable(name));
         if (name == QLatin1String("lekovia.mdb")) {
             QVERIFY(!source.value(QStringLiteral("Pacjenci")).isEmpty());
+            // The surname's search index follows the typing: its tables hold the state of the copy.
+            const QString surnameIndex = Schema::substringIndex(QStringLiteral("Pacjenci"), QStringLiteral("Nazwisko"));
+            for (auto *rows : {&source, &copy})
+                rows->removeIf([&](const auto &table) { return table.key().startsWith(surnameIndex); });
             for (auto *rows : {&source, &copy}) {
                 QVariantList &first = (*rows)[QStringLiteral("Pacjenci")][0];
                 for (QVariant &value : first) {
