@@ -9,6 +9,7 @@
 #include "installer/Installer.h"
 #include "app/VisitList.h"
 #include "store/Schema.h"
+#include "wiring/ProgramWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,8 @@ bool Practice::make(int patients, int appointments)
     }
     m_program = std::make_unique<Program>(m_dialogs, m_clock, m_printers);
     Program &program = *m_program;
+    // The doors between the windows, as the program has them.
+    program.setStartupWindows(programWindows());
     program.AppDir = installed.appDir;
     program.DataDir = installed.dataDir;
     program.PathsFileName = m_dir.filePath(QStringLiteral("config/lekovia.ini"));

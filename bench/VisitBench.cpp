@@ -16,6 +16,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "wiring/ProgramWindows.h"
 #include "visits/ExaminationTab.h"
 #include "visits/Wizyta.h"
 
@@ -73,6 +74,8 @@ bool make(Practice &p)
         return false;
     p.program = std::make_unique<Program>(p.dialogs, p.clock, p.printers);
     Program &program = *p.program;
+    // The doors between the windows, as the program has them.
+    program.setStartupWindows(programWindows());
     if (program.takeOverPaths({made.appDir, made.dataDir}) != Program::TakeOver::Done)
         return false;
 

@@ -1,5 +1,6 @@
 #include "backup/BackupMaker.h"
 
+#include "app/BuildInfo.h"
 #include "backup/BackupArchive.h"
 #include "backup/BackupCheck.h"
 #include "backup/BackupCipher.h"
@@ -258,7 +259,7 @@ Result Writing::run()
     }
     // Copying and packing each database, each file, then checking it all.
     m_total = 2 * m_databases.size() + m_files.size() + 1;
-    m_manifest.programVersion = QStringLiteral(KURANDIS_VERSION);
+    m_manifest.programVersion = QString::fromLatin1(BuildInfo::version());
     m_manifest.created = m_request.time;
     m_manifest.workstation = m_request.workstation;
 

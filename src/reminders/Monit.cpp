@@ -208,6 +208,7 @@ bool Monit::fileReminder()
     const auto index = ReminderFiles::file(m_program.AppDir, ReminderFiles::dateKey(*day), header,
                                            [this](const QString &path) { return m_letter->save(path); });
     if (!index) {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać monitu w katalogu ") + m_program.appFile(QStringLiteral("monity")));
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać monitu"), windowTitle());
         return false;
     }
@@ -226,8 +227,14 @@ void Monit::printLetter()
 
 void Monit::loadTemplate(const QString &relativeName)
 {
+    showLetterFile(m_program.appFile(relativeName));
+}
+
+void Monit::showLetterFile(const QString &path)
+{
     m_letter->clear();
-    m_letter->load(m_program.appFile(relativeName));
+    if (!m_letter->load(path) && m_letter->loadResult() == RichTextEdit::LoadResult::NotRtf)
+        m_program.dialogs().message(RichTextEdit::notRtfMessage(path), windowTitle());
 }
 
 void Monit::loadChosenFile()
@@ -236,8 +243,7 @@ void Monit::loadChosenFile()
     // A cancelled dialog leaves the letter as it was.
     if (path.isEmpty())
         return;
-    m_letter->clear();
-    m_letter->load(path);
+    showLetterFile(path);
 }
 
 void Monit::saveToChosenFile()
@@ -251,6 +257,8 @@ void Monit::saveToChosenFile()
         m_program.dialogs().message(ProgramFiles::refusal(), windowTitle());
         return;
     }
-    if (!m_letter->save(target))
+    if (!m_letter->save(target)) {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać pliku ") + target);
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ") + target, windowTitle());
+    }
 }

@@ -145,15 +145,19 @@ bool ExaminationTab::load(int visitId, const QString &examination)
     m_loadedVisit = visitId;
     m_shownExamination = m_text == ExaminationFiles::Text::Additional ? examination : QString();
     m_unreadable = false;
+    m_refusal.clear();
     m_editor->clear();
     const QString visitFile = shownVisitFile();
     if (visitId > 0 && !visitFile.isEmpty() && QFileInfo::exists(visitFile)) {
         m_unreadable = !m_editor->load(visitFile);
+        if (m_editor->loadResult() == RichTextEdit::LoadResult::NotRtf)
+            m_refusal = RichTextEdit::notRtfMessage(visitFile);
         return !m_unreadable;
     }
     const QString templateFile = ExaminationFiles::templateFile(m_program.AppDir, m_text, m_shownExamination);
-    if (!templateFile.isEmpty())
-        m_editor->load(templateFile);
+    if (!templateFile.isEmpty() && !m_editor->load(templateFile)
+        && m_editor->loadResult() == RichTextEdit::LoadResult::NotRtf)
+        m_refusal = RichTextEdit::notRtfMessage(templateFile);
     return true;
 }
 
@@ -166,7 +170,9 @@ void ExaminationTab::showText()
 {
     const bool read = load(shownVisit().id, chosenExamination());
     lockText();
-    if (!read)
+    if (!m_refusal.isEmpty())
+        m_program.dialogs().message(m_refusal);
+    else if (!read)
         m_program.dialogs().message(QStringLiteral("Nie można odczytać tekstu badania: ")
                                     + QDir::toNativeSeparators(shownVisitFile()));
 }
@@ -202,8 +208,12 @@ bool ExaminationTab::savePending()
     const bool saved = m_loadedVisit > 0 && !m_unreadable && !file.isEmpty() && m_editor->save(file);
     if (saved)
         m_pending = false;
-    else
+    else {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać tekstu badania wizyty %1 do pliku %2")
+                                 .arg(m_loadedVisit)
+                                 .arg(file));
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać tekstu badania"));
+    }
     m_saving = false;
     return saved;
 }
@@ -251,8 +261,10 @@ void ExaminationTab::templateCommand(TemplateCommand command)
 void ExaminationTab::saveTemplate()
 {
     const QString file = ExaminationFiles::templateFile(m_program.AppDir, m_text, m_shownExamination);
-    if (file.isEmpty() || !m_editor->save(file))
+    if (file.isEmpty() || !m_editor->save(file)) {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać szablonu ") + file);
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać szablonu"));
+    }
 }
 
 void ExaminationTab::clearText()
@@ -271,6 +283,7 @@ void ExaminationTab::createField()
     const QString database = ExaminationFiles::phraseDatabase(m_text);
     std::unique_ptr<Database> phrases = m_program.openDatabase(database);
     if (!phrases) {
+        m_program.logFailure(QStringLiteral("Nie można otworzyć bazy ") + m_program.dataFile(database));
         m_program.dialogs().message(QStringLiteral("Nie można otworzyć bazy ") + database);
         return;
     }

@@ -75,5 +75,7 @@ private:
     bool m_pending = false;
     // The message box of a failed save takes the focus from the text: no second save then.
     bool m_saving = false;
+    // The message for a visit\'s file or template that is not RTF; empty when there was none.
+    QString m_refusal;
     QString m_shownExamination;
 };

@@ -96,6 +96,20 @@ int tabOf(Text text)
     return -1;
 }
 
+// Opens the second of the listed visits on "Wywiad" and types `text` into a
+// text that cannot be written: a folder stands where its file goes, so every
+// save fails, also for root. The file's path.
+QString typeIntoUnwritableInterview(VisitFixture &f, int visitId, const QString &text)
+{
+    f.clickListed(1);
+    f.showTab(Wizyta::Interview);
+    const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, visitId);
+    if (!QDir().mkpath(file))
+        qFatal("cannot put a folder in place of %s", qPrintable(file));
+    typeText(editorOf(f.window(), Text::Interview), text);
+    return file;
+}
+
 void addTextRows()
 {
     QTest::addColumn<int>("text");
@@ -667,6 +681,49 @@ private slots:
         QCOMPARE(kept.readAll(), cut);
     }
 
+    // Another format under a text's name (a .docx saved as the template or
+    // as the visit's file) is named in a message, not shown, never saved over.
+    void textThatIsNotRtfIsRefused_data()
+    {
+        QTest::addColumn<bool>("visitsOwnFile");
+        QTest::newRow("template") << false;
+        QTest::newRow("visit's file") << true;
+    }
+    void textThatIsNotRtfIsRefused()
+    {
+        QFETCH(bool, visitsOwnFile);
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(1);
+        const QString visitFile = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, ids[0]);
+        const QString file = visitsOwnFile ? visitFile : f.appFile("szablony/wywiad.atx");
+        const QByteArray docx("PK\x03\x04\x14\0\x06\0\x08\0\0\0!\0[Content_Types].xml", 36);
+        {
+            QFile written(file);
+            QVERIFY(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            written.write(docx);
+        }
+        f.clickListed(0);
+        f.showTab(Wizyta::Interview);
+        QCOMPARE(f.dialogs().messages(),
+                 QStringList{QStringLiteral("Plik %1 nie jest dokumentem RTF").arg(QDir::toNativeSeparators(file))});
+        RichTextEdit *editor = editorOf(w, Text::Interview);
+        QVERIFY(editor->text().isEmpty());
+        QCOMPARE(editor->isReadOnly(), visitsOwnFile);
+        if (!visitsOwnFile) {
+            // The visit's own text begins empty and is saved to the visit's file.
+            typeText(editor, "kaszel");
+            f.showTab(Wizyta::General);
+            RichTextEdit saved;
+            QVERIFY(saved.load(visitFile));
+            QCOMPARE(saved.text(), QStringLiteral("kaszel"));
+        }
+        f.showTab(Wizyta::General);
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), docx);
+    }
+
     // Each text starts from its template; once typed into and left, the
     // visit's own file holds it and shows instead of the template.
     void textsBeginFromTheirTemplate_data() { addTextRows(); }
@@ -768,13 +825,8 @@ private slots:
         VisitFixture f;
         Wizyta &w = f.window();
         const QList<int> ids = f.storeListedVisits(2);
-        f.clickListed(1);
-        f.showTab(Wizyta::Interview);
-        // A folder where the file should go makes every save fail, also for root.
-        const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, ids[1]);
-        QVERIFY(QDir().mkpath(file));
+        const QString file = typeIntoUnwritableInterview(f, ids[1], "ważne");
         RichTextEdit *editor = editorOf(w, Text::Interview);
-        typeText(editor, "ważne");
         f.showTab(Wizyta::General);
         QCOMPARE(f.dialogs().messages(), QStringList({"Nie udało się zapisać tekstu badania"}));
         QCOMPARE(w.pendingDocument(), QString("w"));
@@ -798,11 +850,7 @@ private slots:
         VisitFixture f;
         Wizyta &w = f.window();
         const QList<int> ids = f.storeListedVisits(2);
-        f.clickListed(1);
-        f.showTab(Wizyta::Interview);
-        const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, ids[1]);
-        QVERIFY(QDir().mkpath(file));
-        typeText(editorOf(w, Text::Interview), "ważne");
+        const QString file = typeIntoUnwritableInterview(f, ids[1], "ważne");
         f.showTab(Wizyta::Physical);
         typeText(editorOf(w, Text::Physical), "osłuchowo");
         w.previousVisit();
