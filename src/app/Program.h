@@ -11,6 +11,7 @@
 #include "app/Openers.h"
 #include "app/PathsFile.h"
 #include "app/Settings.h"
+#include "store/Database.h"
 
 #include <QHash>
 #include <QList>
@@ -112,6 +113,9 @@ public:
     // The data directory cannot be written: every database opens read-only and
     // the login gives level "1".
     bool DataReadOnly = false;
+    // How long a database busy at another workstation is waited for before a
+    // save fails (Database::Options); tests that wait it out shorten it.
+    int StoreBusyTimeoutMs = Database::Options().busyTimeoutMs;
 
     // A warning every record window shows in its status bar (a stale backup);
     // empty for none.
