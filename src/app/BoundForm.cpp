@@ -260,6 +260,16 @@ bool BoundForm::write(bool waitForLock)
     m_busy = false;
     if (!written) {
         const QString reason = SaveFailure::reason(m_records->lastFailure(), m_records->lastError());
+        if (!m_failing || reason != m_failureReason) {
+            // Names the table, the key and the fields, never their values.
+            QStringList fields;
+            for (const int i : std::as_const(writing))
+                fields << m_bindings.at(i).field;
+            m_program.logFailure(QStringLiteral("Zapis odrzucony: tabela %1, klucz %2, pola %3: %4")
+                                     .arg(m_records->tableName())
+                                     .arg(m_records->currentKey())
+                                     .arg(fields.isEmpty() ? QStringLiteral("-") : fields.join(QStringLiteral(", ")), reason));
+        }
         m_records->cancelUpdate();
         failed(reason);
         return false;

@@ -36,6 +36,9 @@ Startup::Outcome Startup::run()
     case Program::TakeOver::InstallationDamaged:
         // Without its own settings the installation is damaged: paths cannot mend that.
         SetNormalPointer();
+        m_program.logFailure(QStringLiteral("Naruszona integralność programu: brak pliku %1 albo nie można odczytać %2")
+                                 .arg(SettingsFile::fileName(m_program.AppDir),
+                                      InstallationSettings::fileName(m_program.AppDir)));
         m_program.dialogs().message(QStringLiteral("Naruszona integralność programu"));
         m_program.endProgram();
         return Outcome::ProgramEnded;
@@ -61,6 +64,7 @@ Startup::Outcome Startup::run()
 Startup::Outcome Startup::failToPathsWindow(const QString &reason)
 {
     SetNormalPointer();
+    m_program.logFailure(QStringLiteral("Start: ") + reason);
     m_program.showPathsWindow(true, reason);
     if (m_splash) {
         m_splash->close();

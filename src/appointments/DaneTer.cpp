@@ -188,6 +188,7 @@ bool DaneTer::store()
             break;
         case AppointmentJournal::SaveResult::Failed:
             // What was typed stays in the dialog for another try.
+            m_program.logFailure(QStringLiteral("Nie udało się zapisać terminu w bazie ") + m_program.DataDir);
             m_program.dialogs().message(QStringLiteral("Nie można zapisać terminu w bazie danych. Spróbuj ponownie."));
             return false;
         }

@@ -26,6 +26,7 @@ class StatusPanels;
 class Pracownicy : public QMainWindow
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "pracownicy")
 
 public:
     explicit Pracownicy(Program &program);

@@ -237,6 +237,8 @@ bool Memo::mayAdd()
     // not become the new node's text.
     NoteFileMoves moves(m_program.AppDir);
     if (!moves.setAside(int(m_items.size()) + 1)) {
+        m_program.logFailure(QStringLiteral("Nie udało się przenieść pliku ")
+                             + NotesIndex::noteFile(m_program.AppDir, int(m_items.size()) + 1));
         m_program.dialogs().message(QStringLiteral("Nie udało się przenieść pliku ")
                                     + shown(NotesIndex::noteFile(m_program.AppDir, int(m_items.size()) + 1)));
         return false;
@@ -273,6 +275,7 @@ bool Memo::saveShownNote()
     const QString file = NotesIndex::noteFile(m_program.AppDir, currentPosition());
     if (m_text->save(file))
         return true;
+    m_program.logFailure(QStringLiteral("Nie udało się zapisać notatki ") + file);
     m_program.dialogs().message(QStringLiteral("Nie udało się zapisać notatki ") + shown(file));
     return false;
 }
@@ -345,6 +348,7 @@ void Memo::removeCurrent()
     const NotesIndex::Removal removal = NotesIndex::removal(nodes(), currentPosition());
     NoteFileMoves moves(m_program.AppDir);
     if (!moves.apply(removal)) {
+        m_program.logFailure(QStringLiteral("Nie udało się przenieść plików notatek w ") + m_program.appFile(QStringLiteral("memo")));
         m_program.dialogs().message(QStringLiteral("Nie udało się przenieść plików notatek; nic nie zostało usunięte"));
         return;
     }
@@ -352,6 +356,7 @@ void Memo::removeCurrent()
     QDir().mkpath(m_program.appFile(QStringLiteral("memo")));
     if (!NotesIndex::write(NotesIndex::indexFile(m_program.AppDir), removal.remaining)) {
         moves.undo();
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać pliku ") + NotesIndex::indexFile(m_program.AppDir));
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku notatek ")
                                     + shown(NotesIndex::indexFile(m_program.AppDir))
                                     + QStringLiteral("; nic nie zostało usunięte"));

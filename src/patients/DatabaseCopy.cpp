@@ -31,7 +31,10 @@ bool copyDatabase(Program &program)
     SetBusyPointer();
     const bool copied = database && database->copyTo(target);
     SetNormalPointer();
-    if (!copied)
+    if (!copied) {
+        program.logFailure(QStringLiteral("Kopia bazy %1 do pliku %2 nie powiodła się")
+                               .arg(program.dataFile(Schema::mainDatabase()), target));
         program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ") + QDir::toNativeSeparators(target));
+    }
     return copied;
 }

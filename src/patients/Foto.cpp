@@ -7,6 +7,7 @@
 #include "app/FileSystem.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
+#include "app/ProgramInfo.h"
 #include "app/ShortDate.h"
 #include "app/StatusPanels.h"
 #include "app/TelephoneWarning.h"
@@ -369,9 +370,7 @@ void Foto::copyMainDatabase()
 
 void Foto::showAbout()
 {
-    m_program.dialogs().message(QStringLiteral("Kurandis ") + QStringLiteral(KURANDIS_VERSION) + QLatin1Char('\r')
-                                    + QStringLiteral("Kartoteka pacjentów i wizyt gabinetu lekarskiego"),
-                                QStringLiteral("O programie..."));
+    m_program.dialogs().message(ProgramInfo::aboutText(m_program), QStringLiteral("O programie..."));
 }
 
 void Foto::closeEvent(QCloseEvent *event)

@@ -37,6 +37,7 @@ class VoivodeshipBox;
 class Foto : public QMainWindow, public PatientSearchTarget, public CurrentPatientSource
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "karta")
 
 public:
     explicit Foto(Program &program);

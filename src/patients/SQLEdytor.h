@@ -17,6 +17,7 @@ class QPushButton;
 class SQLEdytor : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "wyszukiwanie")
 
 public:
     explicit SQLEdytor(Program &program, QWidget *parent = nullptr);

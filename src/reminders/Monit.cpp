@@ -208,6 +208,7 @@ bool Monit::fileReminder()
     const auto index = ReminderFiles::file(m_program.AppDir, ReminderFiles::dateKey(*day), header,
                                            [this](const QString &path) { return m_letter->save(path); });
     if (!index) {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać monitu w katalogu ") + m_program.appFile(QStringLiteral("monity")));
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać monitu"), windowTitle());
         return false;
     }
@@ -256,6 +257,8 @@ void Monit::saveToChosenFile()
         m_program.dialogs().message(ProgramFiles::refusal(), windowTitle());
         return;
     }
-    if (!m_letter->save(target))
+    if (!m_letter->save(target)) {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać pliku ") + target);
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ") + target, windowTitle());
+    }
 }

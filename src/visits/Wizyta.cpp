@@ -299,11 +299,15 @@ bool Wizyta::createVisit()
                                            Criterion::exactly(QStringLiteral("id"), 0))
                                                   : nullptr;
     if (!table || !table->addNew()) {
+        m_program.logFailure(QStringLiteral("Nie udało się dodać wiersza do tabeli wizyta: ")
+                             + (table ? table->lastError() : QStringLiteral("tabela nie jest otwarta")));
         m_program.dialogs().message(QStringLiteral("Nie udało się utworzyć nowej wizyty"));
         return false;
     }
     const int id = table->counterValue().toInt();
     if (!table->update()) {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać nowej wizyty %1 w tabeli wizyta: ").arg(id)
+                             + table->lastError());
         table->cancelUpdate();
         m_program.dialogs().message(QStringLiteral("Nie udało się utworzyć nowej wizyty"));
         return false;
@@ -368,6 +372,7 @@ bool Wizyta::enterVisit()
     const QString path = VisitList::fileName(m_program.AppDir, m_patientId);
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!VisitEntry::appendToList(path, *lines)) {
+        m_program.logFailure(QStringLiteral("Nie udało się dopisać wizyty %1 do pliku ").arg(m_shownVisitId) + path);
         m_program.dialogs().message(QStringLiteral("Nie udało się wpisać wizyty do listy wizyt pacjenta"));
         return false;
     }

@@ -280,6 +280,10 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
     QCOMPARE(countStarting(card.dialogs(), SaveFailure::prefix()), 1);
     QVERIFY2(messageStarting(card.dialogs(), SaveFailure::prefix()).startsWith(SaveFailure::prefix() + reason),
              qPrintable(card.dialogs().messages().join(QLatin1Char('|'))));
+    // The log names the table, the key and the field once, never what was typed.
+    const QStringList logged = card.installation.logLines();
+    QCOMPARE(logged, QStringList{QStringLiteral("Zapis odrzucony: tabela Pacjenci, klucz 1, pola Kasa: ") + reason});
+    QVERIFY(!QStringList(card.installation.logLines(false)).join(QLatin1Char('\n')).contains(QStringLiteral("ląsk")));
     obstacle.clear();
     QCOMPARE(card.stored(1, QStringLiteral("Kasa")), QString());
     if (!recovers) {

@@ -1,7 +1,9 @@
 #include "app/BoundForm.h"
+#include "app/BuildInfo.h"
 #include "app/HelpBalloon.h"
 #include "app/HelpWindow.h"
 #include "app/Program.h"
+#include "app/ProgramInfo.h"
 #include "app/Siec.h"
 #include "app/TextFile.h"
 #include "appointments/Termin.h"
@@ -695,7 +697,14 @@ void CardTest::bottomPaneAndMenus()
 
     card.action(QStringLiteral("mnuOProgramie"))->trigger();
     QCOMPARE(card.dialogs().shown().last().title, QStringLiteral("O programie..."));
-    QVERIFY(card.dialogs().lastMessage().contains(QStringLiteral(KURANDIS_VERSION)));
+    const QString about = card.dialogs().lastMessage();
+    QVERIFY2(about.startsWith(ProgramInfo::versionLine() + QLatin1Char('\r')), qPrintable(about));
+    QVERIFY(about.contains(QString::fromLatin1(BuildInfo::version())));
+    QVERIFY2(about.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()) + QStringLiteral(", SQLite 3.")),
+             qPrintable(about));
+    QVERIFY(about.contains(QStringLiteral("Katalog aplikacji: ") + QDir::toNativeSeparators(card.program().AppDir)));
+    QVERIFY(about.contains(QStringLiteral("Katalog baz danych: ") + QDir::toNativeSeparators(card.program().DataDir)));
+    QVERIFY(about.contains(QStringLiteral("Dziennik: ") + QDir::toNativeSeparators(card.program().log().filePath())));
 
     QCOMPARE(card.action(QStringLiteral("mnuKoniec"))->text(), QStringLiteral("&Koniec"));
     QVERIFY(card.action(QStringLiteral("mnuSiec"))->isEnabled());
