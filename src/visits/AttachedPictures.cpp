@@ -76,6 +76,9 @@ AttachedPictures::AttachedPictures(Program &program, QWidget *parent)
     m_rowLayout->setSpacing(4);
     m_rowLayout->addStretch(1);
     m_strip->setWidget(m_row);
+    // The thumbnails sit on the tab itself, not on a box of their own.
+    m_strip->viewport()->setAutoFillBackground(false);
+    m_row->setAutoFillBackground(false);
     const int thumbnailHeight = iconSide + 8;
     m_strip->setFixedHeight(thumbnailHeight + m_strip->horizontalScrollBar()->sizeHint().height());
 

@@ -21,7 +21,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -497,6 +499,57 @@ private slots:
             items << item->text() + (item->isEnabled() ? "" : " (off)");
         QCOMPARE(items, QStringList({"&Dołącz (off)", "&Koniec"}));
         menu->close();
+    }
+
+    // The tab with its thumbnails and a balloon, and the picture window, as
+    // pictures beside the test executable (and the whole screen under X).
+    void screenshots()
+    {
+        VisitFixture f;
+        QVERIFY(f.installation.isValid());
+        f.storeListedVisits(1);
+        QTemporaryDir mine;
+        QImage chest(1100, 600, QImage::Format_RGB32);
+        QPainter painter(&chest);
+        QLinearGradient shade(0, 0, 1100, 600);
+        shade.setColorAt(0, Qt::black);
+        shade.setColorAt(1, QColor(200, 200, 210));
+        painter.fillRect(chest.rect(), shade);
+        painter.setPen(Qt::white);
+        painter.setFont(QFont("DejaVu Sans", 60));
+        painter.drawText(chest.rect(), Qt::AlignCenter, "RTG klatki piersiowej");
+        painter.end();
+        const QString source = mine.filePath("rtg.png");
+        QVERIFY(chest.save(source));
+        TextFile::writeLines(f.appFile("wizyty/Foto1.txt"),
+                             {source, "RTG klatki piersiowej, 12.05.09", source, "EKG spoczynkowe", source, ""});
+        f.clickListed(0);
+        f.showTab(Wizyta::Additional);
+        QToolButton *first = picturesOf(f).thumbnails().first();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(first, &enter);
+        QTRY_VERIFY(picturesOf(f).balloon().isShown());
+        QTest::qWait(50);
+        const QString folder = QCoreApplication::applicationDirPath();
+        QVERIFY(f.window().grab().save(folder + "/pictures-tab.png"));
+        const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+        if (onX) {
+            QTest::qWait(300);
+            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/pictures-tab-screen.png"));
+        }
+        WindowDriver(f.window()).click("picture0");
+        Full &full = f.program().window<Full>();
+        QVERIFY(full.isVisible());
+        QTest::qWait(50);
+        QVERIFY(full.grab().save(folder + "/pictures-full.png"));
+        if (onX) {
+            QTest::qWait(300);
+            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/pictures-full-screen.png"));
+            QTest::mousePress(full.findChild<QLabel *>("image"), Qt::RightButton);
+            QTest::qWait(300);
+            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/pictures-menu-screen.png"));
+            full.findChild<QMenu *>("mnuPlik")->close();
+        }
     }
 };
 
