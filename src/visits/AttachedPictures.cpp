@@ -157,7 +157,7 @@ void AttachedPictures::openPicture(int index)
 {
     if (index < 0 || index >= m_pictures.size() || m_pictures.at(index).path.isEmpty())
         return;
-    m_program.window<Full>().showPicture(m_pictures.at(index).path);
+    m_program.window<Full>().showPicture(PictureFiles::pathToOpen(m_program.AppDir, m_pictures.at(index).path));
 }
 
 void AttachedPictures::attachFile()

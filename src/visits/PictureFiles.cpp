@@ -1,5 +1,6 @@
 #include "visits/PictureFiles.h"
 
+#include "app/FileSystem.h"
 #include "app/TextFile.h"
 #include "store/FileReplace.h"
 
@@ -117,6 +118,20 @@ bool append(const QString &listFile, const Picture &picture)
         return false;
     file.write(bytes);
     return file.commit();
+}
+
+QString pathToOpen(const QString &appDir, const QString &listedPath)
+{
+    if (QFileInfo::exists(listedPath))
+        return listedPath;
+    const QString path = QString(listedPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+    const QString folder = path.left(nameStart);
+    const QString name = path.mid(nameStart);
+    if (!isSafeFileName(name) || !folder.endsWith(QLatin1String("/wizyty/zdjecia/"), Qt::CaseInsensitive))
+        return listedPath;
+    const QString here = pictureFolder(appDir) + name;
+    return QFileInfo::exists(here) ? here : listedPath;
 }
 
 QString copyName(int visitId, int number, const QString &originalName)

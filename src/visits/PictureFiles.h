@@ -37,6 +37,13 @@ std::optional<QList<Picture>> read(const QString &listFile);
 // written.
 bool append(const QString &listFile, const Picture &picture);
 
+// Where to open a listed picture on this workstation: the path as listed, or,
+// when nothing is there and the path names a copy in some installation's
+// picture folder, that copy in this installation's folder when it is there
+// (workstations reach the shared application directory under different
+// paths or drive letters).
+QString pathToOpen(const QString &appDir, const QString &listedPath);
+
 // The copy's name: "17_3_" + the original name, the original cut to a
 // bounded length (its extension kept), with every character the list file's
 // code page cannot hold, or a file system would refuse, made "_".

@@ -201,6 +201,39 @@ private slots:
         QCOMPARE(PictureFiles::copyName(17, 3, original), expected);
     }
 
+    // Another workstation reaches the shared application directory under
+    // another path: its copies are found in this installation's folder.
+    void pathToOpen_data()
+    {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("expected"); // "HERE/" is this installation's picture folder
+        QTest::newRow("there as listed") << "MINE/rtg.png"
+                                         << "MINE/rtg.png";
+        QTest::newRow("another drive letter") << "Z:\\gabinet\\wizyty\\zdjecia\\17_1_rtg.png"
+                                              << "HERE/17_1_rtg.png";
+        QTest::newRow("another mount") << "/mnt/serwer/Wizyty/Zdjecia/17_1_rtg.png"
+                                       << "HERE/17_1_rtg.png";
+        QTest::newRow("not a copy's folder") << "/mnt/serwer/inne/17_1_rtg.png"
+                                             << "/mnt/serwer/inne/17_1_rtg.png";
+        QTest::newRow("no such copy here") << "Z:\\wizyty\\zdjecia\\17_2_ekg.png"
+                                           << "Z:\\wizyty\\zdjecia\\17_2_ekg.png";
+        QTest::newRow("the folder itself") << "/mnt/wizyty/zdjecia/.."
+                                           << "/mnt/wizyty/zdjecia/..";
+    }
+    void pathToOpen()
+    {
+        QFETCH(QString, listed);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString appDir = dir.path() + "/app/";
+        makePicture(appDir + "wizyty/zdjecia/17_1_rtg.png", {4, 4});
+        makePicture(dir.filePath("mine/rtg.png"), {4, 4});
+        const auto filled = [&](QString path) {
+            return path.replace("HERE/", PictureFiles::pictureFolder(appDir)).replace("MINE/", dir.filePath("mine/"));
+        };
+        QCOMPARE(PictureFiles::pathToOpen(appDir, filled(listed)), filled(expected));
+    }
+
     // Each copy takes the next number of its visit and never writes over a
     // file there; the original stays where it was.
     void copiesIntoTheFolder()
