@@ -107,6 +107,7 @@ std::unique_ptr<Database> Program::openDatabase(const QString &fileName) const
 {
     Database::Options options;
     options.readOnly = DataReadOnly;
+    options.busyTimeoutMs = StoreBusyTimeoutMs;
     return Database::open(dataFile(fileName), installation.databasePassword, nullptr, options);
 }
 

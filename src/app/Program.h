@@ -11,6 +11,7 @@
 #include "app/Openers.h"
 #include "app/PathsFile.h"
 #include "app/Settings.h"
+#include "store/Database.h"
 
 #include <QHash>
 #include <QList>
@@ -108,6 +109,9 @@ public:
     // The data directory cannot be written: every database opens read-only and
     // the login gives level "1".
     bool DataReadOnly = false;
+    // How long a database busy at another workstation is waited for before a
+    // save fails (Database::Options); tests that wait it out shorten it.
+    int StoreBusyTimeoutMs = Database::Options().busyTimeoutMs;
 
     // AppDir + a relative name such as "wizyty/12.txt".
     QString appFile(const QString &relativeName) const { return AppDir + relativeName; }

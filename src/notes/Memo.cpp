@@ -1,6 +1,7 @@
 #include "notes/Memo.h"
 
 #include "app/Dialogs.h"
+#include "app/PasteRefusals.h"
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
 #include "notes/NoteFiles.h"
@@ -69,6 +70,7 @@ Memo::Memo(Program &program, QWidget *parent)
     setWindowTitle(QStringLiteral("Notatki"));
     m_tree->setObjectName(QStringLiteral("TreeView1"));
     m_text->setObjectName(QStringLiteral("RichTextBox1"));
+    reportRefusedPastes(m_text, m_program.dialogs());
     m_newFolder->setObjectName(QStringLiteral("NowyFolder"));
     m_newNote->setObjectName(QStringLiteral("NowaNotatka"));
     m_save->setObjectName(QStringLiteral("ZapiszNotatke"));

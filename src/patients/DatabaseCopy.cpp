@@ -1,5 +1,6 @@
 #include "patients/DatabaseCopy.h"
 
+#include "app/BusyPointer.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/Program.h"
@@ -28,9 +29,11 @@ bool copyDatabase(Program &program)
     }
 
     const std::unique_ptr<Database> database = program.openDatabase(Schema::mainDatabase());
-    SetBusyPointer();
-    const bool copied = database && database->copyTo(target);
-    SetNormalPointer();
+    bool copied = false;
+    {
+        const BusyPointer busy;
+        copied = database && database->copyTo(target);
+    }
     if (!copied) {
         program.logFailure(QStringLiteral("Kopia bazy %1 do pliku %2 nie powiodła się")
                                .arg(program.dataFile(Schema::mainDatabase()), target));

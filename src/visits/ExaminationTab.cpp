@@ -4,6 +4,7 @@
 #include "visits/ExaminationTab.h"
 
 #include "app/Dialogs.h"
+#include "app/PasteRefusals.h"
 #include "app/Program.h"
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
@@ -64,6 +65,7 @@ ExaminationTab::ExaminationTab(Program &program, ExaminationFiles::Text text, QW
 {
     m_editor = new RichTextEdit(this);
     m_editor->setObjectName(editorName(text));
+    reportRefusedPastes(m_editor, program.dialogs());
     m_printButton = new QToolButton(this);
     m_printButton->setObjectName(editorName(text) + QStringLiteral("PrintButton"));
     m_printButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));

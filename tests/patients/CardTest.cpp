@@ -23,6 +23,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "support/Screenshots.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
@@ -750,6 +751,7 @@ void CardTest::menusOpenTheirWindows()
 
 void CardTest::screenshot()
 {
+    KURANDIS_SCREENSHOTS_WANTED();
     QVariantMap record = patient(QStringLiteral("Kowalska-Żółkiewska"));
     record.insert(QStringLiteral("Imie"), QStringLiteral("Małgorzata"));
     record.insert(QStringLiteral("Adres"), QStringLiteral("ul. Źródlana 5"));
@@ -765,16 +767,8 @@ void CardTest::screenshot()
     card.writeVisitList(1, {QStringLiteral("\"05.05.09\",\"Badanie\",1")});
     card.foto->readVisitList();
     card.login(QStringLiteral("Admin"), QStringLiteral("3"));
-    const QImage picture = card.foto->grab().toImage();
-    QCOMPARE(picture.size(), QSize(632, 470));
-    const QString folder = QCoreApplication::applicationDirPath();
-    QVERIFY(picture.save(folder + QStringLiteral("/foto.png")));
-    // Under a real display server the whole screen shows the frame and the centring too.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QVERIFY(card.show());
-        QTest::qWait(300);
-        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/foto-screen.png")));
-    }
+    QVERIFY(card.show());
+    QVERIFY(Screenshots::save(*card.foto, QStringLiteral("foto")));
 }
 
 QTEST_MAIN(CardTest)
