@@ -1,6 +1,5 @@
 #include "visits/PictureFiles.h"
 
-#include "app/FileSystem.h"
 #include "app/TextFile.h"
 #include "store/FileReplace.h"
 
@@ -128,7 +127,9 @@ QString pathToOpen(const QString &appDir, const QString &listedPath)
     const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
     const QString folder = path.left(nameStart);
     const QString name = path.mid(nameStart);
-    if (!isSafeFileName(name) || !folder.endsWith(QLatin1String("/wizyty/zdjecia/"), Qt::CaseInsensitive))
+    // The name alone, never a way out of the folder.
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char(':'))
+        || name.contains(QChar(0)) || !folder.endsWith(QLatin1String("/wizyty/zdjecia/"), Qt::CaseInsensitive))
         return listedPath;
     const QString here = pictureFolder(appDir) + name;
     return QFileInfo::exists(here) ? here : listedPath;

@@ -3,6 +3,7 @@
 #include "app/HelpBalloon.h"
 #include "app/TextFile.h"
 #include "patients/Foto.h"
+#include "support/Screenshots.h"
 #include "support/WindowDriver.h"
 #include "support/WrittenFiles.h"
 #include "visits/AttachedPictures.h"
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -534,10 +534,11 @@ private slots:
         menu->close();
     }
 
-    // The tab with its thumbnails and a balloon, and the picture window, as
-    // pictures beside the test executable (and the whole screen under X).
+    // The tab with its thumbnails and a balloon, the picture window and its
+    // menu, for a person to look at (the screenshots target).
     void screenshots()
     {
+        KURANDIS_SCREENSHOTS_WANTED();
         VisitFixture f;
         QVERIFY(f.installation.isValid());
         f.storeListedVisits(1);
@@ -562,27 +563,14 @@ private slots:
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(first, &enter);
         QTRY_VERIFY(picturesOf(f).balloon().isShown());
-        QTest::qWait(50);
-        const QString folder = QCoreApplication::applicationDirPath();
-        QVERIFY(f.window().grab().save(folder + "/pictures-tab.png"));
-        const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
-        if (onX) {
-            QTest::qWait(300);
-            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/pictures-tab-screen.png"));
-        }
+        QVERIFY(Screenshots::save(f.window(), "pictures-tab"));
+
         WindowDriver(f.window()).click("picture0");
         Full &full = f.program().window<Full>();
-        QVERIFY(full.isVisible());
-        QTest::qWait(50);
-        QVERIFY(full.grab().save(folder + "/pictures-full.png"));
-        if (onX) {
-            QTest::qWait(300);
-            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/pictures-full-screen.png"));
-            QTest::mousePress(full.findChild<QLabel *>("image"), Qt::RightButton);
-            QTest::qWait(300);
-            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/pictures-menu-screen.png"));
-            full.findChild<QMenu *>("mnuPlik")->close();
-        }
+        QVERIFY(Screenshots::save(full, "pictures-full"));
+        QTest::mousePress(full.findChild<QLabel *>("image"), Qt::RightButton);
+        QVERIFY(Screenshots::save(full, "pictures-full-menu"));
+        full.findChild<QMenu *>("mnuPlik")->close();
     }
 };
 
