@@ -15,6 +15,8 @@ class VisitFixture
 {
 public:
     explicit VisitFixture(const QString &level = QStringLiteral("2"));
+    // The same with these patient records on the card instead (the first is shown).
+    VisitFixture(const QString &level, const QList<QVariantMap> &patientRecords);
 
     Program &program() { return installation.program(); }
     ScriptedDialogs &dialogs() { return installation.dialogs; }
