@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/Clock.h"
 #include "app/DataCheck.h"
 #include "app/FileSystem.h"
 #include "app/HelpWindow.h"
@@ -8,6 +9,8 @@
 #include "app/Startup.h"
 #include "printing/PrinterFactory.h"
 #include "store/Database.h"
+
+#include <QShortcut>
 
 Program::Program(Dialogs &dialogs, Clock &clock, PrinterFactory &printers, QObject *parent)
     : QObject(parent), PathsFileName(PathsFile::location()), m_dialogs(dialogs), m_clock(clock), m_printers(printers)
@@ -20,8 +23,19 @@ Program::~Program()
         delete window.data();
 }
 
+void Program::logFailure(const QString &message) const
+{
+    m_log.write(m_clock.now(), CurrentUser, message);
+}
+
 void Program::windowMade(QObject *window)
 {
+    // F1 anywhere in a window opens the help at that window's page.
+    if (auto *widget = qobject_cast<QWidget *>(window)) {
+        auto *help = new QShortcut(QKeySequence(Qt::Key_F1), widget);
+        help->setContext(Qt::WindowShortcut);
+        connect(help, &QShortcut::activated, this, [this, widget] { showHelpFor(widget); });
+    }
     if (auto *paths = qobject_cast<Siec *>(window))
         connect(paths, &Siec::restartRequested, this, &Program::runStartup);
 }
@@ -52,6 +66,8 @@ void Program::completeLogin(const QString &user, const QString &level)
 {
     CurrentUser = user;
     CurrentLevel = level;
+    if (m_startupWindows.atLogin)
+        m_startupWindows.atLogin(*this);
     emit loggedIn();
 }
 
@@ -93,6 +109,7 @@ std::unique_ptr<Database> Program::openDatabase(const QString &fileName) const
 {
     Database::Options options;
     options.readOnly = DataReadOnly;
+    options.busyTimeoutMs = StoreBusyTimeoutMs;
     return Database::open(dataFile(fileName), installation.databasePassword, nullptr, options);
 }
 
@@ -105,7 +122,14 @@ std::unique_ptr<PrinterSurface> Program::openPrinter() const
     } else if (installation.printerOutput == InstallationSettings::PrinterOutput::Preview) {
         choice.kind = PrinterChoice::Preview;
     }
-    return m_printers.open(choice);
+    std::unique_ptr<PrinterSurface> printer = m_printers.open(choice);
+    const QString device = choice.kind == PrinterChoice::PdfFolder ? QStringLiteral("plik PDF w ") + choice.pdfFolder
+        : choice.kind == PrinterChoice::Preview                    ? QStringLiteral("podgląd wydruku")
+                                                                   : QStringLiteral("drukarka systemowa");
+    printer->setBreakDownListener([this, device](int page) {
+        logFailure(QStringLiteral("Błąd drukarki (%1), strona %2").arg(device).arg(page));
+    });
+    return printer;
 }
 
 bool Program::WriteSettingsFile() const
@@ -121,6 +145,11 @@ void Program::showHelpContents(QWidget *owner)
 void Program::showHelpIndex(QWidget *owner)
 {
     window<HelpWindow>().showIndex(HelpFile, owner);
+}
+
+void Program::showHelpFor(QWidget *window)
+{
+    this->window<HelpWindow>().showPage(HelpFile, HelpWindow::pageOf(window), window);
 }
 
 Startup &Program::startup()
@@ -157,6 +186,22 @@ void Program::showLogin()
 
 void Program::endProgram()
 {
+    // The task before the end may take a while with its own dialog; a second
+    // close meanwhile does not run it again.
+    if (m_ending)
+        return;
+    m_ending = true;
+    if (m_startupWindows.beforeEnd && !CurrentLevel.isEmpty())
+        m_startupWindows.beforeEnd(*this);
+    m_ending = false;
     m_endRequested = true;
     emit endRequested();
+}
+
+void Program::setStatusNotice(const QString &notice)
+{
+    if (notice == m_statusNotice)
+        return;
+    m_statusNotice = notice;
+    emit statusNoticeChanged();
 }

@@ -5,11 +5,13 @@
 #include "app/CurrentPatient.h"
 #include "app/CurrentVisit.h"
 #include "app/Dialogs.h"
+#include "app/EventLog.h"
 #include "app/HandOff.h"
 #include "app/InstallationSettings.h"
 #include "app/Openers.h"
 #include "app/PathsFile.h"
 #include "app/Settings.h"
+#include "store/Database.h"
 
 #include <QHash>
 #include <QList>
@@ -39,6 +41,10 @@ struct StartupWindows {
     QList<Opener> mainWindows;
     // Makes the doors between the windows of one program (Program::openers()).
     std::function<Openers(Program &)> openers;
+    // Run at each login before the windows are told (a notice to set), and
+    // when the program ends after a login (the daily backup); either may be empty.
+    Opener atLogin;
+    Opener beforeEnd;
 };
 
 // The values every window shares for the whole run, and the services through
@@ -54,6 +60,12 @@ public:
 
     Dialogs &dialogs() const { return m_dialogs; }
     Clock &clock() const { return m_clock; }
+
+    // The log of unexpected failures (app/EventLog.h says what goes in it).
+    const EventLog &log() const { return m_log; }
+    void setLogFile(const QString &filePath) { m_log = EventLog(filePath); }
+    // One line in the log, with the clock's time and the user logged in.
+    void logFailure(const QString &message) const;
 
     // Where the paths file is read and written.
     QString PathsFileName;
@@ -101,6 +113,14 @@ public:
     // The data directory cannot be written: every database opens read-only and
     // the login gives level "1".
     bool DataReadOnly = false;
+    // How long a database busy at another workstation is waited for before a
+    // save fails (Database::Options); tests that wait it out shorten it.
+    int StoreBusyTimeoutMs = Database::Options().busyTimeoutMs;
+
+    // A warning every record window shows in its status bar (a stale backup);
+    // empty for none.
+    QString statusNotice() const { return m_statusNotice; }
+    void setStatusNotice(const QString &notice);
 
     // AppDir + a relative name such as "wizyty/12.txt".
     QString appFile(const QString &relativeName) const { return AppDir + relativeName; }
@@ -121,6 +141,8 @@ public:
     // Help window at the contents page, or at its keyword index with an empty keyword.
     void showHelpContents(QWidget *owner);
     void showHelpIndex(QWidget *owner);
+    // The help at the page of `window` (HelpWindow::pageOf), as F1 in it does.
+    void showHelpFor(QWidget *window);
 
     // Start-up's step on the paths the paths file gave (a test's installation
     // takes the same step): the directories are taken over, then the
@@ -178,6 +200,7 @@ public:
 
 signals:
     void endRequested();
+    void statusNoticeChanged();
     // After completeLogin: the patient card completes, shows its menus and appears.
     void loggedIn();
 
@@ -185,7 +208,10 @@ private:
     Dialogs &m_dialogs;
     Clock &m_clock;
     PrinterFactory &m_printers;
+    EventLog m_log;
     bool m_endRequested = false;
+    bool m_ending = false;
+    QString m_statusNotice;
     void windowMade(QObject *window);
 
     std::unique_ptr<Startup> m_startup;

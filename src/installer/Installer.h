@@ -19,6 +19,7 @@ public:
         QString error; // in Polish, for the person running the installer
         QString appDir;
         QString dataDir;
+        bool pathsLeft = false; // an existing paths file was left unchanged
     };
 
     struct Options {
@@ -31,6 +32,10 @@ public:
         // The first administrator password of the installation that made the
         // data, while its first run is still to come; else empty.
         QString initialAdminPassword;
+        // An existing paths file is left as it is (and the installation made
+        // all the same) instead of refusing; for a restore beside a working
+        // practice. `pathsLeft` in the result says so.
+        bool leavePathsFile = false;
     };
 
     // `dataFolder` is where the installation's plain files come from
@@ -43,7 +48,10 @@ public:
     Result install(const QString &directory, const Options &options) const;
     Result install(const QString &directory) const;
 
+    // Where the installation's plain files are: share/kurandis beside the
+    // installed programs, else the source tree of the build.
     static QString defaultDataFolder();
+    QString dataFolder() const { return m_dataFolder; }
     // The application and data directories of an installation under `directory`.
     static QString appDirOf(const QString &directory);
     static QString dataDirOf(const QString &directory);

@@ -251,7 +251,7 @@ bool ReferralTab::saveHeading()
     if (saved)
         m_headingPending = false;
     else
-        m_program.dialogs().message(QStringLiteral("Nie udało się zapisać skierowania"));
+        saveFailed(file);
     m_saving = false;
     return saved;
 }
@@ -269,9 +269,16 @@ bool ReferralTab::saveText(RichTextEdit *editor, bool *pending, const QString &f
     if (saved)
         *pending = false;
     else
-        m_program.dialogs().message(QStringLiteral("Nie udało się zapisać skierowania"));
+        saveFailed(file);
     m_saving = false;
     return saved;
+}
+
+void ReferralTab::saveFailed(const QString &file)
+{
+    m_program.logFailure(QStringLiteral("Nie udało się zapisać skierowania do pliku ")
+                         + (file.isEmpty() ? QStringLiteral("(brak nazwy rodzaju)") : file));
+    m_program.dialogs().message(QStringLiteral("Nie udało się zapisać skierowania"));
 }
 
 bool ReferralTab::savePending()

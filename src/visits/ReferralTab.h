@@ -46,6 +46,7 @@ private:
     void composeHeading(const QString &kind);
     bool saveHeading();
     bool saveText(RichTextEdit *editor, bool *pending, const QString &file);
+    void saveFailed(const QString &file);
     QString examinationsFile() const;
     QString diagnosisFile() const;
     void lockTexts();

@@ -1,6 +1,6 @@
 #include "VisitFixture.h"
 
-#include "app/TextFile.h"
+#include "visits/VisitEntry.h"
 #include "patients/Foto.h"
 #include "app/VisitList.h"
 #include "store/Schema.h"
@@ -12,16 +12,19 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-VisitFixture::VisitFixture(const QString &level)
-    : VisitFixture(level, {{{"Nazwisko", "Kowalski"}, {"Imie", "Jan"}, {"Adres", "Polna 3"}, {"User", "Admin"}},
-                           {{"Nazwisko", "Żółkiewska"}, {"Imie", "Łucja"}, {"Adres", "Polna 3"}, {"User", "Admin"}}})
+VisitFixture::VisitFixture(const QString &level, int storeBusyTimeoutMs)
+    : VisitFixture(level,
+                   {{{"Nazwisko", "Kowalski"}, {"Imie", "Jan"}, {"Adres", "Polna 3"}, {"User", "Admin"}},
+                    {{"Nazwisko", "Żółkiewska"}, {"Imie", "Łucja"}, {"Adres", "Polna 3"}, {"User", "Admin"}}},
+                   storeBusyTimeoutMs)
 {
 }
 
-VisitFixture::VisitFixture(const QString &level, const QList<QVariantMap> &patientRecords)
+VisitFixture::VisitFixture(const QString &level, const QList<QVariantMap> &patientRecords, int storeBusyTimeoutMs)
 {
     if (!installation.isValid())
         return;
+    program().StoreBusyTimeoutMs = storeBusyTimeoutMs;
     for (const QVariantMap &record : patientRecords)
         patients.add(record);
     program().loadMainWindows();
@@ -38,9 +41,9 @@ Wizyta &VisitFixture::window()
     return program().window<Wizyta>();
 }
 
-QObject *VisitFixture::windowObject()
+QWidget &VisitFixture::windowWidget()
 {
-    return &window();
+    return window();
 }
 
 int VisitFixture::storeVisit(const QVariantMap &fields)
@@ -51,7 +54,7 @@ int VisitFixture::storeVisit(const QVariantMap &fields)
 void VisitFixture::listVisit(int visitId, const QString &date, const QString &kind)
 {
     QDir().mkpath(appFile(QStringLiteral("wizyty")));
-    TextFile::appendLines(VisitList::fileName(installation.appDir(), 1), {date, kind, QString::number(visitId)});
+    QVERIFY(VisitEntry::appendToList(VisitList::fileName(installation.appDir(), 1), {date, kind, QString::number(visitId)}));
 }
 
 QList<int> VisitFixture::storeListedVisits(int count)

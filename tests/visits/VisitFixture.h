@@ -1,7 +1,9 @@
 #pragma once
 
+#include "store/Database.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
+#include "support/WindowDriver.h"
 
 #include <QTest>
 #include <QVariantMap>
@@ -14,9 +16,12 @@ class Wizyta;
 class VisitFixture
 {
 public:
-    explicit VisitFixture(const QString &level = QStringLiteral("2"));
+    // `storeBusyTimeoutMs`: how long the windows wait for a database busy elsewhere.
+    explicit VisitFixture(const QString &level = QStringLiteral("2"),
+                          int storeBusyTimeoutMs = Database::Options().busyTimeoutMs);
     // The same with these patient records on the card instead (the first is shown).
-    VisitFixture(const QString &level, const QList<QVariantMap> &patientRecords);
+    VisitFixture(const QString &level, const QList<QVariantMap> &patientRecords,
+                 int storeBusyTimeoutMs = Database::Options().busyTimeoutMs);
 
     Program &program() { return installation.program(); }
     ScriptedDialogs &dialogs() { return installation.dialogs; }
@@ -42,8 +47,9 @@ public:
     void clickListed(int position);
     void showTab(int index);
 
+    // The visit window's child of that name; a missing one fails the test with its name.
     template <class W> W *child(const QString &name);
-    QObject *windowObject();
+    QWidget &windowWidget();
 
     TestInstallation installation{TestInstallation::Printers::System};
     StoredTable patients{installation, QStringLiteral("lekovia.mdb"), QStringLiteral("Pacjenci")};
@@ -52,8 +58,5 @@ public:
 
 template <class W> W *VisitFixture::child(const QString &name)
 {
-    W *found = windowObject()->findChild<W *>(name);
-    if (!found)
-        qWarning("no %s in the visit window", qPrintable(name));
-    return found;
+    return WindowDriver(windowWidget()).box<W>(name);
 }
