@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -93,7 +94,16 @@ ReferralTab::ReferralTab(Program &program, QWidget *parent) : VisitTab(parent), 
         editor->installEventFilter(this);
         editor->viewport()->installEventFilter(this);
     }
+    fitHeading();
     lockTexts();
+}
+
+void ReferralTab::fitHeading()
+{
+    // About a line high, as the sentence is: room for three lines of its
+    // font, so the recommendation letter's and a typed second line show.
+    const int lines = QFontMetrics(m_heading->font()).lineSpacing() * 3;
+    m_heading->setFixedHeight(lines + 2 * (m_heading->frameWidth() + int(m_heading->document()->documentMargin())));
 }
 
 void ReferralTab::windowLoaded()
@@ -147,6 +157,7 @@ void ReferralTab::applyFonts()
 {
     m_kind->setFont(FontSettings::read(m_program, QStringLiteral("Sk1"), m_kind->font()));
     m_heading->setFont(FontSettings::read(m_program, QStringLiteral("Sk2"), m_heading->font()));
+    fitHeading();
     const QFont texts = FontSettings::read(m_program, QStringLiteral("Sk3"), m_examinations->font());
     m_examinations->setFont(texts);
     m_diagnosis->setFont(texts);
@@ -355,6 +366,7 @@ void ReferralTab::chooseFont()
     const QFont font = FontSettings::chosen(preset, *choice);
     for (QWidget *target : std::as_const(targets))
         target->setFont(font);
+    fitHeading();
     FontSettings::store(m_program, prefix, font);
 }
 

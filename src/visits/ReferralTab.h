@@ -40,6 +40,7 @@ protected:
 private:
     void prepare(bool applyFonts);
     void applyFonts();
+    void fitHeading();
     void kindChosen(int index);
     void kindTyped(const QString &kind);
     void showTexts(const QString &kind);
