@@ -27,8 +27,8 @@ struct CurrentPatient
     QString city;
     QString healthFund;
     QString insuranceNumber;
-    // The patient's visit list, as the card last read it.
-    QList<VisitListEntry> visits;
+    // The patient's visit list, as the card last read it (shared, decoded as read).
+    VisitListRows visits;
 
     bool isShown() const { return id > 0; }
 };

@@ -65,7 +65,7 @@ public:
     // Reads the visit list of the shown patient again (the visit window calls it
     // after it has entered a visit into the file).
     void readVisitList();
-    const QList<VisitListEntry> &visits() const { return m_visits; }
+    const VisitListRows &visits() const { return m_visits; }
     // A click on a line of "Dotychczasowe wizyty:": only the card's owner may open it.
     void visitClicked(int position);
 
@@ -134,7 +134,7 @@ private:
     StatusPanels *m_statusPanels = nullptr;
     HelpBalloon *m_balloon = nullptr;
     PatientSearchState m_searchState;
-    QList<VisitListEntry> m_visits;
+    VisitListRows m_visits;
     int m_recordCount = 0;
     int m_shownId = -1;
     bool m_scanning = false;

@@ -200,10 +200,10 @@ void Wizyta::refillBuyer()
 
 QString Wizyta::listCaption(int position) const
 {
-    const QList<VisitListEntry> visits = m_program.currentPatient().visits;
+    const VisitListRows visits = m_program.currentPatient().visits;
     if (position < 0 || position >= visits.size())
         return captionPrefix;
-    return captionPrefix + visits.at(position).lineText().left(8);
+    return captionPrefix + visits.lineText(position).left(8);
 }
 
 void Wizyta::setNewVisitPending(bool pending)
@@ -399,7 +399,7 @@ bool Wizyta::enterVisit()
         return false;
     }
     m_program.readVisitListAgain();
-    m_program.VisitListPosition = int(VisitList::read(path).size()) - 1;
+    m_program.VisitListPosition = int(VisitList::scan(path).size()) - 1;
     setNewVisitPending(false);
     setWindowTitle(captionPrefix + lines->first());
     return true;
