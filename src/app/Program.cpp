@@ -9,6 +9,8 @@
 #include "printing/PrinterFactory.h"
 #include "store/Database.h"
 
+#include <QTimer>
+
 Program::Program(Dialogs &dialogs, Clock &clock, PrinterFactory &printers, QObject *parent)
     : QObject(parent), PathsFileName(PathsFile::location()), m_dialogs(dialogs), m_clock(clock), m_printers(printers)
 {
@@ -52,6 +54,7 @@ void Program::completeLogin(const QString &user, const QString &level)
 {
     CurrentUser = user;
     CurrentLevel = level;
+    loadDueMainWindows();
     emit loggedIn();
 }
 
@@ -153,6 +156,18 @@ void Program::showLogin()
 {
     if (m_startupWindows.openLogin)
         m_startupWindows.openLogin(*this);
+    // Nothing but the login is built before it shows: the main windows follow
+    // once it is up, while the user types, and at the latest when it completes.
+    m_mainWindowsDue = true;
+    QTimer::singleShot(0, this, &Program::loadDueMainWindows);
+}
+
+void Program::loadDueMainWindows()
+{
+    if (!m_mainWindowsDue)
+        return;
+    m_mainWindowsDue = false;
+    loadMainWindows();
 }
 
 void Program::endProgram()

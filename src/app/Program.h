@@ -143,8 +143,8 @@ public:
     // Runs start-up from its first step (the launch, and a restart from "Sieć").
     void runStartup();
     Startup &startup();
-    // Start-up's step while the splash shows: the main windows of the start-up
-    // windows load hidden.
+    // The main windows of the start-up windows load hidden (each once). After
+    // showLogin() they load by themselves.
     void loadMainWindows();
 
     // Each window of the program is made once, on first use, and kept until
@@ -182,10 +182,12 @@ signals:
     void loggedIn();
 
 private:
+    void loadDueMainWindows();
     Dialogs &m_dialogs;
     Clock &m_clock;
     PrinterFactory &m_printers;
     bool m_endRequested = false;
+    bool m_mainWindowsDue = false; // showLogin() ran and the main windows are not built yet
     void windowMade(QObject *window);
 
     std::unique_ptr<Startup> m_startup;

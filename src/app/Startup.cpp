@@ -52,8 +52,6 @@ Startup::Outcome Startup::run()
     connect(m_splash.get(), &Start::clicked, this, &Startup::splashClicked);
     centreOnScreen(m_splash.get());
     m_splash->show();
-    SetBusyPointer();
-    m_program.loadMainWindows();
     SetNormalPointer();
     return Outcome::SplashShown;
 }

@@ -1,4 +1,5 @@
 #include "visits/ExaminationTab.h"
+#include "app/StandardIcons.h"
 
 #include "richtext/RichTextEdit.h"
 
@@ -33,7 +34,7 @@ ExaminationTab::ExaminationTab(ExaminationFiles::Text text, QWidget *parent) : Q
     m_editor->setObjectName(editorName(text));
     m_printButton = new QToolButton(this);
     m_printButton->setObjectName(editorName(text) + QStringLiteral("PrintButton"));
-    m_printButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_printButton->setIcon(standardIcon(this, QStyle::SP_FileDialogDetailedView));
     m_printButton->setToolTip(QStringLiteral("Drukuj"));
     m_printButton->setAccessibleName(QStringLiteral("Drukuj"));
     m_printButton->setFixedSize(24, 24);

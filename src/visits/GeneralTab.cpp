@@ -1,4 +1,5 @@
 #include "visits/GeneralTab.h"
+#include "app/StandardIcons.h"
 
 #include "app/DateBox.h"
 #include "app/FormBoxes.h"
@@ -28,7 +29,7 @@ QToolButton *pictureButton(QWidget *parent, const QString &name, QStyle::Standar
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(picture));
+    button->setIcon(standardIcon(parent, picture));
     button->setToolTip(description);
     button->setAccessibleName(description);
     button->setFixedSize(24, 24);
