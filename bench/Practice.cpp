@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/TextFile.h"
 #include "installer/Installer.h"
+#include "wiring/ProgramWindows.h"
 #include "app/VisitList.h"
 #include "store/Schema.h"
 
@@ -44,6 +45,8 @@ bool Practice::make(int patients, int appointments)
     }
     m_program = std::make_unique<Program>(m_dialogs, m_clock, m_printers);
     Program &program = *m_program;
+    // The openers the card reaches other windows through, as main() wires them.
+    program.setStartupWindows(programWindows());
     program.AppDir = installed.appDir;
     program.DataDir = installed.dataDir;
     program.PathsFileName = m_dir.filePath(QStringLiteral("config/lekovia.ini"));
