@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPointer>
 #include <QProcessEnvironment>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -28,6 +30,7 @@
 namespace {
 
 constexpr int PairedRuns = 10;
+constexpr int UserPauseMs = 300;
 const char *const childArgument = "--startup-child=";
 
 qint64 monotonicNs()
@@ -51,8 +54,9 @@ qint64 peakMemoryKiB()
 }
 
 // Watches the windows the child paints. In the program, the splash is clicked
-// as soon as it is painted (the user's pause is no cost of the program) and the
-// run ends when the login window is painted; a bare run ends at its first paint.
+// UserPauseMs after it is painted, and the run ends when the login window is
+// painted: the time is launch to splash, then click to login, the user's pause
+// left out. A bare run ends at its first paint.
 class PaintWatch : public QObject
 {
 public:
@@ -70,11 +74,17 @@ public:
             report(monotonicNs());
         } else if (kind == "Start" && !m_clicked) {
             m_splashAt = monotonicNs();
-            const QPointF centre = QPointF(widget->rect().center());
-            QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre),
-                                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            // A quick user clicks a moment after the splash shows; what the
+            // program does in that moment costs the user nothing.
+            QPointer<QWidget> splash(widget);
+            QTimer::singleShot(UserPauseMs, widget, [splash] {
+                const QPointF centre = QPointF(splash->rect().center());
+                QCoreApplication::postEvent(splash, new QMouseEvent(QEvent::MouseButtonPress, centre,
+                                                                    splash->mapToGlobal(centre), Qt::LeftButton,
+                                                                    Qt::LeftButton, Qt::NoModifier));
+            });
             m_clicked = true;
-        } else if (kind == "Haslo") {
+        } else if (kind == "Haslo" && m_clickStart > 0 && widget->isVisible()) {
             // Launch to the splash, and the click to the login: the pause between is the user's.
             report(m_splashAt + (monotonicNs() - m_clickStart));
         }

@@ -3,8 +3,9 @@
 class RatioReporter;
 
 // Start-up as a user meets it: the program launched on a fresh installation
-// until its login window is painted (the splash clicked at once), against a
-// bare Qt window launched the same way, in paired runs.
+// (past its first run) until its login window is painted, the splash clicked
+// a moment after it shows (the pause left out of the time), against a bare Qt
+// window launched the same way, in paired runs.
 namespace StartupBench {
 
 // When the arguments name a child run ("--startup-child=program" or

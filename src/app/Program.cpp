@@ -152,6 +152,12 @@ void Program::showPathsWindow(bool restartPending, const QString &reason)
     pathsWindow().raise();
 }
 
+void Program::prepareLogin()
+{
+    if (m_startupWindows.prepareLogin)
+        m_startupWindows.prepareLogin(*this);
+}
+
 void Program::showLogin()
 {
     if (m_startupWindows.openLogin)

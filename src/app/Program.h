@@ -32,9 +32,10 @@ class Program;
 // window of a subsystem.
 struct StartupWindows {
     using Opener = std::function<void(Program &)>;
-    // Opens the login window after the splash click.
+    // Makes the login window hidden while the splash shows, and opens it after the splash click.
+    Opener prepareLogin;
     Opener openLogin;
-    // Loaded hidden while the splash shows; each shows itself after the login
+    // Loaded hidden once the login shows; each shows itself after the login
     // (Program::loggedIn).
     QList<Opener> mainWindows;
     // Makes the doors between the windows of one program (Program::openers()).
@@ -146,6 +147,8 @@ public:
     // The main windows of the start-up windows load hidden (each once). After
     // showLogin() they load by themselves.
     void loadMainWindows();
+    // The login window is made hidden (while the splash shows).
+    void prepareLogin();
 
     // Each window of the program is made once, on first use, and kept until
     // the program ends. W is constructed as W(Program &).

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QUrl>
 #include <algorithm>
@@ -304,6 +305,22 @@ void bringFoldedCopiesUpToDate(StoreConnection &connection)
 }
 
 } // namespace
+
+void Database::prepareEngine()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    const QString name = QStringLiteral("kurandis-engine-check");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        db.open(); // the engine library loads with its first connection
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 
 Database::Database(std::shared_ptr<StoreConnection> connection)
     : m_connection(std::move(connection))
