@@ -10,6 +10,7 @@
 #include "wiring/ProgramWindows.h"
 #include "app/VisitList.h"
 #include "store/Schema.h"
+#include "wiring/ProgramWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ bool Practice::make(int patients, int appointments)
     }
     m_program = std::make_unique<Program>(m_dialogs, m_clock, m_printers);
     Program &program = *m_program;
-    // The openers the card reaches other windows through, as main() wires them.
+    // The doors between the windows, as the program has them.
     program.setStartupWindows(programWindows());
     program.AppDir = installed.appDir;
     program.DataDir = installed.dataDir;

@@ -1,8 +1,10 @@
 #include "app/InstallationSettings.h"
 #include "app/PathsFile.h"
+#include "app/ProgramInfo.h"
 #include "installer/Installer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -16,12 +18,16 @@ namespace {
 
 const char usage[] = "Użycie: kurandis-install [--replace-paths] [--data KATALOG_BAZ [--installation-settings PLIK]] "
                      "KATALOG\n"
+                     "Tworzy w KATALOGU nową instalację (katalog aplikacji i katalog baz danych KATALOG/dane)\n"
+                     "oraz plik ścieżek, który na nią wskazuje. Istniejącej instalacji nie zmienia.\n"
                      "  --replace-paths           zastępuje istniejący plik ścieżek\n"
                      "  --data KATALOG_BAZ        drugie stanowisko (lub odtworzona kopia): istniejący katalog baz\n"
                      "                            danych zamiast nowego\n"
                      "  --installation-settings PLIK\n"
                      "                            instalacja.ini instalacji, która utworzyła te dane (z niej hasło\n"
-                     "                            bazy danych); bez niego hasło jest pytane\n";
+                     "                            bazy danych); bez niego hasło jest pytane\n"
+                     "  --help                    pokazuje ten opis\n"
+                     "  --version                 pokazuje wersję programu\n";
 
 // One line from the standard input, not echoed when it is a terminal.
 QString readSecretLine()
@@ -51,6 +57,8 @@ QString readSecretLine()
 // kurandis-install DIR: a fresh installation under DIR, and the paths file pointing at it.
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = ProgramInfo::answerInformationRequest(argc, argv, usage))
+        return *answered;
     // Pictures are drawn with fonts: a GUI application, on the offscreen platform
     // when no display is there.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
@@ -105,7 +113,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     QTextStream out(stdout);
-    out << "Katalog aplikacji: " << result.appDir << "\nKatalog baz danych: " << result.dataDir
+    out << "Pliki instalacji z: " << QDir::toNativeSeparators(installer.dataFolder())
+        << "\nKatalog aplikacji: " << result.appDir << "\nKatalog baz danych: " << result.dataDir
         << "\nPlik ścieżek: " << PathsFile::location() << "\n";
     // The database password is never shown; the first administrator password
     // is, once, for the first run that replaces it.

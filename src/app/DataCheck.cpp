@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace DataCheck {
@@ -39,6 +40,14 @@ QString Problem::text() const
         return QStringLiteral("Hasło bazy danych nie pasuje do pliku %1 (plik z innej instalacji?)").arg(path);
     }
     return {};
+}
+
+QString Problem::advice(const QString &logFile) const
+{
+    if (kind != Kind::Damaged)
+        return {};
+    return QStringLiteral("Przywróć kopię zapasową") + QLatin1Char('\r') + QStringLiteral("Dziennik: ")
+        + QDir::toNativeSeparators(logFile);
 }
 
 Problem firstProblem(const QString &dataDir, const QString &databasePassword, bool readOnly)

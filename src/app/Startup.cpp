@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/BusyPointer.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
@@ -21,7 +22,7 @@ Startup::~Startup() = default;
 
 Startup::Outcome Startup::run()
 {
-    SetBusyPointer();
+    const BusyPointer busy;
     m_program.StartupRestartPending = false;
 
     const std::optional<PathsFile::Paths> paths = PathsFile::read(m_program.PathsFileName);
@@ -36,7 +37,9 @@ Startup::Outcome Startup::run()
         break;
     case Program::TakeOver::InstallationDamaged:
         // Without its own settings the installation is damaged: paths cannot mend that.
-        SetNormalPointer();
+        m_program.logFailure(QStringLiteral("Naruszona integralność programu: brak pliku %1 albo nie można odczytać %2")
+                                 .arg(SettingsFile::fileName(m_program.AppDir),
+                                      InstallationSettings::fileName(m_program.AppDir)));
         m_program.dialogs().message(QStringLiteral("Naruszona integralność programu"));
         m_program.endProgram();
         return Outcome::ProgramEnded;
@@ -60,13 +63,12 @@ Startup::Outcome Startup::run()
         if (m_splash)
             m_program.prepareLogin();
     });
-    SetNormalPointer();
     return Outcome::SplashShown;
 }
 
 Startup::Outcome Startup::failToPathsWindow(const QString &reason)
 {
-    SetNormalPointer();
+    m_program.logFailure(QStringLiteral("Start: ") + reason);
     m_program.showPathsWindow(true, reason);
     if (m_splash) {
         m_splash->close();

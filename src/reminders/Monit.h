@@ -22,6 +22,7 @@ class RichTextEdit;
 class Monit : public QMainWindow
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "monity")
 
 public:
     explicit Monit(Program &program);
@@ -40,6 +41,8 @@ public:
     // The "&Treść" items: the letter text is cleared, then the file loaded.
     void loadTemplate(const QString &relativeName);
     void loadChosenFile();
+    // The letter from the file; a file that is not RTF is named in a message and not shown.
+    void showLetterFile(const QString &path);
     void saveToChosenFile();
 
     // Field 1 to 7.

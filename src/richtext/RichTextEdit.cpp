@@ -5,9 +5,8 @@
 #include "richtext/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFile>
-#include <QMessageBox>
-#include <QMetaMethod>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextDocumentFragment>
@@ -44,18 +43,32 @@ void RichTextEdit::clear()
 
 bool RichTextEdit::load(const QString &path)
 {
+    m_loadResult = readFile(path);
+    return m_loadResult == LoadResult::Loaded;
+}
+
+RichTextEdit::LoadResult RichTextEdit::readFile(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return LoadResult::Unreadable;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return false;
+        return LoadResult::Unreadable;
+    // Shown as text, another format would be saved over its own file at the next change.
+    if (!RtfReader::isRtf(bytes) && !bytes.trimmed().isEmpty())
+        return LoadResult::NotRtf;
     // A cut-off document would show as a shorter text and be saved over the
     // file at the next change: it is not taken for the whole.
     if (RtfReader::isRtf(bytes) && !RtfReader::isComplete(bytes))
-        return false;
+        return LoadResult::Unreadable;
     replaceDocument([&bytes](QTextDocument &doc) { RtfReader::read(bytes, doc); });
-    return true;
+    return LoadResult::Loaded;
+}
+
+QString RichTextEdit::notRtfMessage(const QString &path)
+{
+    return QStringLiteral("Plik %1 nie jest dokumentem RTF").arg(QDir::toNativeSeparators(path));
 }
 
 bool RichTextEdit::save(const QString &path)
@@ -281,10 +294,7 @@ void RichTextEdit::insertFromMimeData(const QMimeData *source)
     if (refusal.isEmpty() && contentOf(kept) != contentOf(pasted))
         refusal = QStringLiteral("Tego fragmentu nie można wkleić: zawiera elementy, których dokument nie zapisze.");
     if (!refusal.isEmpty()) {
-        if (isSignalConnected(QMetaMethod::fromSignal(&RichTextEdit::pasteRefused)))
-            emit pasteRefused(refusal);
-        else
-            QMessageBox::warning(this, QStringLiteral("Kurandis"), refusal);
+        emit pasteRefused(refusal);
         return;
     }
     RtfImages::copyPictures(kept, *document());

@@ -416,6 +416,7 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
         return report(OpenError::WrongPassword);
 
     sqlite->requestJournalMode(sharedJournalMode(*connection, mode));
+    sqlite->setBusyTimeout(options.busyTimeoutMs);
     QSqlDatabase db = connection->database();
     if (!connection->dialect().prepareConnection(db))
         return report(OpenError::NotAStoreFile);

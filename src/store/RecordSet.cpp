@@ -338,8 +338,9 @@ bool RecordSet::addNew()
         return fail(QStringLiteral("the record set is read only"));
     discardEdit();
     QString error;
+    // A file busy elsewhere says so (Busy), so the window can say why.
     if (!m_connection->beginAppend(this, &error))
-        return fail(error);
+        return failStatement(error);
     const auto query = m_connection->prepared(m_connection->dialect().insertEmptyRow(m_table->quotedName), &error);
     if (!query) {
         m_connection->rollbackAppend(this);
@@ -350,8 +351,9 @@ bool RecordSet::addNew()
         StatementUse use(*query);
         if (!query->exec()) {
             error = query->lastError().text();
+            const StoreFailure failure = m_connection->dialect().failureOf(query->lastError());
             m_connection->rollbackAppend(this);
-            return fail(error);
+            return fail(error, failure);
         }
         key = query->lastInsertId().toLongLong();
     }

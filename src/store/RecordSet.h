@@ -111,6 +111,8 @@ public:
     bool isAdding() const { return m_editing == Editing::Adding; }
     // The counter (or key) of the record being appended; invalid when not appending.
     QVariant counterValue() const;
+    // The stored key (rowid) of the current record, or of the one being appended; 0 without one.
+    qint64 currentKey() const;
     // Removes the current record; the set then stands between its neighbours:
     // moveNext() goes to the record after it.
     bool remove();
@@ -138,7 +140,6 @@ private:
     bool failStatement(const QString &error) const;
     std::optional<QList<QVariant>> readStoredRow(qint64 key) const;
     bool usable() const;
-    qint64 currentKey() const;
     bool ensureRow() const;
     bool findFrom(int startIndex, const Criterion &criterion);
     bool findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *found);

@@ -13,7 +13,7 @@
 #include "reminders/ReminderScan.h"
 #include "richtext/RichTextEdit.h"
 #include "support/Typing.h"
-#include "visits/GeneralTab.h"
+#include "support/WindowDriver.h"
 #include "visits/Wizyta.h"
 
 #include <QAction>
@@ -103,6 +103,7 @@ private slots:
     void removedReminderDoesNotHideTheNext();
     void filingRefusals();
     void contentMenuAndFileDialogs();
+    void unreadableLetterIsToldAndNotShownEmpty();
     void automaticScanOnlyUntilAReminderIsFound();
     void envelopeInC6LandscapeAndPaperRestored();
     void shortHeaderIsAPrinterErrorAndTheScanGoesOn();
@@ -117,7 +118,7 @@ void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
     f.installation.clock.set(QDate(2009, 6, 15));
     f.visitWithAppointment("18.06.09", "08:15");
 
-    QTest::mouseClick(f.window().general()->reminder, Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(f.window()).box<QCheckBox>("Monit"), Qt::LeftButton);
     Monit &monit = f.monit();
     QVERIFY(monit.isVisible());
     QCOMPARE(monit.windowTitle(), QStringLiteral("Monit"));
@@ -197,8 +198,8 @@ void MonitTest::occasionCardFiledUnderItsComingDate()
     f.card().findChild<QLineEdit *>("Dur")->setText("29");
     f.card().findChild<QLineEdit *>("Mur")->setText("2");
     f.card().findChild<QLineEdit *>("Rur")->setText("1960");
-    f.window().general()->nextDate->setText("30.06.09");
-    f.window().general()->nextTime->setText("10:00");
+    WindowDriver(f.window()).box<QLineEdit>("NastBad")->setText("30.06.09");
+    WindowDriver(f.window()).box<QLineEdit>("NastBadG")->setText("10:00");
 
     QTest::mouseClick(f.card().findChild<QCheckBox *>(box), Qt::LeftButton);
     Monit &monit = f.monit();
@@ -288,7 +289,7 @@ void MonitTest::filedLetterDoesNotGoOutAgainAsTheNext()
     QVERIFY(QFile::exists(f.reminderFile("2412090.rtf")));
 
     // The visit's reminder opens an empty letter, not the Christmas wishes.
-    QTest::mouseClick(f.window().general()->reminder, Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(f.window()).box<QCheckBox>("Monit"), Qt::LeftButton);
     QVERIFY(f.monit().isVisible());
     QCOMPARE(f.monit().field(6)->text(), QStringLiteral("18.06.09"));
     QCOMPARE(f.monit().letter()->text(), QString());
@@ -365,6 +366,40 @@ void MonitTest::filingRefusals()
     QVERIFY(monit.isVisible());
     QCOMPARE(monit.letter()->text(), QStringLiteral("Zapraszamy"));
     QCOMPARE(monit.field(6)->text(), QStringLiteral("18.06.09"));
+}
+
+void MonitTest::unreadableLetterIsToldAndNotShownEmpty()
+{
+    Letters f;
+    Monit &monit = f.monit();
+    monit.open();
+    f.action(&monit, "mnuBozeNarodzenie")->trigger();
+    const QString christmas = f.templateText("szablony/bozenar.rtf");
+    QCOMPARE(monit.letter()->text(), christmas);
+    QVERIFY(f.dialogs().messages().isEmpty());
+
+    // A template cut off half way (a copy that broke off) is not the letter.
+    const QString newYear = f.appFile("szablony/nowyrok.rtf");
+    QFile file(newYear);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(whole.left(whole.size() / 2));
+    file.close();
+    f.action(&monit, "mnuNowyRok")->trigger();
+    QCOMPARE(f.dialogs().messages(),
+             QStringList{QStringLiteral("Nie można wczytać listu z pliku ") + QDir::toNativeSeparators(newYear)
+                         + QStringLiteral(": plik jest niedostępny, uszkodzony lub niepełny.")});
+    QCOMPARE(monit.letter()->text(), christmas);
+
+    // A chosen file that is not there is told too.
+    const QString missing = f.appFile("monity/nie-ma.rtf");
+    f.dialogs().answerText(missing);
+    f.action(&monit, "mnuOtworzPlik")->trigger();
+    QCOMPARE(f.dialogs().lastMessage(), QStringLiteral("Nie można wczytać listu z pliku ") + QDir::toNativeSeparators(missing)
+                                            + QStringLiteral(": plik jest niedostępny, uszkodzony lub niepełny."));
+    QCOMPARE(monit.letter()->text(), christmas);
 }
 
 void MonitTest::contentMenuAndFileDialogs()

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
@@ -142,4 +143,66 @@ QString describeDocument(const QTextDocument &document)
 {
     std::map<QTextList *, int> lists;
     return describeFrame(document.rootFrame(), document, lists);
+}
+
+QStringList listLabels(const QTextDocument &document)
+{
+    QStringList labels;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text().trimmed();
+        if (text.isEmpty())
+            continue;
+        const QTextList *list = block.textList();
+        if (!list)
+            labels << text;
+        else if (list->format().style() <= QTextListFormat::ListDecimal)
+            labels << list->itemText(block) + u' ' + text;
+        else
+            labels << QStringLiteral("• ") + text;
+    }
+    return labels;
+}
+
+QStringList listLabels(const QString &plainText)
+{
+    QStringList labels;
+    for (QString line : plainText.split(u'\n')) {
+        line = line.trimmed();
+        line.remove(QChar(0xfeff));
+        for (const QChar bullet : {QChar(0x25e6), QChar(0x25aa), QChar(0x25cf), QChar(0x2013), QChar(u'o')})
+            if (line.startsWith(QString(bullet) + u' '))
+                line = QStringLiteral("•") + line.mid(1);
+        if (!line.isEmpty())
+            labels << line.simplified();
+    }
+    return labels;
+}
+
+QStringList tableCells(const QTextDocument &document)
+{
+    QStringList cells;
+    QTextTable *table = nullptr;
+    for (QTextBlock block = document.begin(); block.isValid() && !table; block = block.next())
+        table = QTextCursor(block).currentTable();
+    if (!table)
+        return {QStringLiteral("no table")};
+    for (int row = 0; row < table->rows(); ++row)
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() != row || cell.column() != column)
+                continue;
+            QTextCursor text = cell.firstCursorPosition();
+            text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            cells << QStringLiteral("%1,%2 %3x%4: %5")
+                         .arg(row)
+                         .arg(column)
+                         .arg(cell.rowSpan())
+                         .arg(cell.columnSpan())
+                         .arg(text.selectedText().simplified());
+        }
+    double width = 0;
+    for (const QTextLength &length : table->format().columnWidthConstraints())
+        width += length.rawValue();
+    cells << QStringLiteral("width %1").arg(qRound(width * 15));
+    return cells;
 }

@@ -1,6 +1,7 @@
 #include "StoreFiles.h"
 
 #include "store/Schema.h"
+#include "support/LockHolder.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -602,12 +603,9 @@ void RecordSetTest::lockedRecordFailsAsBusy()
     std::unique_ptr<Database> db = files.create();
     QVERIFY(addPatients(*db, {QStringLiteral("Kowalski")}));
     std::unique_ptr<RecordSet> set = db->openRecordSet(Patients);
-    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock-holder"));
-    other.setDatabaseName(files.path(QStringLiteral("lekovia.mdb")));
-    QVERIFY(other.open());
     {
-        QSqlQuery lock(other);
-        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        LockHolder lock(files.path(QStringLiteral("lekovia.mdb")));
+        QVERIFY(lock.isHeld());
         QVERIFY(set->edit());
         set->setValue(Surname, QStringLiteral("Nowak"));
         QElapsedTimer timer;
@@ -617,12 +615,9 @@ void RecordSetTest::lockedRecordFailsAsBusy()
         QVERIFY(timer.elapsed() < 1000); // no wait for the lock
         QCOMPARE(set->lastFailure(), StoreFailure::Busy);
         QVERIFY(set->isEditing()); // the change is still there to try again
-        QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+        QVERIFY(lock.release());
         QVERIFY(set->updateKeepingOthers(&conflicts, false));
     }
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("lock-holder"));
     QCOMPARE(files.reopen()->openRecordSet(Patients)->text(Surname), QStringLiteral("Nowak"));
 }
 

@@ -3,6 +3,8 @@
 #include "installer/Installer.h"
 #include "wiring/ProgramWindows.h"
 
+#include <QFile>
+
 TestInstallation::TestInstallation(Printers printerKind)
 {
     if (!m_dir.isValid()) {
@@ -23,6 +25,7 @@ TestInstallation::TestInstallation(Printers printerKind)
                                                                  : m_systemPrinters;
     m_program = std::make_unique<Program>(dialogs, clock, factory);
     m_program->PathsFileName = m_pathsFile;
+    m_program->setLogFile(logFile());
     m_program->setStartupWindows(programWindows());
     m_valid = m_program->takeOverPaths({m_appDir, m_dataDir}) == Program::TakeOver::Done;
     if (!m_valid)
@@ -48,4 +51,17 @@ void TestInstallation::logIn(const QString &level, const QString &user)
 std::unique_ptr<Database> TestInstallation::openDatabase(const QString &fileName) const
 {
     return Database::open(m_dataDir + fileName, m_program->installation.databasePassword);
+}
+
+QStringList TestInstallation::logLines(bool messagesOnly) const
+{
+    QFile file(logFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (messagesOnly) {
+        for (QString &line : lines)
+            line = line.section(QLatin1Char('\t'), 3);
+    }
+    return lines;
 }
