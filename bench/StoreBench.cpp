@@ -9,6 +9,7 @@
 #include "CardBench.h"
 #include "Practice.h"
 #include "RatioReporter.h"
+#include "BackupBench.h"
 #include "RichTextBench.h"
 #include "StartupBench.h"
 #include "VisitBench.h"
@@ -519,6 +520,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the visit benchmarks' installation cannot be made\n");
 
         registerRichTextBenchmarks(withOfficeSuite);
+        if (!registerBackupBenchmarks(largePractice))
+            std::fprintf(stderr, "the backup benchmark's installation cannot be made\n");
         RatioReporter reporter;
         registerCardBenchmarks(smallPractice, largePractice, reporter);
         std::printf("Start-up: %s ...\n", "10 paired launches");
@@ -529,6 +532,7 @@ int main(int argc, char **argv)
         reporter.printSummary();
         finishVisitBenchmarks();
         finishRichTextBenchmarks();
+        finishBackupBenchmarks();
 
         closeCardBenchmarks();
         opened.patients.reset();

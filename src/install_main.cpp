@@ -1,5 +1,6 @@
 #include "app/InstallationSettings.h"
 #include "app/PathsFile.h"
+#include "app/TerminalInput.h"
 #include "app/ProgramInfo.h"
 #include "installer/Installer.h"
 
@@ -7,12 +8,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
-
-#include <cstdio>
-#ifdef Q_OS_UNIX
-#include <termios.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -28,29 +23,6 @@ const char usage[] = "Użycie: kurandis-install [--replace-paths] [--data KATALO
                      "                            bazy danych); bez niego hasło jest pytane\n"
                      "  --help                    pokazuje ten opis\n"
                      "  --version                 pokazuje wersję programu\n";
-
-// One line from the standard input, not echoed when it is a terminal.
-QString readSecretLine()
-{
-#ifdef Q_OS_UNIX
-    termios saved{};
-    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios silent = saved;
-        silent.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-    }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fputs("\n", stderr);
-    }
-    return line;
-#else
-    return QTextStream(stdin).readLine();
-#endif
-}
 
 } // namespace
 
@@ -102,7 +74,7 @@ int main(int argc, char *argv[])
             options.initialAdminPassword = existing.initialAdminPassword;
         } else {
             err << "Hasło bazy danych instalacji (z jej pliku instalacja.ini): " << Qt::flush;
-            options.databasePassword = readSecretLine();
+            options.databasePassword = TerminalInput::readSecretLine();
         }
     }
 

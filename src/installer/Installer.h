@@ -19,6 +19,7 @@ public:
         QString error; // in Polish, for the person running the installer
         QString appDir;
         QString dataDir;
+        bool pathsLeft = false; // an existing paths file was left unchanged
     };
 
     struct Options {
@@ -31,6 +32,10 @@ public:
         // The first administrator password of the installation that made the
         // data, while its first run is still to come; else empty.
         QString initialAdminPassword;
+        // An existing paths file is left as it is (and the installation made
+        // all the same) instead of refusing; for a restore beside a working
+        // practice. `pathsLeft` in the result says so.
+        bool leavePathsFile = false;
     };
 
     // `dataFolder` is where the installation's plain files come from
