@@ -6,8 +6,8 @@
 
 #include "dictionaries/BazaNazw.h"
 #include "patients/Foto.h"
-#include "patients/PatientSearch.h"
-#include "patients/VisitList.h"
+#include "app/PatientSearch.h"
+#include "app/VisitList.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"

@@ -2,13 +2,14 @@
 
 #include "BenchData.h"
 
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "app/InstallationSettings.h"
 #include "app/Settings.h"
 #include "app/TextFile.h"
 #include "installer/Installer.h"
-#include "patients/VisitList.h"
+#include "app/VisitList.h"
 #include "store/Schema.h"
+#include "wiring/ProgramWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,8 @@ bool Practice::make(int patients, int appointments)
     }
     m_program = std::make_unique<Program>(m_dialogs, m_clock, m_printers);
     Program &program = *m_program;
+    // The doors between the windows, as the program has them.
+    program.setStartupWindows(programWindows());
     program.AppDir = installed.appDir;
     program.DataDir = installed.dataDir;
     program.PathsFileName = m_dir.filePath(QStringLiteral("config/lekovia.ini"));

@@ -9,13 +9,14 @@
 #include "installer/Installer.h"
 #include "patients/Foto.h"
 #include "printing/PrinterFactory.h"
-#include "patients/VisitList.h"
+#include "app/VisitList.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RichTextEdit.h"
 #include "richtext/RtfWriter.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "wiring/ProgramWindows.h"
 #include "visits/ExaminationTab.h"
 #include "visits/Wizyta.h"
 
@@ -73,6 +74,8 @@ bool make(Practice &p)
         return false;
     p.program = std::make_unique<Program>(p.dialogs, p.clock, p.printers);
     Program &program = *p.program;
+    // The doors between the windows, as the program has them.
+    program.setStartupWindows(programWindows());
     if (program.takeOverPaths({made.appDir, made.dataDir}) != Program::TakeOver::Done)
         return false;
 
@@ -210,8 +213,8 @@ void loadTextStore(benchmark::State &state)
     card().visitClicked(0);
     ExaminationTab *tab = window().examinationTab(ExaminationFiles::Text::Interview);
     for (auto _ : state)
-        tab->load(practice->program->AppDir, practice->small.first(), QString());
-    if (tab->editor()->toPlainText().size() < 100 * 1024)
+        tab->load(practice->small.first());
+    if (tab->findChild<RichTextEdit *>()->toPlainText().size() < 100 * 1024)
         state.SkipWithError("the 100 KB text did not load");
 }
 

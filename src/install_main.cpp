@@ -3,6 +3,7 @@
 #include "installer/Installer.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -14,14 +15,26 @@
 
 namespace {
 
-const char usage[] = "Użycie: kurandis-install [--replace-paths] [--data KATALOG_BAZ [--installation-settings PLIK]] "
-                     "KATALOG\n"
-                     "  --replace-paths           zastępuje istniejący plik ścieżek\n"
-                     "  --data KATALOG_BAZ        drugie stanowisko (lub odtworzona kopia): istniejący katalog baz\n"
-                     "                            danych zamiast nowego\n"
-                     "  --installation-settings PLIK\n"
-                     "                            instalacja.ini instalacji, która utworzyła te dane (z niej hasło\n"
-                     "                            bazy danych); bez niego hasło jest pytane\n";
+const char usage[] =
+    "Użycie: kurandis-install [--replace-paths] [--data KATALOG_BAZ] [--installation-settings PLIK]\n"
+    "                         [--server HOST[:PORT] --database NAZWA --role ROLA [--password-file PLIK]\n"
+    "                          [--tls TRYB] [--join]] KATALOG\n"
+    "  --replace-paths           zastępuje istniejący plik ścieżek\n"
+    "  --data KATALOG_BAZ        drugie stanowisko (lub odtworzona kopia): istniejący katalog baz\n"
+    "                            danych zamiast nowego\n"
+    "  --installation-settings PLIK\n"
+    "                            instalacja.ini instalacji, która utworzyła te dane (z niej hasło\n"
+    "                            bazy danych, a dla danych na serwerze także serwer); bez niego hasło\n"
+    "                            jest pytane\n"
+    "  --server HOST[:PORT]      bazy danych na serwerze PostgreSQL (port domyślnie 5432); bez --join\n"
+    "                            tworzone w pustej bazie NAZWA\n"
+    "  --database NAZWA          baza danych na serwerze\n"
+    "  --role ROLA               rola, jako która program się łączy; hasło roli tylko w pliku haseł\n"
+    "                            biblioteki klienta (~/.pgpass) lub w zmiennej PGPASSWORD\n"
+    "  --password-file PLIK      inny plik haseł biblioteki klienta\n"
+    "  --tls TRYB                sslmode biblioteki klienta, np. require lub verify-full\n"
+    "                            (domyślnie TLS, gdy serwer go oferuje)\n"
+    "  --join                    kolejne stanowisko instalacji, której bazy są już na serwerze\n";
 
 // One line from the standard input, not echoed when it is a terminal.
 QString readSecretLine()
@@ -62,6 +75,13 @@ int main(int argc, char *argv[])
     Installer::Options options{false, {}, {}, {}};
     QString directory;
     QString settingsOfTheData;
+    std::optional<DatabaseServer> server;
+    bool join = false;
+    const auto serverOption = [&server]() -> DatabaseServer & {
+        if (!server)
+            server = DatabaseServer();
+        return *server;
+    };
     QStringList arguments = application.arguments().mid(1);
     while (!arguments.isEmpty()) {
         const QString argument = arguments.takeFirst();
@@ -71,6 +91,22 @@ int main(int argc, char *argv[])
             options.existingDataDir = arguments.takeFirst();
         } else if (argument == QLatin1String("--installation-settings") && !arguments.isEmpty()) {
             settingsOfTheData = arguments.takeFirst();
+        } else if (argument == QLatin1String("--server") && !arguments.isEmpty()) {
+            const QString address = arguments.takeFirst();
+            const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
+            serverOption().host = colon > 0 ? address.left(colon) : address;
+            if (colon > 0)
+                serverOption().port = address.mid(colon + 1).toInt();
+        } else if (argument == QLatin1String("--database") && !arguments.isEmpty()) {
+            serverOption().database = arguments.takeFirst();
+        } else if (argument == QLatin1String("--role") && !arguments.isEmpty()) {
+            serverOption().role = arguments.takeFirst();
+        } else if (argument == QLatin1String("--password-file") && !arguments.isEmpty()) {
+            serverOption().passwordFile = QFileInfo(arguments.takeFirst()).absoluteFilePath();
+        } else if (argument == QLatin1String("--tls") && !arguments.isEmpty()) {
+            serverOption().tls = arguments.takeFirst();
+        } else if (argument == QLatin1String("--join")) {
+            join = true;
         } else if (!argument.startsWith(QLatin1Char('-')) && directory.isEmpty()) {
             directory = argument;
         } else {
@@ -78,18 +114,43 @@ int main(int argc, char *argv[])
             break;
         }
     }
-    if (directory.isEmpty() || (!settingsOfTheData.isEmpty() && options.existingDataDir.isEmpty())) {
+    if (directory.isEmpty() || (server && !options.existingDataDir.isEmpty())) {
         err << usage;
         return 2;
     }
-
-    if (!options.existingDataDir.isEmpty()) {
+    // A server installation's settings bring their server; --server options
+    // given as well say where it is now.
+    InstallationSettings existing;
+    if (!settingsOfTheData.isEmpty()) {
+        if (!existing.read(settingsOfTheData)) {
+            err << "Nie można odczytać hasła bazy danych z " << settingsOfTheData << "\n";
+            return 1;
+        }
+        if (existing.databaseEngine == StoreLocation::Engine::Server) {
+            if (!server)
+                server = existing.databaseServer;
+            join = true;
+        } else if (options.existingDataDir.isEmpty()) {
+            err << usage;
+            return 2;
+        }
+    }
+    if (server) {
+        if (const QString problem = server->problem(); !problem.isEmpty()) {
+            err << "Serwer bazy danych: " << problem << "\n" << usage;
+            return 2;
+        }
+        options.server = server;
+        options.joinServer = join;
+        if (join && !settingsOfTheData.isEmpty()) {
+            options.databasePassword = existing.databasePassword;
+            options.initialAdminPassword = existing.initialAdminPassword;
+        } else if (join) {
+            err << "Hasło bazy danych instalacji (z jej pliku instalacja.ini): " << Qt::flush;
+            options.databasePassword = readSecretLine();
+        }
+    } else if (!options.existingDataDir.isEmpty()) {
         if (!settingsOfTheData.isEmpty()) {
-            InstallationSettings existing;
-            if (!existing.read(settingsOfTheData)) {
-                err << "Nie można odczytać hasła bazy danych z " << settingsOfTheData << "\n";
-                return 1;
-            }
             options.databasePassword = existing.databasePassword;
             options.initialAdminPassword = existing.initialAdminPassword;
         } else {
@@ -105,8 +166,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     QTextStream out(stdout);
-    out << "Katalog aplikacji: " << result.appDir << "\nKatalog baz danych: " << result.dataDir
-        << "\nPlik ścieżek: " << PathsFile::location() << "\n";
+    out << "Katalog aplikacji: " << result.appDir << "\n";
+    if (server)
+        out << "Bazy danych: " << server->database << " na serwerze " << server->label() << "\n";
+    else
+        out << "Katalog baz danych: " << result.dataDir << "\n";
+    out << "Plik ścieżek: " << PathsFile::location() << "\n";
     // The database password is never shown; the first administrator password
     // is, once, for the first run that replaces it.
     InstallationSettings made;

@@ -1,17 +1,11 @@
-#include "app/Program.h"
 #include "app/Startup.h"
-#include "login/Haslo.h"
-#include "patients/Foto.h"
-#include "visits/Wizyta.h"
+#include "wiring/ProgramWindows.h"
 
 #include <QApplication>
 
-// The one place that knows every folder: the windows start-up brings up.
+// The windows and the doors between them are composed in src/wiring.
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    StartupWindows windows;
-    windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
-    windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
-    return runProgram(app, windows);
+    return runProgram(app, programWindows());
 }

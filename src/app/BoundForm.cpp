@@ -3,7 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "app/SaveFailure.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "richtext/RichTextEdit.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -143,7 +143,7 @@ void BoundForm::show(Binding &binding, const QVariant &value)
 bool BoundForm::mayEdit() const
 {
     return m_records && m_records->hasCurrent() && !m_records->isReadOnly() && !m_readOnly
-        && m_program.CurrentLevel != AccessLevel::readOnly();
+        && !m_program.isReader();
 }
 
 bool BoundForm::hasUnsavedChanges() const

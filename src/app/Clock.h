@@ -3,13 +3,15 @@
 #include <QDate>
 #include <QDateTime>
 
+#include "printing/PrintServices.h"
+
 // Today and now, behind a service so that tests can fix the date.
-class Clock
+class Clock : public PrintClock
 {
 public:
     virtual ~Clock() = default;
     virtual QDate today() const = 0;
-    virtual QDateTime now() const = 0;
+    QDateTime now() const override = 0;
 };
 
 class SystemClock : public Clock

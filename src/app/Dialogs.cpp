@@ -1,5 +1,7 @@
 #include "app/Dialogs.h"
 
+#include "app/FileSystem.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -94,4 +96,12 @@ QString WidgetDialogs::qtFilter(const QString &filter)
     if (entries.isEmpty())
         return filter;
     return entries.join(QStringLiteral(";;"));
+}
+
+void Dialogs::showBusy(bool busy)
+{
+    if (busy)
+        SetBusyPointer();
+    else
+        SetNormalPointer();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/PrintServices.h"
+
 #include <QFont>
 #include <QString>
 #include <optional>
@@ -8,7 +10,7 @@ class QWidget;
 
 // Every modal box the program shows goes through this service, so that a test
 // can answer them and see what was shown.
-class Dialogs
+class Dialogs : public PrintMessages
 {
 public:
     virtual ~Dialogs() = default;
@@ -17,7 +19,7 @@ public:
     static QString programTitle() { return QStringLiteral("Kurandis"); }
 
     // A message with one OK button.
-    virtual void message(const QString &text, const QString &title = programTitle()) = 0;
+    void message(const QString &text, const QString &title = programTitle()) override = 0;
     // A message with OK and Cancel; true when OK was chosen.
     virtual bool confirm(const QString &text, const QString &title = programTitle()) = 0;
     // An input box; empty text when cancelled, as the program's callers expect.
@@ -28,6 +30,8 @@ public:
     virtual QString saveFileName(const QString &title, const QString &filter, const QString &directory = {}) = 0;
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
     virtual void beep() = 0;
+    // The program's busy pointer (SetBusyPointer, SetNormalPointer).
+    void showBusy(bool busy) override;
 };
 
 // The real boxes of Qt Widgets.

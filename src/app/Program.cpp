@@ -36,12 +36,13 @@ Program::TakeOver Program::takeOverPaths(const PathsFile::Paths &paths)
 {
     AppDir = paths.appDir;
     DataDir = paths.dataDir;
-    DataReadOnly = DataCheck::isReadOnly(DataDir);
     HelpFile = AppDir + QStringLiteral("lekovia.hlp");
 
     const QString settingsFile = SettingsFile::fileName(AppDir);
     if (!FileExists(settingsFile) || !installation.read(InstallationSettings::fileName(AppDir)))
         return TakeOver::InstallationDamaged;
+    // A server says itself what may be written.
+    DataReadOnly = !storeLocation().isServer() && DataCheck::isReadOnly(DataDir);
     settings.clear();
     if (SettingsFile::read(settingsFile, settings) != SettingsFile::ReadResult::Ok)
         return TakeOver::SettingsUnreadable;
@@ -55,11 +56,52 @@ void Program::completeLogin(const QString &user, const QString &level)
     emit loggedIn();
 }
 
+void Program::setStartupWindows(StartupWindows windows)
+{
+    m_startupWindows = std::move(windows);
+    m_openers = m_startupWindows.openers ? m_startupWindows.openers(*this) : Openers();
+}
+
+CurrentPatient Program::currentPatient() const
+{
+    return m_patientSource ? m_patientSource->currentPatient() : CurrentPatient();
+}
+
+void Program::readVisitListAgain()
+{
+    if (m_patientSource)
+        m_patientSource->readVisitListAgain();
+}
+
+CurrentVisit Program::currentVisit() const
+{
+    return m_visitSource ? m_visitSource->currentVisit() : CurrentVisit();
+}
+
+void Program::withdrawCurrentPatient(CurrentPatientSource *source)
+{
+    if (m_patientSource == source)
+        m_patientSource = nullptr;
+}
+
+void Program::withdrawCurrentVisit(CurrentVisitSource *source)
+{
+    if (m_visitSource == source)
+        m_visitSource = nullptr;
+}
+
 std::unique_ptr<Database> Program::openDatabase(const QString &fileName) const
 {
     Database::Options options;
     options.readOnly = DataReadOnly;
-    return Database::open(dataFile(fileName), installation.databasePassword, nullptr, options);
+    return Database::open(storeLocation(), fileName, installation.databasePassword, nullptr, options);
+}
+
+StoreLocation Program::storeLocation() const
+{
+    if (installation.databaseEngine == StoreLocation::Engine::Server)
+        return StoreLocation::onServer(installation.databaseServer);
+    return StoreLocation::files(DataDir);
 }
 
 std::unique_ptr<PrinterSurface> Program::openPrinter() const

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "app/AccessLevel.h"
+#include "app/Clock.h"
+#include "app/CurrentPatient.h"
+#include "app/CurrentVisit.h"
+#include "app/Dialogs.h"
 #include "app/HandOff.h"
 #include "app/InstallationSettings.h"
+#include "app/Openers.h"
 #include "app/PathsFile.h"
 #include "app/Settings.h"
 
@@ -13,9 +19,7 @@
 #include <functional>
 #include <memory>
 
-class Clock;
 class Database;
-class Dialogs;
 class PrinterFactory;
 class PrinterSurface;
 class QWidget;
@@ -33,6 +37,8 @@ struct StartupWindows {
     // Loaded hidden while the splash shows; each shows itself after the login
     // (Program::loggedIn).
     QList<Opener> mainWindows;
+    // Makes the doors between the windows of one program (Program::openers()).
+    std::function<Openers(Program &)> openers;
 };
 
 // The values every window shares for the whole run, and the services through
@@ -60,6 +66,23 @@ public:
 
     QString CurrentUser;
     QString CurrentLevel;
+    bool isReader() const { return AccessLevel::isReader(CurrentLevel); }
+    bool isReadWrite() const { return AccessLevel::isReadWrite(CurrentLevel); }
+    bool isAdministrator() const { return AccessLevel::isAdministrator(CurrentLevel); }
+
+    // The patient the card shows and the visit the visit window shows; empty
+    // values while no window publishes them. A source publishes itself while
+    // it exists and withdraws in its destructor.
+    CurrentPatient currentPatient() const;
+    void readVisitListAgain();
+    CurrentVisit currentVisit() const;
+    void publishCurrentPatient(CurrentPatientSource *source) { m_patientSource = source; }
+    void withdrawCurrentPatient(CurrentPatientSource *source);
+    void publishCurrentVisit(CurrentVisitSource *source) { m_visitSource = source; }
+    void withdrawCurrentVisit(CurrentVisitSource *source);
+
+    // The doors between the windows, as the start-up windows brought them.
+    const Openers &openers() const { return m_openers; }
 
     int CurrentVisitId = 0;
     int VisitListPosition = 0;
@@ -81,10 +104,13 @@ public:
 
     // AppDir + a relative name such as "wizyty/12.txt".
     QString appFile(const QString &relativeName) const { return AppDir + relativeName; }
-    QString dataFile(const QString &fileName) const { return DataDir + fileName; }
+    // Where the installation keeps its databases (the data directory, or a server).
+    StoreLocation storeLocation() const;
+    // Where a database is, as the store names it (DataDir + fileName for a file).
+    QString dataFile(const QString &fileName) const { return storeLocation().placeOf(fileName); }
 
-    // Opens DataDir + fileName with the installation's database password;
-    // nullptr when the file is missing or does not open.
+    // Opens the database `fileName` with the installation's database password;
+    // nullptr when it is missing or does not open.
     std::unique_ptr<Database> openDatabase(const QString &fileName) const;
 
     // The printer of one printout, as the installation chooses it (the system
@@ -109,7 +135,7 @@ public:
     };
     TakeOver takeOverPaths(const PathsFile::Paths &paths);
 
-    void setStartupWindows(StartupWindows windows) { m_startupWindows = std::move(windows); }
+    void setStartupWindows(StartupWindows windows);
     // The opener that makes window W, for StartupWindows.
     template <class W>
     static StartupWindows::Opener opener()
@@ -167,5 +193,8 @@ private:
 
     std::unique_ptr<Startup> m_startup;
     StartupWindows m_startupWindows;
+    Openers m_openers;
+    CurrentPatientSource *m_patientSource = nullptr;
+    CurrentVisitSource *m_visitSource = nullptr;
     QHash<QByteArray, QPointer<QObject>> m_windows;
 };

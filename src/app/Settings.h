@@ -1,11 +1,13 @@
 #pragma once
 
+#include "printing/PrintServices.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 // The practice's settings values: one text per known key, held for the whole run.
-class Settings
+class Settings : public PrintSettings
 {
 public:
     // The 39 keys in the order the settings file is written.
@@ -16,6 +18,8 @@ public:
     QString value(const QString &key) const { return m_values.value(key); }
     void setValue(const QString &key, const QString &value);
     void clear() { m_values.clear(); }
+
+    QString printSetting(const QString &key) const override { return value(key); }
 
 private:
     QHash<QString, QString> m_values;

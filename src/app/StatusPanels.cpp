@@ -4,7 +4,7 @@
 #include "app/Program.h"
 #include "app/ShortDate.h"
 #include "app/Twips.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/Program.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -20,7 +20,7 @@ QString TelephoneWarning::text()
 
 void TelephoneWarning::warn()
 {
-    if (m_program.CurrentLevel == AccessLevel::readWrite())
+    if (m_program.isReadWrite())
         m_program.dialogs().message(text());
 }
 

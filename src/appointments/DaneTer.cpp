@@ -8,9 +8,7 @@
 #include "appointments/DaySlots.h"
 #include "appointments/HandOffCompletion.h"
 #include "appointments/Termin.h"
-#include "login/AccessLevel.h"
-#include "patients/Foto.h"
-#include "patients/PatientSearch.h"
+#include "app/AccessLevel.h"
 #include "printing/PrinterSurface.h"
 #include "printing/PrintLayout.h"
 #include "store/Schema.h"
@@ -160,7 +158,7 @@ void DaneTer::activated()
 
 bool DaneTer::store()
 {
-    if (m_program.CurrentLevel == AccessLevel::readOnly()) {
+    if (m_program.isReader()) {
         if (!m_readOnlyTold) {
             m_readOnlyTold = true;
             m_program.dialogs().message(QStringLiteral("Brak uprawnień do zmiany terminarza"));
@@ -225,9 +223,5 @@ void DaneTer::showPatientData()
 {
     const QString surname = m_surname->text();
     close();
-    Foto &card = m_program.window<Foto>();
-    card.show();
-    card.raise();
-    card.activateWindow();
-    FindNextPatient(m_program, card, QStringLiteral("Nazwisko"), surname);
+    m_program.openers().patientBySurname(surname);
 }

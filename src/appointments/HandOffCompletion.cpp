@@ -2,7 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/Program.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
@@ -26,7 +26,7 @@ bool completeHandOff(Program &program, const QString &date, const QString &time)
     HandOff &handOff = program.PendingHandOff;
     handOff.date = date;
     handOff.time = time;
-    const bool mayWrite = program.CurrentLevel != AccessLevel::readOnly();
+    const bool mayWrite = !program.isReader();
     if (mayWrite && handOff.visitId > 0) {
         NextAppointmentTarget *target = program.nextAppointmentTarget;
         const bool taken = target && target->takeNextAppointment(handOff.visitId, date, time);

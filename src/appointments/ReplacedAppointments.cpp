@@ -5,14 +5,14 @@
 #include "app/Program.h"
 #include "appointments/AppointmentJournal.h"
 #include "appointments/Termin.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
 void removeReplacedAppointments(Program &program)
 {
     Dialogs &dialogs = program.dialogs();
-    if (program.CurrentLevel == AccessLevel::readOnly()) {
+    if (program.isReader()) {
         dialogs.message(QStringLiteral("Brak uprawnień do zmiany terminarza"));
         return;
     }

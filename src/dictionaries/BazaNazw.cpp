@@ -1,7 +1,7 @@
 #include "dictionaries/BazaNazw.h"
 
 #include "app/Program.h"
-#include "patients/PatientSearch.h"
+#include "app/PatientSearch.h"
 #include "store/Criterion.h"
 
 #include <QLineEdit>

@@ -50,7 +50,7 @@ bool DictionaryTargets::insert(const QString &name, const DictionaryEntry &entry
     const Target chosen = *target;
     if (followUp)
         *followUp = chosen.followUp;
-    if (chosen.writes == Writes::Text || m_program.CurrentLevel != QLatin1String("1"))
+    if (chosen.writes == Writes::Text || !m_program.isReader())
         chosen.insert(entry);
     if (chosen.followUp.target)
         m_program.DictionaryTarget = *chosen.followUp.target;

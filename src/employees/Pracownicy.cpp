@@ -12,7 +12,7 @@
 #include "app/WindowFlags.h"
 #include "app/WindowPlacement.h"
 #include "employees/PayRate.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -81,7 +81,7 @@ void Pracownicy::openEmployees()
 
 void Pracownicy::readRegister()
 {
-    const bool readOnly = m_program.CurrentLevel == AccessLevel::readOnly();
+    const bool readOnly = m_program.isReader();
     if (m_employees)
         m_employees->requery(readOnly ? RecordSet::Snapshot : RecordSet::Updatable);
     m_lastNumber = readLastNumber();
@@ -117,7 +117,7 @@ int Pracownicy::readLastNumber() const
 
 void Pracownicy::addEmployee()
 {
-    if (!m_employees || m_employees->isReadOnly() || m_program.CurrentLevel == AccessLevel::readOnly())
+    if (!m_employees || m_employees->isReadOnly() || m_program.isReader())
         return;
     m_form->saveIfChanged();
     // The store numbers an appended record after the largest number in the

@@ -6,7 +6,6 @@
 #include "app/BoundForm.h"
 #include "app/Clock.h"
 #include "app/Program.h"
-#include "appointments/Termin.h"
 #include "store/Schema.h"
 
 #include <QCheckBox>
@@ -199,7 +198,7 @@ void Pracownicy::buildMenus()
     book->setObjectName(QStringLiteral("mnuTerminarz"));
     QAction *day = book->addAction(QStringLiteral("&Dzien"));
     day->setObjectName(QStringLiteral("mnuDzien"));
-    connect(day, &QAction::triggered, this, [this] { m_program.window<Termin>().open(); });
+    connect(day, &QAction::triggered, this, [this] { m_program.openers().book(); });
     book->menuAction()->setVisible(false);
 
     m_menus = {file, search, database};

@@ -3,7 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "login/Haslo.h"
 #include "login/PasswordBox.h"
 #include "login/UserTable.h"

@@ -5,7 +5,7 @@
 #include "app/RecordNavigator.h"
 #include "app/Twips.h"
 #include "app/WindowPlacement.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "login/UserTable.h"
 #include "store/Criterion.h"
 #include "store/Database.h"

@@ -314,7 +314,9 @@ void Memo::setCurrent(QTreeWidgetItem *item)
         if (QFileInfo::exists(file) && !m_text->load(file)) {
             // Shown read-only, so that nothing is saved over the file.
             editable = false;
-            m_program.dialogs().message(QStringLiteral("Nie można odczytać notatki ") + shown(file));
+            m_program.dialogs().message(m_text->loadResult() == RichTextEdit::LoadResult::NotRtf
+                                            ? RichTextEdit::notRtfMessage(file)
+                                            : QStringLiteral("Nie można odczytać notatki ") + shown(file));
         }
     }
     m_text->setReadOnly(!editable);

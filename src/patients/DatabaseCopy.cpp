@@ -4,7 +4,7 @@
 #include "app/FileSystem.h"
 #include "app/Program.h"
 #include "app/ProgramFiles.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
@@ -13,7 +13,7 @@
 bool copyDatabase(Program &program)
 {
     // A copy carries every patient's data out of the practice: not for a reader.
-    if (program.CurrentLevel == AccessLevel::readOnly()) {
+    if (program.isReader()) {
         program.dialogs().message(QStringLiteral("Kopiowanie bazy danych wymaga uprawnień Odczyt-Zapis"));
         return false;
     }

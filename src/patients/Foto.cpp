@@ -13,14 +13,13 @@
 #include "app/Twips.h"
 #include "app/WindowFlags.h"
 #include "app/WindowPlacement.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "patients/CardFileCommands.h"
 #include "patients/DatabaseCopy.h"
 #include "patients/SQLEdytor.h"
 #include "patients/VisitListModel.h"
 #include "patients/VoivodeshipBox.h"
 #include "store/Database.h"
-#include "visits/Wizyta.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -82,6 +81,7 @@ Foto::Foto(Program &program)
     setFixedSize(windowSize);
 
     connect(&m_program, &Program::loggedIn, this, &Foto::loggedIn);
+    m_program.publishCurrentPatient(this);
 
     load();
 }
@@ -105,7 +105,10 @@ bool Foto::boundToDataDir() const
                   == QFileInfo(m_program.dataFile(Schema::mainDatabase())).absoluteFilePath();
 }
 
-Foto::~Foto() = default;
+Foto::~Foto()
+{
+    m_program.withdrawCurrentPatient(this);
+}
 
 void Foto::bindFields()
 {
@@ -220,7 +223,7 @@ void Foto::visitClicked(int position)
 void Foto::openVisit(int position)
 {
     m_visitList->setCurrentIndex(m_visitModel->index(position));
-    m_program.window<Wizyta>().openListedVisit(position);
+    m_program.openers().listedVisit(position);
 }
 
 void Foto::move(RecordStep step)
@@ -236,7 +239,7 @@ void Foto::moveLast() { move(RecordStep::Last); }
 
 void Foto::addPatient()
 {
-    if (!m_patients || m_program.CurrentLevel == AccessLevel::readOnly())
+    if (!m_patients || m_program.isReader())
         return;
     m_form->saveIfChanged();
     const QString level = m_program.CurrentLevel;
@@ -276,7 +279,7 @@ void Foto::loggedIn()
         load();
     completeFirstRecord();
     showCurrentPatient();
-    m_adminMenuAction->setVisible(m_program.CurrentLevel == AccessLevel::administrator());
+    m_adminMenuAction->setVisible(m_program.isAdministrator());
     applyLevel();
     show();
     raise();
@@ -285,7 +288,7 @@ void Foto::loggedIn()
 
 void Foto::applyLevel()
 {
-    const bool reader = m_program.CurrentLevel == AccessLevel::readOnly();
+    const bool reader = m_program.isReader();
     m_addAction->setEnabled(!reader);
     m_addButton->setEnabled(!reader);
     m_importAction->setEnabled(!reader); // an import adds a card too
@@ -348,7 +351,7 @@ void Foto::exportCard()
 
 void Foto::importCard()
 {
-    if (!m_patients || m_program.CurrentLevel == AccessLevel::readOnly())
+    if (!m_patients || m_program.isReader())
         return;
     m_form->saveIfChanged();
     if (!importPatient(m_program, *m_patients))

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/CurrentPatient.h"
 #include "app/RecordNavigator.h"
-#include "patients/PatientSearch.h"
-#include "patients/VisitList.h"
+#include "app/PatientSearch.h"
+#include "app/VisitList.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -33,7 +34,7 @@ class VoivodeshipBox;
 // and the menus and button bar that reach every other window. Loaded hidden at
 // start-up, shown after login, open for the whole run; closing it ends the
 // program.
-class Foto : public QMainWindow, public PatientSearchTarget
+class Foto : public QMainWindow, public PatientSearchTarget, public CurrentPatientSource
 {
     Q_OBJECT
 
@@ -67,6 +68,10 @@ public:
     const QList<VisitListEntry> &visits() const { return m_visits; }
     // A click on a line of "Dotychczasowe wizyty:": only the card's owner may open it.
     void visitClicked(int position);
+
+    // CurrentPatientSource (FotoPublished.cpp): what the boxes show.
+    CurrentPatient currentPatient() const override;
+    void readVisitListAgain() override;
 
     // PatientSearchTarget
     RecordSet *searchedPatients() override;
@@ -118,6 +123,7 @@ private:
     void connectOccasionBoxes();
     void scanRemindersOnActivation();
     void openCardPrintout();
+    QString shownText(const QString &field) const;
 
     Program &m_program;
     std::unique_ptr<Database> m_database;

@@ -4,20 +4,8 @@
 #include "app/HelpBalloon.h"
 #include "app/BoundForm.h"
 #include "app/Program.h"
-#include "appointments/ReplacedAppointments.h"
-#include "appointments/Termin.h"
-#include "employees/Pracownicy.h"
-#include "login/Admin.h"
-#include "login/BazaHas.h"
-#include "notes/Memo.h"
 #include "patients/DrukOpisu.h"
-#include "patients/PatientSearch.h"
-#include "reminders/Monit.h"
-#include "reminders/ReminderScan.h"
-#include "settings/PrintSelectionWindow.h"
-#include "settings/Stopka.h"
-#include "settings/Ustawienia.h"
-#include "visits/Wizyta.h"
+#include "app/PatientSearch.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -83,10 +71,10 @@ void Foto::buildMenus()
             &QAction::triggered, this, &Foto::copyMainDatabase);
     m_fileMenu->addSeparator();
     connect(item(m_fileMenu, QStringLiteral("&Notatki"), QStringLiteral("mnuNotatki")), &QAction::triggered, this,
-            [this] { m_program.window<Memo>().open(); });
+            [this] { m_program.openers().notes(); });
     m_fileMenu->addSeparator();
     connect(item(m_fileMenu, QStringLiteral("&Pracownicy"), QStringLiteral("mnuPracownicy")), &QAction::triggered,
-            this, [this] { m_program.window<Pracownicy>().open(); });
+            this, [this] { m_program.openers().employees(); });
     m_fileMenu->addSeparator();
     connect(item(m_fileMenu, QStringLiteral("Sieć"), QStringLiteral("mnuSiec")), &QAction::triggered, this,
             [this] { m_program.showPathsWindow(false); });
@@ -94,15 +82,15 @@ void Foto::buildMenus()
     QMenu *preferences = submenu(m_fileMenu, QStringLiteral("P&referencje"), QStringLiteral("mnuPreferencje"));
     QMenu *printing = submenu(preferences, QStringLiteral("&Kofiguracja wydruków"), QStringLiteral("mnuKonfiguracjaWydrukow"));
     connect(item(printing, QStringLiteral("&Stopka"), QStringLiteral("mnuStopka")), &QAction::triggered, this,
-            [this] { m_program.window<Stopka>().open(); });
+            [this] { m_program.openers().footer(); });
     printLevels(submenu(printing, QStringLiteral("&Wydruk Karty Pacjenta"), QStringLiteral("mnuWydrukKarty")),
-                QStringLiteral("mnuKarta"), [this](int level) { m_program.window<KonfPrint>().open(level); });
+                QStringLiteral("mnuKarta"), [this](int level) { m_program.openers().cardPrintSelection(level); });
     printLevels(submenu(printing, QStringLiteral("W&ydruk Wizyty"), QStringLiteral("mnuWydrukWizyty")),
-                QStringLiteral("mnuWizyta"), [this](int level) { m_program.window<KonfPrintW>().open(level); });
+                QStringLiteral("mnuWizyta"), [this](int level) { m_program.openers().visitPrintSelection(level); });
     connect(item(preferences, QStringLiteral("&Województwo"), QStringLiteral("mnuWojewodztwo")), &QAction::triggered,
-            this, [this] { m_program.window<Ustawienia>().open(); });
+            this, [this] { m_program.openers().settings(); });
     connect(item(preferences, QStringLiteral("&Ustawienia"), QStringLiteral("mnuUstawienia")), &QAction::triggered,
-            this, [this] { m_program.window<Ustawienia>().open(); });
+            this, [this] { m_program.openers().settings(); });
     m_fileMenu->addSeparator();
     // Ends at once, but a change still waiting (a tick goes with the next
     // save) is saved first, or dropped only after asking.
@@ -114,9 +102,9 @@ void Foto::buildMenus()
 
     QMenu *book = topMenu(bar, QStringLiteral("&Terminarz"), QStringLiteral("mnuTerminarz"));
     connect(item(book, QStringLiteral("&Dzien"), QStringLiteral("mnuDzien")), &QAction::triggered, this,
-            [this] { m_program.window<Termin>().open(); });
+            [this] { m_program.openers().book(); });
     connect(item(book, QStringLiteral("&Usuń nieaktualne terminy"), QStringLiteral("mnuUsunNieaktualneTerminy")),
-            &QAction::triggered, this, [this] { removeReplacedAppointments(m_program); });
+            &QAction::triggered, this, [this] { m_program.openers().removeReplacedAppointments(); });
 
     m_searchMenu = topMenu(bar, QStringLiteral("&Wyszukiwanie"), QStringLiteral("mnuWyszukiwanie"));
     for (const PromptedSearchItem &search : promptedSearchItems()) {
@@ -133,18 +121,18 @@ void Foto::buildMenus()
     m_adminMenu = topMenu(bar, QStringLiteral("&Administrator"), QStringLiteral("mnuAdministrator"));
     m_adminMenuAction = m_adminMenu->menuAction();
     connect(item(m_adminMenu, QStringLiteral("&Zakładanie hasła"), QStringLiteral("mnuZakladanieHasla")),
-            &QAction::triggered, this, [this] { m_program.window<Admin>().openForCreation(); });
+            &QAction::triggered, this, [this] { m_program.openers().passwordCreation(); });
     connect(item(m_adminMenu, QStringLiteral("&Usuwanie hasła"), QStringLiteral("mnuUsuwanieHasla")),
-            &QAction::triggered, this, [this] { m_program.window<BazaHas>().open(); });
+            &QAction::triggered, this, [this] { m_program.openers().passwordRemoval(); });
     m_adminMenuAction->setVisible(false);
 
     QMenu *reminders = topMenu(bar, QStringLiteral("&Monity"), QStringLiteral("mnuMonity"));
     connect(item(reminders, QStringLiteral("&Drukuj"), QStringLiteral("mnuDrukujMonity")), &QAction::triggered, this,
-            [this] { ReminderScan::printDue(m_program, font()); });
+            [this] { m_program.openers().printDueReminders(font()); });
     connect(item(reminders, QStringLiteral("&Edytuj"), QStringLiteral("mnuEdytujMonity")), &QAction::triggered, this,
-            [this] { m_program.window<Monit>().open(); });
+            [this] { m_program.openers().letter(); });
     connect(item(reminders, QStringLiteral("&Sprawdź monity"), QStringLiteral("mnuSprawdzMonity")),
-            &QAction::triggered, this, [this] { ReminderScan::listDue(m_program); });
+            &QAction::triggered, this, [this] { m_program.openers().listDueReminders(); });
 
     QMenu *help = topMenu(bar, QStringLiteral("&Pomoc"), QStringLiteral("mnuPomoc"));
     connect(item(help, QStringLiteral("P&omoc na temat"), QStringLiteral("mnuPomocNaTemat")), &QAction::triggered, this,
@@ -186,7 +174,7 @@ void Foto::buildButtonBar()
     connect(m_addButton, &QToolButton::clicked, this, &Foto::addPatient);
     QToolButton *newVisit =
         button(QStringLiteral("newVisitButton"), QStyle::SP_FileDialogNewFolder, QStringLiteral("Nowa wizyta"));
-    connect(newVisit, &QToolButton::clicked, this, [this] { m_program.window<Wizyta>().openNewVisit(); });
+    connect(newVisit, &QToolButton::clicked, this, [this] { m_program.openers().newVisit(); });
     QToolButton *search = button(QStringLiteral("searchButton"), QStyle::SP_FileDialogContentsView,
                                  QStringLiteral("Wyszukiwanie"));
     connect(search, &QToolButton::clicked, this, &Foto::showSearchMenu);

@@ -3,8 +3,6 @@
 
 #include "app/Program.h"
 #include "patients/DrukOpisu.h"
-#include "reminders/Monit.h"
-#include "reminders/ReminderScan.h"
 
 #include <QCheckBox>
 #include <QTimer>
@@ -22,7 +20,7 @@ void Foto::connectOccasionBoxes()
         // A box cleared by the click opens nothing.
         connect(box, &QCheckBox::clicked, this, [this, occasion](bool checked) {
             if (checked)
-                m_program.window<Monit>().openForOccasion(occasion);
+                m_program.openers().occasionLetter(occasion);
         });
     }
 }
@@ -36,7 +34,7 @@ void Foto::scanRemindersOnActivation()
         if (m_program.ReminderFound || m_scanning || !isVisible())
             return;
         m_scanning = true;
-        ReminderScan::printDue(m_program, font());
+        m_program.openers().printDueReminders(font());
         m_scanning = false;
     });
 }

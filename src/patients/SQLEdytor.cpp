@@ -2,7 +2,7 @@
 
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
-#include "patients/PatientSearch.h"
+#include "app/PatientSearch.h"
 #include "store/Criterion.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patients/VisitList.h"
+#include "app/VisitList.h"
 
 #include <QAbstractListModel>
 

@@ -1,7 +1,7 @@
 #include "patients/VoivodeshipBox.h"
 
 #include "app/BoundForm.h"
-#include "patients/Voivodeship.h"
+#include "app/Voivodeship.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

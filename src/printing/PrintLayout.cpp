@@ -1,11 +1,7 @@
 #include "printing/PrintLayout.h"
 
-#include "app/Clock.h"
-#include "app/Dialogs.h"
-#include "app/FileSystem.h"
-#include "app/Settings.h"
-#include "app/ShortDate.h"
 #include "printing/PageScale.h"
+#include "printing/PrintServices.h"
 #include "printing/PrinterSurface.h"
 
 #include <QFontMetricsF>
@@ -29,8 +25,9 @@ double windowTextWidthTwips(const QFont &windowFont, const QString &text)
 
 } // namespace
 
-PrintLayout::PrintLayout(PrinterSurface &surface, const Settings &settings, Dialogs &dialogs, const Clock &clock)
-    : m_surface(surface), m_settings(settings), m_dialogs(dialogs), m_clock(clock)
+PrintLayout::PrintLayout(PrinterSurface &surface, const PrintSettings &settings, PrintMessages &messages,
+                         const PrintClock &clock)
+    : m_surface(surface), m_settings(settings), m_messages(messages), m_clock(clock)
 {
 }
 
@@ -79,7 +76,7 @@ int PrintLayout::scaledFontSize(int nominalSize) const
 
 QString PrintLayout::printFace() const
 {
-    return m_settings.value(QStringLiteral("DrukFon"));
+    return m_settings.printSetting(QStringLiteral("DrukFon"));
 }
 
 void PrintLayout::reselectFont()
@@ -115,7 +112,7 @@ void PrintLayout::fail()
     if (m_failed)
         return;
     m_failed = true;
-    m_dialogs.message(QStringLiteral("Błąd drukarki!!!"), QStringLiteral("Wydruk"));
+    m_messages.message(QStringLiteral("Błąd drukarki!!!"), QStringLiteral("Wydruk"));
     setBusy(false);
 }
 
@@ -124,10 +121,7 @@ void PrintLayout::setBusy(bool busy)
     if (busy == m_busy)
         return;
     m_busy = busy;
-    if (busy)
-        SetBusyPointer();
-    else
-        SetNormalPointer();
+    m_messages.showBusy(busy);
 }
 
 void PrintLayout::printText(const QString &text)
@@ -197,7 +191,7 @@ void PrintLayout::PrintTextBlock(const QString &text, const QString &face, int s
 
 void PrintLayout::printSecondFooterLine()
 {
-    const QString second = m_settings.value(QStringLiteral("Stopka2"));
+    const QString second = m_settings.printSetting(QStringLiteral("Stopka2"));
     setX(width() / 2);
     printText(second.isEmpty() ? QStringLiteral("Strona: %1").arg(m_surface.pageNumber()) : second);
 }
@@ -210,7 +204,7 @@ void PrintLayout::BreakPage()
     setY(0.75 * height());
     m_surface.setFontSize(scaledFontSize(footerSize));
     setX(width() / 2);
-    printText(m_settings.value(QStringLiteral("Stopka1")));
+    printText(m_settings.printSetting(QStringLiteral("Stopka1")));
     printSecondFooterLine();
     printText(QStringLiteral(" "));
 
@@ -230,7 +224,7 @@ void PrintLayout::PrintFooter()
     reselectFont();
     setY(0.75 * height());
     setX(width() / 2);
-    printText(m_settings.value(QStringLiteral("Stopka1")));
+    printText(m_settings.printSetting(QStringLiteral("Stopka1")));
     printSecondFooterLine();
 }
 
@@ -246,22 +240,24 @@ void PrintLayout::PrintPracticeHeader(float rightEdge, const QFont &windowFont)
     if (!running())
         return;
     const QString face = printFace();
-    const QString town = m_settings.value(QStringLiteral("Miasto"));
+    const QString town = m_settings.printSetting(QStringLiteral("Miasto"));
     const auto rightAligned = [&](const QString &text) {
         setX(double(rightEdge) * width() - windowTextWidthTwips(windowFont, text));
         PrintLine(text, face, bodySize);
     };
-    rightAligned(town + QLatin1Char(' ') + ShortDate::format(m_clock.today()));
-    rightAligned(ShortDate::formatTime(m_clock.now().time()));
+    // The program's short date and time of day: "dd.mm.yy", "hh:mm".
+    const QDateTime now = m_clock.now();
+    rightAligned(town + QLatin1Char(' ') + now.date().toString(QStringLiteral("dd.MM.yy")));
+    rightAligned(now.time().toString(QStringLiteral("hh:mm")));
 
     SetPrintPosition(0.1f, 0.05f);
-    PrintLine(m_settings.value(QStringLiteral("Nazwa1")), face, 14, true);
+    PrintLine(m_settings.printSetting(QStringLiteral("Nazwa1")), face, 14, true);
     const QStringList lines{
-        m_settings.value(QStringLiteral("Nazwa2")),
-        m_settings.value(QStringLiteral("Nazwa3")),
-        m_settings.value(QStringLiteral("Adres")),
-        m_settings.value(QStringLiteral("Kod")) + QLatin1Char(' ') + town,
-        QStringLiteral("NIP ") + m_settings.value(QStringLiteral("NIP")),
+        m_settings.printSetting(QStringLiteral("Nazwa2")),
+        m_settings.printSetting(QStringLiteral("Nazwa3")),
+        m_settings.printSetting(QStringLiteral("Adres")),
+        m_settings.printSetting(QStringLiteral("Kod")) + QLatin1Char(' ') + town,
+        QStringLiteral("NIP ") + m_settings.printSetting(QStringLiteral("NIP")),
     };
     for (const QString &line : lines) {
         if (!running())

@@ -2,12 +2,12 @@
 
 #include <QString>
 
-class Clock;
-class Dialogs;
+class PrintClock;
+class PrintMessages;
+class PrintSettings;
 class PrinterSurface;
 class QFont;
 class QTextDocument;
-class Settings;
 
 // One printout: the layout operations every printout is made of, drawn on a
 // printer surface. Horizontal positions are fractions of the page width,
@@ -20,7 +20,7 @@ class Settings;
 class PrintLayout
 {
 public:
-    PrintLayout(PrinterSurface &surface, const Settings &settings, Dialogs &dialogs, const Clock &clock);
+    PrintLayout(PrinterSurface &surface, const PrintSettings &settings, PrintMessages &messages, const PrintClock &clock);
     ~PrintLayout();
 
     PrintLayout(const PrintLayout &) = delete;
@@ -91,9 +91,9 @@ private:
     void setBusy(bool busy);
 
     PrinterSurface &m_surface;
-    const Settings &m_settings;
-    Dialogs &m_dialogs;
-    const Clock &m_clock;
+    const PrintSettings &m_settings;
+    PrintMessages &m_messages;
+    const PrintClock &m_clock;
     bool m_failed = false;
     bool m_busy = false;
 };

@@ -1,6 +1,6 @@
 #include "printing/PrinterChoice.h"
 
-#include "app/Clock.h"
+#include "printing/PrintServices.h"
 #include "printing/PreviewPrinterSurface.h"
 #include "printing/QtPrinterSurface.h"
 
@@ -18,7 +18,7 @@ QString pdfPrintoutFileName(const QString &folder, const QDateTime &when)
     return name;
 }
 
-std::unique_ptr<PrinterSurface> openPrinter(const PrinterChoice &choice, const Clock &clock)
+std::unique_ptr<PrinterSurface> openPrinter(const PrinterChoice &choice, const PrintClock &clock)
 {
     if (choice.kind == PrinterChoice::SystemPrinter)
         return QtPrinterSurface::systemPrinter(QPrinterInfo::defaultPrinterName());

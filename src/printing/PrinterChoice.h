@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-class Clock;
+class PrintClock;
 
 // Where an installation's printouts go: the system's default printer, PDF
 // files in a folder, one file per printout, or a print preview on screen.
@@ -23,4 +23,4 @@ QString pdfPrintoutFileName(const QString &folder, const QDateTime &when);
 // The surface for one printout. Never null: a printer that cannot be opened
 // (no system printer, a PDF folder that cannot be made) gives a surface whose
 // first line fails, so the printout reports it as any other printer failure.
-std::unique_ptr<PrinterSurface> openPrinter(const PrinterChoice &choice, const Clock &clock);
+std::unique_ptr<PrinterSurface> openPrinter(const PrinterChoice &choice, const PrintClock &clock);

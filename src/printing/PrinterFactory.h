@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class Clock;
+class PrintClock;
 class PrinterSurface;
 
 // Makes the printer surface of one printout. The program is given one, as it
@@ -22,9 +22,9 @@ public:
 class SystemPrinterFactory final : public PrinterFactory
 {
 public:
-    explicit SystemPrinterFactory(const Clock &clock) : m_clock(clock) {}
+    explicit SystemPrinterFactory(const PrintClock &clock) : m_clock(clock) {}
     std::unique_ptr<PrinterSurface> open(const PrinterChoice &choice) override { return openPrinter(choice, m_clock); }
 
 private:
-    const Clock &m_clock;
+    const PrintClock &m_clock;
 };

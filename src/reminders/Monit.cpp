@@ -6,16 +6,12 @@
 #include "app/ProgramFiles.h"
 #include "app/ShortDate.h"
 #include "app/WindowPlacement.h"
-#include "patients/Foto.h"
 #include "printing/PrintLayout.h"
 #include "printing/PrinterSurface.h"
 #include "reminders/LetterPrintout.h"
 #include "reminders/ReminderFiles.h"
 #include "richtext/RichTextEdit.h"
-#include "visits/GeneralTab.h"
-#include "visits/Wizyta.h"
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
@@ -34,12 +30,6 @@ QAction *item(QMenu *menu, const QString &caption, const QString &name)
     QAction *action = menu->addAction(caption);
     action->setObjectName(name);
     return action;
-}
-
-QString cardText(const Foto &card, const QString &field)
-{
-    const auto *box = card.findChild<QLineEdit *>(field);
-    return box ? box->text() : QString();
 }
 
 } // namespace
@@ -128,23 +118,22 @@ QStringList Monit::fieldTexts() const
 
 void Monit::refill()
 {
-    const Foto &card = m_program.window<Foto>();
-    const auto *woman = card.findChild<QCheckBox *>(QStringLiteral("K"));
-    m_fields[0]->setText(woman && woman->isChecked() ? QStringLiteral("Sz. Pani") : QStringLiteral("Sz. Pan"));
-    m_fields[1]->setText(cardText(card, QStringLiteral("Imie")));
-    m_fields[2]->setText(cardText(card, QStringLiteral("Nazwisko")));
-    m_fields[3]->setText(cardText(card, QStringLiteral("Adres")));
-    m_fields[4]->setText(cardText(card, QStringLiteral("Miasto")));
+    const CurrentPatient patient = m_program.currentPatient();
+    m_fields[0]->setText(patient.woman ? QStringLiteral("Sz. Pani") : QStringLiteral("Sz. Pan"));
+    m_fields[1]->setText(patient.firstName);
+    m_fields[2]->setText(patient.surname);
+    m_fields[3]->setText(patient.address);
+    m_fields[4]->setText(patient.city);
     // An occasion card keeps its own date: a glance at another window must not
     // re-date it to the next visit.
     if (m_occasionLetter)
         return;
     // The visit window may still show another patient's visit after the card
     // has moved on: that patient's appointment is not this letter's.
-    const Wizyta &visits = m_program.window<Wizyta>();
-    const bool samePatient = visits.patientId() > 0 && visits.patientId() == cardText(card, QStringLiteral("Id")).toInt();
-    m_fields[5]->setText(samePatient ? visits.general()->nextDate->text() : QString());
-    m_fields[6]->setText(samePatient ? visits.general()->nextTime->text() : QString());
+    const CurrentVisit visit = m_program.currentVisit();
+    const bool samePatient = visit.isOf(patient.id);
+    m_fields[5]->setText(samePatient ? visit.nextDate : QString());
+    m_fields[6]->setText(samePatient ? visit.nextTime : QString());
 }
 
 void Monit::open()
@@ -157,7 +146,6 @@ void Monit::present()
 {
     if (!m_placed) {
         m_placed = true;
-        setWindowIcon(m_program.window<Foto>().windowIcon());
         centreOnScreen(this);
     }
     refill();
@@ -181,13 +169,8 @@ void Monit::fillOccasionDate(Occasion occasion)
     const QDate today = m_program.clock().today();
     QDate day;
     if (occasion == Occasion::Birthday) {
-        const Foto &card = m_program.window<Foto>();
-        bool dayRead = false;
-        bool monthRead = false;
-        const int birthDay = cardText(card, QStringLiteral("Dur")).toInt(&dayRead);
-        const int birthMonth = cardText(card, QStringLiteral("Mur")).toInt(&monthRead);
-        if (dayRead && monthRead)
-            day = Occasions::nextBirthday(birthDay, birthMonth, today);
+        const CurrentPatient patient = m_program.currentPatient();
+        day = Occasions::nextBirthday(patient.birthDay, patient.birthMonth, today);
     } else {
         day = Occasions::coming(occasion, today);
     }
@@ -243,8 +226,14 @@ void Monit::printLetter()
 
 void Monit::loadTemplate(const QString &relativeName)
 {
+    showLetterFile(m_program.appFile(relativeName));
+}
+
+void Monit::showLetterFile(const QString &path)
+{
     m_letter->clear();
-    m_letter->load(m_program.appFile(relativeName));
+    if (!m_letter->load(path) && m_letter->loadResult() == RichTextEdit::LoadResult::NotRtf)
+        m_program.dialogs().message(RichTextEdit::notRtfMessage(path), windowTitle());
 }
 
 void Monit::loadChosenFile()
@@ -253,8 +242,7 @@ void Monit::loadChosenFile()
     // A cancelled dialog leaves the letter as it was.
     if (path.isEmpty())
         return;
-    m_letter->clear();
-    m_letter->load(path);
+    showLetterFile(path);
 }
 
 void Monit::saveToChosenFile()

@@ -40,6 +40,8 @@ public:
     // The "&Treść" items: the letter text is cleared, then the file loaded.
     void loadTemplate(const QString &relativeName);
     void loadChosenFile();
+    // The letter from the file; a file that is not RTF is named in a message and not shown.
+    void showLetterFile(const QString &path);
     void saveToChosenFile();
 
     // Field 1 to 7.

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/Occasion.h"
+
 #include <QDate>
 #include <QString>
 
-// The occasions a card is sent for, and the date each card is filed under:
-// always the next time the occasion comes after today, so that a card filed
-// today is found by the scans of the days before it.
-enum class Occasion { NewYear, Easter, Christmas, Birthday };
+// The date each occasion card is filed under: always the next time the
+// occasion comes after today, so that a card filed today is found by the scans
+// of the days before it.
 
 namespace Occasions {
 

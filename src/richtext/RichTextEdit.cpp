@@ -5,6 +5,7 @@
 #include "richtext/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QMetaMethod>
@@ -44,18 +45,32 @@ void RichTextEdit::clear()
 
 bool RichTextEdit::load(const QString &path)
 {
+    m_loadResult = readFile(path);
+    return m_loadResult == LoadResult::Loaded;
+}
+
+RichTextEdit::LoadResult RichTextEdit::readFile(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return LoadResult::Unreadable;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return false;
+        return LoadResult::Unreadable;
+    // Shown as text, another format would be saved over its own file at the next change.
+    if (!RtfReader::isRtf(bytes) && !bytes.trimmed().isEmpty())
+        return LoadResult::NotRtf;
     // A cut-off document would show as a shorter text and be saved over the
     // file at the next change: it is not taken for the whole.
     if (RtfReader::isRtf(bytes) && !RtfReader::isComplete(bytes))
-        return false;
+        return LoadResult::Unreadable;
     replaceDocument([&bytes](QTextDocument &doc) { RtfReader::read(bytes, doc); });
-    return true;
+    return LoadResult::Loaded;
+}
+
+QString RichTextEdit::notRtfMessage(const QString &path)
+{
+    return QStringLiteral("Plik %1 nie jest dokumentem RTF").arg(QDir::toNativeSeparators(path));
 }
 
 bool RichTextEdit::save(const QString &path)

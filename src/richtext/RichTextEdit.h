@@ -17,10 +17,19 @@ class RichTextEdit : public QTextEdit
 public:
     explicit RichTextEdit(QWidget *parent = nullptr);
 
+    enum class LoadResult {
+        Loaded,
+        Unreadable, // cannot be read, or an RTF document cut off
+        NotRtf,     // something else under a text's name (a .docx, a picture): never shown
+    };
     void clear();
-    // False, with the document unchanged, when the file cannot be read or
-    // is a cut-off RTF document.
+    // False, with the document unchanged, when the file cannot be read, is a
+    // cut-off RTF document or is not RTF at all; loadResult() tells which.
+    // An empty file is an empty text.
     bool load(const QString &path);
+    LoadResult loadResult() const { return m_loadResult; }
+    // "Plik ... nie jest dokumentem RTF", naming the file.
+    static QString notRtfMessage(const QString &path);
     // The whole text, whatever is selected; false when the file cannot be written.
     bool save(const QString &path);
 
@@ -74,9 +83,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    LoadResult readFile(const QString &path);
     void mergeFormat(const QTextCharFormat &format);
     template<typename Replace> void replaceDocument(Replace replace);
 
     bool m_replacing = false;
+    LoadResult m_loadResult = LoadResult::Loaded;
     QPoint m_pressPosition;
 };

@@ -38,6 +38,45 @@ std::vector<Line> linesOf(QTextDocument &document)
     return lines;
 }
 
+// Blocks with lines above `top` and lines below it: a paragraph the page
+// break falls into.
+std::vector<QTextBlock> blocksCutAt(QTextDocument &document, double top)
+{
+    std::vector<QTextBlock> cut;
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *textLayout = block.layout();
+        if (!textLayout || textLayout->lineCount() < 2)
+            continue;
+        const double blockTop = layout->blockBoundingRect(block).top();
+        const QTextLine first = textLayout->lineAt(0);
+        const QTextLine last = textLayout->lineAt(textLayout->lineCount() - 1);
+        if (blockTop + first.y() < top - 0.5 && blockTop + last.y() + last.height() > top + 0.5)
+            cut.push_back(block);
+    }
+    return cut;
+}
+
+// The lines of `block` that start inside `slice`, drawn one by one. The
+// document's own drawing of such a block would also draw the last line above
+// the slice (clipped, so unseen, but a PDF keeps its text).
+void drawLinesOf(const QTextBlock &block, QAbstractTextDocumentLayout *layout, QPainter &painter, const QRectF &slice)
+{
+    const QTextLayout *textLayout = block.layout();
+    const QRectF bounds = layout->blockBoundingRect(block);
+    const QPointF origin = bounds.topLeft() - textLayout->boundingRect().topLeft();
+    const QBrush background = block.blockFormat().background();
+    if (background.style() != Qt::NoBrush)
+        painter.fillRect(bounds & slice, background);
+    painter.setPen(Qt::black);
+    for (int i = 0; i < textLayout->lineCount(); ++i) {
+        const QTextLine line = textLayout->lineAt(i);
+        const double top = bounds.top() + line.y();
+        if (top >= slice.top() - 0.5 && top < slice.bottom() - 0.5)
+            line.draw(&painter, origin);
+    }
+}
+
 // Where a page may end after line `last`: no other line is cut there.
 bool breaksCleanlyAfter(const std::vector<Line> &lines, size_t last, double bottom)
 {
@@ -137,7 +176,14 @@ int printRichText(const QTextDocument &document, QPainter &painter, double twips
         // Lines that only touch the slice belong to the page before or after:
         // drawn here too they would stand twice in a PDF's text, hidden.
         context.clip = slice.adjusted(0, 1, 0, -1);
+        std::vector<QTextBlock> cut = blocksCutAt(*copy, sliceTop);
+        for (QTextBlock &block : cut)
+            block.setVisible(false); // only for drawing: the layout stays as it is
         copy->documentLayout()->draw(&painter, context);
+        for (QTextBlock &block : cut) {
+            block.setVisible(true);
+            drawLinesOf(block, copy->documentLayout(), painter, slice);
+        }
         painter.restore();
 
         endOnPage = pageTop + slice.height();

@@ -1,13 +1,28 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTextCharFormat>
+#include <QTextListFormat>
+#include <utility>
 
 class QTextDocument;
 
 // How the reader and the writer see a character format: the values a run of
 // text has once the document's default font fills the gaps.
 namespace RtfFormat {
+
+// Properties a document keeps for its RTF file beyond what Qt shows.
+// A list's level text as "%1.%2.": %N is the number of level N (1-based).
+constexpr int LevelTextProperty = QTextFormat::UserProperty + 10;
+// A table's border as the file had it, in twips: thinner than a pixel on screen.
+constexpr int BorderTwipsProperty = QTextFormat::UserProperty + 11;
+
+// A list item's number in a list's style: 4 is "d" in lower letters, "IV" in upper roman.
+QString numberText(int number, QTextListFormat::Style style);
+// The text before and after a level's own number, the numbers of the levels
+// above filled in from `above` (above[k] the label of level k).
+std::pair<QString, QString> levelAffixes(const QString &levelText, int level, const QStringList &above);
 
 QString family(const QTextCharFormat &format, const QTextDocument &document);
 // Half points, as RTF counts font sizes.

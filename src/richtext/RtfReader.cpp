@@ -216,6 +216,26 @@ QTextListFormat::Style bulletStyle(const QString &levelText)
     return QTextListFormat::ListDisc;
 }
 
+// A level's \\leveltext ("\\'04\\'00.\\'01.": its length, then text with the
+// levels' numbers as characters 0 to 8) as "%1.%2."; empty when it is not one.
+QString levelTemplate(const QString &levelText)
+{
+    if (levelText.isEmpty())
+        return {};
+    const int length = levelText.at(0).unicode();
+    if (length < 1 || length >= levelText.size())
+        return {};
+    QString result;
+    for (int i = 1; i <= length; ++i) {
+        const char16_t ch = levelText.at(i).unicode();
+        if (ch < 9)
+            result += u'%' + QString::number(ch + 1);
+        else if (ch != u'%')
+            result += QChar(ch);
+    }
+    return result;
+}
+
 QTextListFormat::Style numberingStyle(const ListLevel &level)
 {
     switch (level.numbering) {
@@ -906,8 +926,8 @@ private:
     {
         QTextListFormat::Style style = QTextListFormat::ListStyleUndefined;
         std::pair<int, int> key;
+        ListLevel level;
         if (para.list > 0) {
-            ListLevel level;
             const auto override = m_overrides.find(para.list);
             if (override != m_overrides.end()) {
                 const auto definition = m_lists.find(override->second);
@@ -927,6 +947,12 @@ private:
         }
         if (style == QTextListFormat::ListStyleUndefined)
             return;
+        if (para.list > 0) {
+            // An item ends the lists under the item before it: the next
+            // sub-item under this one counts from its start again.
+            for (auto it = out.lists.begin(); it != out.lists.end();)
+                it = it->first.first == para.list && it->first.second > para.level ? out.lists.erase(it) : std::next(it);
+        }
         const auto found = out.lists.find(key);
         if (found != out.lists.end() && found->second) {
             if (out.cursor.block().textList() != found->second)
@@ -936,6 +962,22 @@ private:
         QTextListFormat format;
         format.setStyle(style);
         format.setIndent((para.list > 0 ? para.level : para.oldListLevel) + 1);
+        const QString levelText = levelTemplate(level.text);
+        if (para.list > 0 && style <= QTextListFormat::ListDecimal && !levelText.isEmpty()) {
+            // "%1.%2.": the numbers of the items above this list, then its own.
+            QStringList above;
+            for (int upper = 0; upper < para.level; ++upper) {
+                const auto parent = out.lists.find({para.list, upper});
+                QTextList *list = parent != out.lists.end() ? parent->second.data() : nullptr;
+                above << (list && list->count() > 0
+                              ? RtfFormat::numberText(list->itemNumber(list->item(list->count() - 1)) + 1, list->format().style())
+                              : QStringLiteral("1"));
+            }
+            const auto [prefix, suffix] = RtfFormat::levelAffixes(levelText, para.level, above);
+            format.setNumberPrefix(prefix);
+            format.setNumberSuffix(suffix);
+            format.setProperty(RtfFormat::LevelTextProperty, levelText);
+        }
         out.lists[key] = out.cursor.createList(format);
     }
 

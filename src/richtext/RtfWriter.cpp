@@ -84,18 +84,6 @@ QByteArray bulletOf(QTextListFormat::Style style)
     }
 }
 
-QByteArray oldListWords(QTextListFormat::Style style)
-{
-    switch (style) {
-    case QTextListFormat::ListDecimal: return "\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}";
-    case QTextListFormat::ListUpperRoman: return "\\pnlvlbody\\pnucrm\\pnstart1{\\pntxta .}";
-    case QTextListFormat::ListLowerRoman: return "\\pnlvlbody\\pnlcrm\\pnstart1{\\pntxta .}";
-    case QTextListFormat::ListUpperAlpha: return "\\pnlvlbody\\pnucltr\\pnstart1{\\pntxta .}";
-    case QTextListFormat::ListLowerAlpha: return "\\pnlvlbody\\pnlcltr\\pnstart1{\\pntxta .}";
-    default: return "\\pnlvlblt{\\pntxtb\\'95}";
-    }
-}
-
 class Writer
 {
 public:
@@ -131,10 +119,31 @@ private:
                 collectFormat(block.charFormat());
             for (auto it = block.begin(); !it.atEnd(); ++it)
                 collectFormat(it.fragment().charFormat());
-            if (QTextList *list = block.textList())
-                if (m_listNumbers.emplace(list, int(m_lists.size()) + 1).second)
-                    m_lists.push_back(list);
+            placeList(block.textList());
         }
+    }
+
+    // A list nested in the list just before it (a deeper indent) is a level
+    // of the same RTF list, so that word processors number it under its
+    // parent item; any other list is an RTF list of its own.
+    void placeList(QTextList *list)
+    {
+        if (!list) {
+            m_openFamily = 0;
+            return;
+        }
+        const auto known = m_listNumbers.find(list);
+        if (known != m_listNumbers.end()) {
+            m_openFamily = known->second;
+            return;
+        }
+        const int indent = std::clamp(list->format().indent(), 1, 9);
+        if (m_openFamily == 0 || indent <= m_families[size_t(m_openFamily - 1)].front()->format().indent()) {
+            m_families.emplace_back();
+            m_openFamily = int(m_families.size());
+        }
+        m_families[size_t(m_openFamily - 1)].push_back(list);
+        m_listNumbers[list] = m_openFamily;
     }
 
     void collectFormat(const QTextCharFormat &format)
@@ -166,29 +175,70 @@ private:
         return m_colourIndexes[rgb] = int(m_colours.size());
     }
 
-    // One RTF list for each list of the document, with nine levels of its style.
+    // A level's \\leveltext and \\levelnumbers: its text with the levels'
+    // numbers as characters 0 to 8 and where they stand.
+    static QByteArray levelTextGroups(const QTextListFormat &format, int level)
+    {
+        QString text = format.stringProperty(RtfFormat::LevelTextProperty);
+        if (text.isEmpty()) {
+            // Without a suffix of its own a list shows its numbers with a full stop.
+            const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix()
+                                                                                    : QStringLiteral(".");
+            text = format.numberPrefix() + u'%' + QString::number(level + 1) + suffix;
+        }
+        QByteArray body;
+        QByteArray numbers;
+        int length = 0;
+        for (qsizetype i = 0; i < text.size() && length < 60; ++i) {
+            if (text.at(i) == u'%' && i + 1 < text.size() && text.at(i + 1).isDigit()) {
+                const int named = std::clamp(text.at(++i).digitValue() - 1, 0, 8);
+                body += "\\'0" + number(named);
+                numbers += "\\'" + QByteArray::number(length + 1, 16).rightJustified(2, '0');
+            } else {
+                appendEscaped(body, text.mid(i, 1));
+            }
+            ++length;
+        }
+        return "{\\leveltext\\'" + QByteArray::number(length, 16).rightJustified(2, '0') + body + ";}{\\levelnumbers"
+               + numbers + ";}";
+    }
+
+    // One RTF list for each family of lists, each level in the style of the
+    // list at that depth (of the family's first list where there is none).
     void writeListTable()
     {
-        if (m_lists.empty())
+        if (m_families.empty())
             return;
         m_out += "{\\*\\listtable\r\n";
-        for (size_t i = 0; i < m_lists.size(); ++i) {
-            const QTextListFormat::Style style = m_lists[i]->format().style();
-            const QByteArray nfc = number(numberingOf(style));
+        for (size_t i = 0; i < m_families.size(); ++i) {
+            const std::vector<QTextList *> &family = m_families[i];
             m_out += "{\\list\\listtemplateid" + number(int(i) + 1) + "\\listhybrid";
             for (int level = 0; level < 9; ++level) {
+                QTextListFormat format = family.front()->format();
+                for (QTextList *member : family)
+                    if (std::clamp(member->format().indent(), 1, 9) == level + 1) {
+                        format = member->format();
+                        break;
+                    }
+                if (std::clamp(format.indent(), 1, 9) != level + 1) {
+                    format.clearProperty(RtfFormat::LevelTextProperty);
+                    format.setNumberPrefix(QString());
+                    format.setNumberSuffix(QStringLiteral("."));
+                }
+                const QTextListFormat::Style style = format.style();
+                const QByteArray nfc = number(numberingOf(style));
                 m_out += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc
                          + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
                 if (nfc == "23")
                     m_out += "{\\leveltext\\'01" + bulletOf(style) + ";}{\\levelnumbers;}";
                 else
-                    m_out += "{\\leveltext\\'02\\'0" + number(level) + ".;}{\\levelnumbers\\'01;}";
+                    m_out += levelTextGroups(format, level);
                 m_out += "\\fi-360\\li" + number(720 * (level + 1)) + "}";
             }
             m_out += "{\\listname ;}\\listid" + number(int(i) + 1) + "}\r\n";
         }
         m_out += "}\r\n{\\*\\listoverridetable";
-        for (size_t i = 0; i < m_lists.size(); ++i)
+        for (size_t i = 0; i < m_families.size(); ++i)
             m_out += "{\\listoverride\\listid" + number(int(i) + 1) + "\\listoverridecount0\\ls" + number(int(i) + 1) + "}";
         m_out += "}\r\n";
     }
@@ -350,8 +400,6 @@ private:
         if (list) {
             const int level = std::clamp(list->format().indent(), 1, 9) - 1;
             m_out += "\\ls" + number(m_listNumbers[list]) + "\\ilvl" + number(level);
-            // The older kind of list as well, which some word processors read instead.
-            m_out += "{\\*\\pn" + oldListWords(list->format().style()) + "}";
         }
         m_out += "\\plain ";
         // A page break as the paragraph's first character: every word processor keeps that.
@@ -449,8 +497,9 @@ private:
     std::map<QString, int> m_fontIndexes;
     std::vector<QRgb> m_colours;
     std::map<QRgb, int> m_colourIndexes;
-    std::vector<QTextList *> m_lists;
-    std::map<QTextList *, int> m_listNumbers;
+    std::vector<std::vector<QTextList *>> m_families;
+    std::map<QTextList *, int> m_listNumbers; // the family's \\ls
+    int m_openFamily = 0;
     std::map<int, int> m_bookmarkUses;
 };
 

@@ -3,7 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
-#include "patients/Voivodeship.h"
+#include "app/Voivodeship.h"
 #include "settings/LeadTime.h"
 #include "settings/SettingsChange.h"
 

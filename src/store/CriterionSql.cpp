@@ -15,7 +15,10 @@ bool compileInto(const Criterion &criterion, const TableInfo &table, const SqlDi
         if (!compileInto(criterion.left(), table, dialect, out, error))
             return false;
         const bool leftSeeks = out.seeksIndex;
+        const QString leftKeys = out.substringKeys;
+        const QVariant leftValue = out.substringValue;
         out.seeksIndex = false;
+        out.substringKeys.clear();
         out.condition += criterion.join() == Criterion::Join::And ? QStringLiteral(") AND (") : QStringLiteral(") OR (");
         if (!compileInto(criterion.right(), table, dialect, out, error))
             return false;
@@ -23,6 +26,14 @@ bool compileInto(const Criterion &criterion, const TableInfo &table, const SqlDi
         // Either side narrows a conjunction; both must narrow a disjunction.
         out.seeksIndex = criterion.join() == Criterion::Join::And ? leftSeeks || out.seeksIndex
                                                                  : leftSeeks && out.seeksIndex;
+        // A conjunction is met only where either side is; a disjunction also elsewhere.
+        if (criterion.join() == Criterion::Join::Or) {
+            out.substringKeys.clear();
+        } else if (!leftKeys.isEmpty()) {
+            out.substringKeys = leftKeys;
+            out.substringValue = leftValue;
+        }
+        out.substringKeysMatch = false;
         return true;
     }
 
@@ -36,6 +47,8 @@ bool compileInto(const Criterion &criterion, const TableInfo &table, const SqlDi
     const QString column = SqlDialect::quoteIdentifier(field.name);
 
     out.seeksIndex = false;
+    out.substringKeys.clear();
+    out.substringKeysMatch = false;
     const QString folded = table.foldedColumn(index);
     if (criterion.test() != Criterion::Test::Exactly && !folded.isEmpty()) {
         // The folded copy compares as the store's functions do, without folding
@@ -46,6 +59,11 @@ bool compileInto(const Criterion &criterion, const TableInfo &table, const SqlDi
         case Criterion::Test::Contains:
             out.condition += dialect.holdsText(folded);
             out.values << part;
+            if (table.substringIndexed.value(index) && !part.isEmpty()) {
+                out.substringKeys = dialect.substringKeys(table.name, field.name, part);
+                out.substringValue = dialect.substringValue(part);
+                out.substringKeysMatch = true;
+            }
             break;
         case Criterion::Test::Equals:
             out.condition += folded + QStringLiteral(" = ?");

@@ -102,9 +102,23 @@ bool validTable(const TableDef &table, QString *error)
 QString createFoldedIndex(const TableDef &table, const QString &field)
 {
     return QStringLiteral("CREATE INDEX IF NOT EXISTS ")
-        + SqlDialect::quoteIdentifier(QStringLiteral("%1_by_folded_%2").arg(table.name, field)) + QStringLiteral(" ON ")
+        + SqlDialect::quoteIdentifier(Schema::foldedIndex(table.name, field)) + QStringLiteral(" ON ")
         + SqlDialect::quoteIdentifier(table.name) + QStringLiteral(" (")
         + SqlDialect::quoteIdentifier(Schema::foldedColumn(field)) + QLatin1Char(')');
+}
+
+// The substring index of one folded copy, inside the caller's transaction;
+// the mark in the store's properties tells every connection it is there.
+bool createSubstringIndex(StoreConnection &connection, const QString &table, const QString &field, QString *error)
+{
+    for (const QString &sql : connection.dialect().createSubstringIndex(table, field)) {
+        if (!connection.execute(sql, {}, error))
+            return false;
+    }
+    return connection.execute(QStringLiteral("INSERT INTO ") + StoreConnection::propertiesTable()
+                                  + QStringLiteral(" (key, value) VALUES (?, '1')"
+                                                   " ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
+                              {StoreConnection::substringIndexKey(table, field)}, error);
 }
 
 } // namespace
@@ -157,7 +171,7 @@ bool createTable(StoreConnection &connection, const TableDef &table, QString *er
             return false;
     }
     for (const QString &field : table.foldedFields) {
-        if (!connection.execute(createFoldedIndex(table, field), {}, error))
+        if (!connection.execute(createFoldedIndex(table, field), {}, error) || !createSubstringIndex(connection, table.name, field, error))
             return false;
     }
     const QString insertField = QStringLiteral("INSERT INTO ") + StoreConnection::fieldsTable()
@@ -305,16 +319,32 @@ void bringFoldedCopiesUpToDate(StoreConnection &connection)
             work << QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + copy + QStringLiteral(" = ")
                     + QLatin1String(SqliteFunctions::foldName) + QLatin1Char('(') + source + QLatin1Char(')') + unfilled;
         }
-        if (work.isEmpty())
-            continue;
-        bool done = connection.beginWrite(&error);
-        for (const QString &sql : std::as_const(work))
-            done = done && connection.execute(sql, {}, &error);
-        done = done && connection.execute(QStringLiteral("COMMIT"), {}, &error);
-        if (!done) {
-            QString ignored;
-            connection.execute(QStringLiteral("ROLLBACK"), {}, &ignored);
-            connection.setFoldedCopiesStale(name);
+        if (!work.isEmpty()) {
+            bool done = connection.beginWrite(&error);
+            for (const QString &sql : std::as_const(work))
+                done = done && connection.execute(sql, {}, &error);
+            done = done && connection.execute(QStringLiteral("COMMIT"), {}, &error);
+            if (!done) {
+                QString ignored;
+                connection.execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+                connection.setFoldedCopiesStale(name);
+                connection.forgetTables();
+                continue;
+            }
+        }
+        // A file that cannot be written searches its copies without the index.
+        const QSet<QString> indexed = connection.substringIndexes();
+        for (const QString &field : definition->foldedFields) {
+            if (!columns.contains(field.toCaseFolded()) || indexed.contains(StoreConnection::substringIndexKey(name, field)))
+                continue;
+            bool done = connection.beginWrite(&error)
+                && createSubstringIndex(connection, name, field, &error)
+                && connection.execute(QStringLiteral("COMMIT"), {}, &error);
+            if (!done) {
+                QString ignored;
+                connection.execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+                break;
+            }
         }
         connection.forgetTables();
     }
@@ -556,7 +586,13 @@ int Database::tableCount() const
         return -1;
     bool ok = false;
     const QStringList all = m_connection->allTableNames(&ok);
-    return ok ? int(all.size()) : -1;
+    if (!ok)
+        return -1;
+    // The engine's tables behind the substring indexes are part of an index, not tables of the file.
+    const auto behindIndex = [](const QString &name) {
+        return name.startsWith(QLatin1String("kurandis_substrings_"), Qt::CaseInsensitive);
+    };
+    return int(std::count_if(all.cbegin(), all.cend(), [&](const QString &name) { return !behindIndex(name); }));
 }
 
 bool Database::createTextTable(const QString &name, const QList<FieldDef> &fields)
@@ -828,7 +864,7 @@ bool Database::copyToFile(const QString &temporary, QString *error)
         return false;
     }
     QString ignored;
-    if (!m_connection->execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), {}, error))
+    if (!m_connection->execute(m_connection->dialect().beginRead(), {}, error))
         return false;
     bool copied = target.beginWrite(error);
     copied = copied && TableCreation::createBookkeeping(target, error)
@@ -853,4 +889,19 @@ std::optional<QList<StoreCopy::TableSum>> Database::tableSums()
     if (!result)
         fail(error);
     return result;
+}
+
+bool Database::copyInto(StoreConnection &target, QString *error)
+{
+    if (!isOpen()) {
+        setError(error, QStringLiteral("the database is closed"));
+        return false;
+    }
+    m_connection->settleAppend();
+    if (!m_connection->execute(m_connection->dialect().beginRead(), {}, error))
+        return false;
+    const bool copied = StoreCopy::copyContents(*m_connection, target, error);
+    QString ignored;
+    m_connection->execute(QStringLiteral("COMMIT"), {}, &ignored);
+    return copied;
 }

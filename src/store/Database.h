@@ -108,6 +108,11 @@ public:
     // first, so a failure leaves the target as it was.
     bool copyTo(const QString &targetPath);
 
+    // Copies this database into the connection `target` (another engine's,
+    // inside its write transaction, holding the store's two tables only).
+    // Internal to the store.
+    bool copyInto(StoreConnection &target, QString *error);
+
     // The row count and a checksum of every table of the program, read in key
     // order: equal sums are equal contents, whichever engine holds them.
     std::optional<QList<StoreCopy::TableSum>> tableSums();

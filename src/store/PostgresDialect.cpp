@@ -249,3 +249,39 @@ QList<std::pair<QString, QVariantList>> PostgresDialect::setCounterMark(const QS
                             " SET value = greatest(s.value::bigint, EXCLUDED.value::bigint)::text"),
              {counterMarkKey(table), QString::number(mark)}}};
 }
+
+// The substring index is a trigram index (pg_trgm) over the folded copy; a
+// LIKE on the copy, which is compared code point by code point, reads it.
+QStringList PostgresDialect::createSubstringIndex(const QString &table, const QString &field) const
+{
+    return {
+        QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public"),
+        QStringLiteral("CREATE INDEX ") + quoteIdentifier(Schema::substringIndex(table, field)) + QStringLiteral(" ON ")
+            + quoteIdentifier(table) + QStringLiteral(" USING gin (") + quoteIdentifier(Schema::foldedColumn(field))
+            + QStringLiteral(" public.gin_trgm_ops)"),
+    };
+}
+
+QString PostgresDialect::substringKeys(const QString &table, const QString &field, const QString &) const
+{
+    QString key;
+    if (const TableDef *definition = Schema::anyTable(table)) {
+        key = definition->keyField;
+        for (const FieldDef &each : definition->fields) {
+            if (each.kind == FieldKind::Counter)
+                key = each.name;
+        }
+    }
+    return QStringLiteral("SELECT ") + rowKeyOf(key.isEmpty() ? QString() : quoteIdentifier(key))
+        + QStringLiteral(" AS kurandis_key FROM ") + quoteIdentifier(table) + QStringLiteral(" WHERE ")
+        + quoteIdentifier(Schema::foldedColumn(field)) + QStringLiteral(" LIKE ?");
+}
+
+QVariant PostgresDialect::substringValue(const QString &foldedPart) const
+{
+    QString pattern = foldedPart;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    pattern.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + pattern + QLatin1Char('%');
+}

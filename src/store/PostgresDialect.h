@@ -22,6 +22,9 @@ public:
     explicit PostgresDialect(const QString &schema) : m_schema(schema) {}
 
     QString schema() const { return m_schema; }
+    // Moves to another schema of the same database (a setup making several at
+    // once, in one transaction); the session's search path is set by the caller.
+    void useSchema(const QString &schema) { m_schema = schema; }
     // The advisory lock of the schema: one number for every program.
     qint64 writeLockKey() const;
     // The options every connection is opened with: a bounded wait for the
@@ -41,6 +44,7 @@ public:
     bool checksIndexesAtOpen() const override { return false; }
     bool insertReturnsKey() const override { return true; }
     QStringList beginWrite() const override;
+    QString beginRead() const override { return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
     QString lockingRead() const override { return QStringLiteral(" FOR UPDATE"); }
     QString lockWait(bool wait) const override;
     StoreFailure failureOf(const QSqlError &error) const override;
@@ -50,6 +54,9 @@ public:
     {
         return QStringLiteral("strpos(") + quotedColumn + QStringLiteral(", ?) > 0");
     }
+    QStringList createSubstringIndex(const QString &table, const QString &field) const override;
+    QString substringKeys(const QString &table, const QString &field, const QString &foldedPart) const override;
+    QVariant substringValue(const QString &foldedPart) const override;
     QString inKeyOrder(const QString &quotedTable) const override { return quotedTable; }
     QString orderByText(const QString &quotedColumn) const override;
     QString tableNamesQuery() const override;

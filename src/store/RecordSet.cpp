@@ -758,15 +758,13 @@ bool RecordSet::findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *fo
     QString error;
     *found = 0;
 
-    // The first column of the one row `sql` gives; `values` are bound after the condition's own.
-    const auto first = [&](const QString &sql, const QVariantList &values, QVariantList *row, int columns = 1) {
+    // The first `columns` of the one row `sql` gives for `values`.
+    const auto firstRow = [&](const QString &sql, const QVariantList &values, QVariantList *row, int columns = 1) {
         const auto query = m_connection->prepared(sql, &error);
         if (!query)
             return fail(error);
         StatementUse use(*query);
         int i = 0;
-        for (const QVariant &value : wanted.values)
-            query->bindValue(i++, value);
         for (const QVariant &value : values)
             query->bindValue(i++, value);
         if (!query->exec())
@@ -780,10 +778,37 @@ bool RecordSet::findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *fo
             return failQuery(*query);
         return true;
     };
+    // The same, `values` bound after the condition's own.
+    const auto first = [&](const QString &sql, const QVariantList &values, QVariantList *row, int columns = 1) {
+        return firstRow(sql, wanted.values + values, row, columns);
+    };
     const QString inKeyOrder = QStringLiteral("SELECT ") + rowKey + QStringLiteral(" FROM ")
         + dialect.inKeyOrder(m_table->quotedName) + where + QStringLiteral(" >= ? AND ") + rowKey
         + QStringLiteral(" < ? ORDER BY ") + rowKey + QStringLiteral(" LIMIT 1");
     QVariantList row;
+
+    if (!wanted.substringKeys.isEmpty()) {
+        // A common part matches close by; anything else is read off the
+        // substring index from where the search starts, whatever lies between.
+        if (!first(inKeyOrder, {fromKey, fromKey + CloseBy}, &row))
+            return false;
+        if (!row.isEmpty()) {
+            *found = row.value(0).toLongLong();
+            return true;
+        }
+        QString sql = QStringLiteral("SELECT kurandis_key FROM (") + wanted.substringKeys
+            + QStringLiteral(") AS found WHERE kurandis_key >= ?");
+        QVariantList values = {wanted.substringValue, fromKey + CloseBy};
+        if (!wanted.substringKeysMatch) {
+            sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + m_table->quotedName + QStringLiteral(" WHERE ") + rowKey
+                + QStringLiteral(" = kurandis_key AND (") + wanted.condition + QStringLiteral("))");
+            values += wanted.values;
+        }
+        if (!firstRow(sql + QStringLiteral(" ORDER BY kurandis_key LIMIT 1"), values, &row))
+            return false;
+        *found = row.value(0).toLongLong();
+        return true;
+    }
 
     if (!wanted.seeksIndex) {
         if (!first(QStringLiteral("SELECT ") + rowKey + QStringLiteral(" FROM ") + m_table->quotedName + where

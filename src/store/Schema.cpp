@@ -75,8 +75,11 @@ TableDef patients()
         memo(QStringLiteral("PowodZg")),
         memo(QStringLiteral("PowodZg1")),
     };
-    // The name lookup seeks by surname and by first name as they are typed.
-    t.foldedFields = {QStringLiteral("Nazwisko"), QStringLiteral("Imie")};
+    // The name lookup seeks by surname and by first name as they are typed;
+    // the card's searches look for a part of these fields.
+    t.foldedFields = {QStringLiteral("Nazwisko"), QStringLiteral("Imie"), QStringLiteral("NrKart"),
+                      QStringLiteral("NrUbezp"), QStringLiteral("Adres"), QStringLiteral("Miasto"),
+                      QStringLiteral("rozp"), QStringLiteral("choroby")};
     t.keysArePositions = true;
     return t;
 }
@@ -261,6 +264,16 @@ QString foldedColumn(const QString &field)
 bool isFoldedColumn(const QString &column)
 {
     return column.startsWith(QLatin1String("kurandis_folded_"), Qt::CaseInsensitive);
+}
+
+QString foldedIndex(const QString &table, const QString &field)
+{
+    return QStringLiteral("%1_by_folded_%2").arg(table, field);
+}
+
+QString substringIndex(const QString &table, const QString &field)
+{
+    return QStringLiteral("kurandis_substrings_%1_%2").arg(table, field);
 }
 
 QList<FieldDef> phraseTableFields()

@@ -27,8 +27,9 @@ struct TableDef
     QList<FieldDef> fields;          // in table order
     QStringList indexedFields;       // fields read by value, each with an index of its own
     QString keyField;                // a whole-number field whose values are the record keys; empty when none
-    // Text fields searched by their beginning: each has a folded copy (letter
-    // case removed) with an index of its own, written with the record.
+    // Text fields the windows search: each has a folded copy (letter case
+    // removed) written with the record, an index of its own for searches by
+    // the beginning, and a substring index for searches by any part.
     QStringList foldedFields;
     // The key rule: keys are counters that are never reused and no record is
     // removed, so the record with key k stands at position k - 1. Record sets
@@ -65,6 +66,10 @@ const TableDef *anyTable(const QString &tableName);
 // The column holding the folded copy of `field` (see TableDef::foldedFields).
 QString foldedColumn(const QString &field);
 bool isFoldedColumn(const QString &column);
+// The index of the folded copy of `field` in `table`, ordered by the folded text.
+QString foldedIndex(const QString &table, const QString &field);
+// The name under which the engine keeps the substring index of that folded copy.
+QString substringIndex(const QString &table, const QString &field);
 
 // The two text fields of a phrase table: "Id" (5) and "Haslo" (255).
 QList<FieldDef> phraseTableFields();

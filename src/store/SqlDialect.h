@@ -64,6 +64,8 @@ public:
     // database until it ends; every connection to the database takes the
     // same right, so writers take turns as on one file.
     virtual QStringList beginWrite() const = 0;
+    // Starts a transaction that reads one consistent state of the whole database.
+    virtual QString beginRead() const = 0;
     // Appended to a SELECT of one row read in order to write it: keeps the row
     // from other writers until the transaction ends.
     virtual QString lockingRead() const { return {}; }
@@ -79,6 +81,21 @@ public:
     // SQL, with one placeholder, true when the text in `quotedColumn` holds the
     // bound text anywhere, letter case counting (the folded copies compare so).
     virtual QString holdsText(const QString &quotedColumn) const = 0;
+    // --- the substring index: a search for a part of a field with a folded
+    // copy (TableDef::foldedFields) costs what it finds, not what the table holds.
+    //
+    // Statements that give the folded copy of `field` in `table` its substring
+    // index and keep it right through every write of the copy, within the
+    // writing transaction, whoever writes; they fill it from the records
+    // there are. Run once inside a write, after the copy is filled.
+    virtual QStringList createSubstringIndex(const QString &table, const QString &field) const = 0;
+    // A query with one placeholder, bound to substringValue(part), giving in
+    // one column "kurandis_key" the row keys of exactly the records of `table` whose
+    // folded copy of `field` holds `foldedPart` (already folded, not empty).
+    // The store adds "kurandis_key >= ?", ORDER BY and LIMIT 1 around it.
+    virtual QString substringKeys(const QString &table, const QString &field, const QString &foldedPart) const = 0;
+    virtual QVariant substringValue(const QString &foldedPart) const = 0;
+
     // The table read in key order, passing over its indexes: for a search that
     // is likely to match soon after where it starts.
     virtual QString inKeyOrder(const QString &quotedTable) const = 0;

@@ -99,6 +99,63 @@ QVariant SqliteDialect::textTestValue(Criterion::Test, const QString &text) cons
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
+// The substring index is an FTS5 table of trigrams over the folded copy, with
+// the table itself as its content, one per copy (a shared one would make a
+// part of one field walk every record holding it in another). A trigram index
+// answers parts of three letters or more; a shorter part is looked for in the
+// folded copy's own index, a quarter of the table's size.
+namespace {
+constexpr int TrigramLength = 3;
+}
+
+QStringList SqliteDialect::createSubstringIndex(const QString &table, const QString &field) const
+{
+    const QString index = quoteIdentifier(Schema::substringIndex(table, field));
+    const QString column = quoteIdentifier(Schema::foldedColumn(field));
+    const QString quotedTable = quoteIdentifier(table);
+    const QString trigger = Schema::substringIndex(table, field) + QStringLiteral("_after_");
+    const QString add = QStringLiteral("INSERT INTO ") + index + QStringLiteral(" (rowid, ") + column
+        + QStringLiteral(") VALUES (new.rowid, new.") + column + QStringLiteral("); ");
+    const QString remove = QStringLiteral("INSERT INTO ") + index + QStringLiteral(" (") + index + QStringLiteral(", rowid, ")
+        + column + QStringLiteral(") VALUES ('delete', old.rowid, old.") + column + QStringLiteral("); ");
+    // Letter case is folded already, by the store's own rule.
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE ") + index + QStringLiteral(" USING fts5(") + column
+            + QStringLiteral(", content='") + QString(table).replace(QLatin1Char('\''), QLatin1String("''"))
+            + QStringLiteral("', tokenize='trigram case_sensitive 1')"),
+        QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(trigger + QStringLiteral("insert")) + QStringLiteral(" AFTER INSERT ON ")
+            + quotedTable + QStringLiteral(" BEGIN ") + add + QStringLiteral("END"),
+        QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(trigger + QStringLiteral("delete")) + QStringLiteral(" AFTER DELETE ON ")
+            + quotedTable + QStringLiteral(" BEGIN ") + remove + QStringLiteral("END"),
+        QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(trigger + QStringLiteral("update")) + QStringLiteral(" AFTER UPDATE OF ")
+            + column + QStringLiteral(" ON ") + quotedTable + QStringLiteral(" BEGIN ") + remove + add + QStringLiteral("END"),
+        QStringLiteral("INSERT INTO ") + index + QStringLiteral(" (") + index + QStringLiteral(") VALUES ('rebuild')"),
+        // One segment: a lookup then reads one b-tree per trigram.
+        QStringLiteral("INSERT INTO ") + index + QStringLiteral(" (") + index + QStringLiteral(") VALUES ('optimize')"),
+    };
+}
+
+QString SqliteDialect::substringKeys(const QString &table, const QString &field, const QString &foldedPart) const
+{
+    const QString column = quoteIdentifier(Schema::foldedColumn(field));
+    if (foldedPart.toStdU32String().size() < TrigramLength) {
+        return QStringLiteral("SELECT rowid AS kurandis_key FROM ") + quoteIdentifier(table) + QStringLiteral(" INDEXED BY ")
+            + quoteIdentifier(Schema::foldedIndex(table, field)) + QStringLiteral(" WHERE ") + holdsText(column);
+    }
+    const QString index = quoteIdentifier(Schema::substringIndex(table, field));
+    return QStringLiteral("SELECT rowid AS kurandis_key FROM ") + index + QStringLiteral(" WHERE ") + index + QStringLiteral(" MATCH ?");
+}
+
+QVariant SqliteDialect::substringValue(const QString &foldedPart) const
+{
+    if (foldedPart.toStdU32String().size() < TrigramLength)
+        return foldedPart;
+    // One phrase: the trigrams of the part one after another, which is the part itself.
+    QString phrase = foldedPart;
+    phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + phrase + QLatin1Char('"');
+}
+
 QString SqliteDialect::orderByText(const QString &quotedColumn) const
 {
     return quotedColumn + QStringLiteral(" COLLATE ") + QLatin1String(SqliteFunctions::polishCollation);

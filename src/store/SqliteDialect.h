@@ -23,6 +23,7 @@ public:
     QString columnDefinition(const FieldDef &field, bool isKey) const override;
     QString insertEmptyRow(const TableInfo &table) const override;
     QStringList beginWrite() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
+    QString beginRead() const override { return QStringLiteral("BEGIN"); }
     QString lockWait(bool wait) const override;
     StoreFailure failureOf(const QSqlError &error) const override;
     QString textTest(Criterion::Test test, const QString &quotedColumn) const override;
@@ -31,6 +32,9 @@ public:
     {
         return QStringLiteral("instr(") + quotedColumn + QStringLiteral(", ?) > 0");
     }
+    QStringList createSubstringIndex(const QString &table, const QString &field) const override;
+    QString substringKeys(const QString &table, const QString &field, const QString &foldedPart) const override;
+    QVariant substringValue(const QString &foldedPart) const override;
     QString inKeyOrder(const QString &quotedTable) const override { return quotedTable + QStringLiteral(" NOT INDEXED"); }
     QString orderByText(const QString &quotedColumn) const override;
     QString tableNamesQuery() const override;

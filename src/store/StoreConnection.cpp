@@ -31,8 +31,31 @@ FieldDef guessedField(const QString &name, const QString &declaredType, bool isK
 
 bool StoreConnection::isBookkeepingTable(const QString &name)
 {
-    return name.compare(propertiesTable(), Qt::CaseInsensitive) == 0
-        || name.compare(fieldsTable(), Qt::CaseInsensitive) == 0;
+    return name.startsWith(QLatin1String("kurandis_"), Qt::CaseInsensitive);
+}
+
+QString StoreConnection::substringIndexKey(const QString &table, const QString &field)
+{
+    return QStringLiteral("substring index ") + table.toCaseFolded() + QLatin1Char('.') + field.toCaseFolded();
+}
+
+QSet<QString> StoreConnection::substringIndexes()
+{
+    QSet<QString> keys;
+    QString error;
+    const auto query = prepared(QStringLiteral("SELECT key FROM ") + propertiesTable(), &error);
+    if (!query)
+        return keys;
+    StatementUse use(*query);
+    if (!query->exec())
+        return keys;
+    const QString prefix = substringIndexKey(QString(), QString()).chopped(1);
+    while (query->next()) {
+        const QString key = query->value(0).toString();
+        if (key.startsWith(prefix))
+            keys.insert(key);
+    }
+    return keys;
 }
 
 QString StoreConnection::kindName(FieldKind kind)
@@ -320,6 +343,7 @@ std::shared_ptr<const TableInfo> StoreConnection::table(const QString &name, QSt
             foldedCopies.insert(column.name.mid(Schema::foldedColumn(QString()).size()).toCaseFolded(), column.name);
     }
     const bool foldedUsable = !m_staleFolded.contains(folded);
+    const QSet<QString> substringIndexed = foldedUsable ? substringIndexes() : QSet<QString>();
     for (const Column &column : columns) {
         if (Schema::isFoldedColumn(column.name))
             continue;
@@ -334,6 +358,7 @@ std::shared_ptr<const TableInfo> StoreConnection::table(const QString &name, QSt
         info->fields << field;
         const QString copy = foldedUsable ? foldedCopies.value(column.name.toCaseFolded()) : QString();
         info->foldedColumns << (copy.isEmpty() ? QString() : SqlDialect::quoteIdentifier(copy));
+        info->substringIndexed << (!copy.isEmpty() && substringIndexed.contains(substringIndexKey(actual, column.name)));
     }
     const TableDef *definition = Schema::anyTable(actual);
     info->keysArePositions = definition && definition->keysArePositions && info->keyField >= 0

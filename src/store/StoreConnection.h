@@ -22,7 +22,10 @@ public:
     // The store's own tables, in every database file it makes.
     static QString propertiesTable() { return QStringLiteral("kurandis_store"); }
     static QString fieldsTable() { return QStringLiteral("kurandis_fields"); }
+    // The store's own tables and the engine's tables behind its indexes: every name beginning "kurandis_".
     static bool isBookkeepingTable(const QString &name);
+    // The key in the properties table saying that the substring index of a folded copy is there.
+    static QString substringIndexKey(const QString &table, const QString &field);
     // A field kind as the fields table spells it, and back.
     static QString kindName(FieldKind kind);
     static std::optional<FieldKind> kindFromName(const QString &name);
@@ -68,6 +71,8 @@ public:
     // nullptr when there is none.
     std::shared_ptr<const TableInfo> table(const QString &name, QString *error);
     void forgetTables() { m_tables.clear(); }
+    // The substringIndexKey()s the properties table holds.
+    QSet<QString> substringIndexes();
     // Folded copies that could not be brought up to date when the file was
     // opened (a read-only file): searches of that table compare the fields.
     void setFoldedCopiesStale(const QString &table) { m_staleFolded.insert(table.toCaseFolded()); }

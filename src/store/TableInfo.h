@@ -20,6 +20,8 @@ struct TableInfo
     // By field: the quoted column with the field's folded copy, kept up to date
     // by the store; empty for a field without one.
     QStringList foldedColumns;
+    // By field: the folded copy has its substring index (SqlDialect::substringKeys).
+    QList<bool> substringIndexed;
     // The table keeps the key rule (TableDef::keysArePositions) on its key field.
     bool keysArePositions = false;
 

@@ -67,7 +67,7 @@ QString numbered(const char *field, int line)
 } // namespace
 
 BillTab::BillTab(Program &program, BoundForm &form, QWidget *parent)
-    : QWidget(parent), m_program(program), m_form(form)
+    : VisitTab(parent), m_program(program), m_form(form)
 {
     setObjectName(QStringLiteral("Rachunek"));
     // Every box and caption of the bill takes this font unless it sets its own.
@@ -321,10 +321,15 @@ bool BillTab::eventFilter(QObject *watched, QEvent *event)
         if (watched == boxes.price && event->type() == QEvent::FocusOut)
             priceLeft(line);
     }
-    return QWidget::eventFilter(watched, event);
+    return VisitTab::eventFilter(watched, event);
 }
 
-void BillTab::tabShown(const QString &visitDate)
+void BillTab::tabShown(Showing)
+{
+    defaultDates(m_generalDate);
+}
+
+void BillTab::defaultDates(const QString &visitDate)
 {
     if (!m_form.mayEdit())
         return;
@@ -364,9 +369,10 @@ bool BillTab::isVatInvoice() const
     return m_vatInvoice->isChecked();
 }
 
-void BillTab::setPriceListEnabled(bool enabled)
+void BillTab::visitShown(const ShownVisit &visit)
 {
-    m_priceListButton->setEnabled(enabled);
+    VisitTab::visitShown(visit);
+    m_priceListButton->setEnabled(!visit.reader);
 }
 
 void BillTab::openPriceList(int line)
@@ -375,7 +381,7 @@ void BillTab::openPriceList(int line)
         DictionaryOpeners::openPriceList(m_program, line);
 }
 
-void BillTab::startAsSimpleBill()
+void BillTab::windowLoaded()
 {
     m_simpleBill->setChecked(true);
 }

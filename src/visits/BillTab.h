@@ -1,10 +1,10 @@
 #pragma once
 
 #include "visits/VisitPrintouts.h"
+#include "visits/VisitTab.h"
 
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 class BoundForm;
 class Program;
@@ -34,17 +34,26 @@ struct BillBuyer {
 // totals, and then saves them together with the change; showing a record
 // recomputes them on the stored values without saving. F2 in a service box,
 // or the picture beside line 1, opens the price list for that line.
-class BillTab : public QWidget
+class BillTab : public VisitTab
 {
     Q_OBJECT
 
 public:
     BillTab(Program &program, BoundForm &form, QWidget *parent = nullptr);
 
-    // The tab is selected: a visit date or an issue date that is not a valid
-    // date becomes `visitDate` (the visit's "Data:") or today, and the record
-    // is saved. Nothing changes at the read-only level.
-    void tabShown(const QString &visitDate);
+    // Each loading of the window starts with "Rachunek uproszczony" ticked.
+    void windowLoaded() override;
+    // The price list (its picture and F2) is offered only where its entry can be taken.
+    void visitShown(const ShownVisit &visit) override;
+    // Defaults the bill dates to the visit's "Data:" (see defaultDates()).
+    void tabShown(Showing showing) override;
+
+    // A visit date or an issue date that is not a valid date becomes
+    // `visitDate` (the visit's "Data:") or today, and the record is saved.
+    // Nothing changes at the read-only level.
+    void defaultDates(const QString &visitDate);
+    // The visit's "Data:" as the tab "Ogólne" shows it now.
+    void setVisitDate(const QString &date) { m_generalDate = date; }
 
     // Fills the buyer boxes; the printout names the patient by these first
     // name and surname, whatever is typed into their boxes afterwards.
@@ -52,10 +61,6 @@ public:
     BillBuyer buyer() const;
 
     bool isVatInvoice() const;
-    // The price list (its picture and F2) is offered only where its entry can be taken.
-    void setPriceListEnabled(bool enabled);
-    // Each loading of the window starts with "Rachunek uproszczony" ticked.
-    void startAsSimpleBill();
     // The bill as the tab shows it, for the printout.
     BillPrintout printout() const;
     // The print button.
@@ -103,4 +108,5 @@ private:
     QToolButton *m_priceListButton = nullptr;
     QToolButton *m_printButton = nullptr;
     VisitPatient m_patient;
+    QString m_generalDate;
 };

@@ -1,12 +1,29 @@
+// The tabs "Wywiad", "Badanie fizyk." and "Badania dod.": each text of a visit
+// in its own file, begun from a template; the "&Szablon" commands; fields
+// whose phrases come from the tab's phrase database.
 #include "visits/ExaminationTab.h"
 
+#include "app/Dialogs.h"
+#include "app/Program.h"
+#include "dictionaries/DictionaryOpeners.h"
+#include "dictionaries/DictionaryTargets.h"
+#include "richtext/FieldMark.h"
 #include "richtext/RichTextEdit.h"
+#include "store/Database.h"
+#include "store/Schema.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,9 +42,24 @@ QString editorName(ExaminationFiles::Text text)
     return {};
 }
 
+// Every field number the document carries.
+QSet<int> fieldNumbers(const QTextDocument &document)
+{
+    QSet<int> numbers;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const int number = FieldMark::number(it.fragment().charFormat());
+            if (number > 0)
+                numbers.insert(number);
+        }
+    }
+    return numbers;
+}
+
 } // namespace
 
-ExaminationTab::ExaminationTab(ExaminationFiles::Text text, QWidget *parent) : QWidget(parent), m_text(text)
+ExaminationTab::ExaminationTab(Program &program, ExaminationFiles::Text text, QWidget *parent)
+    : VisitTab(parent), m_program(program), m_text(text)
 {
     m_editor = new RichTextEdit(this);
     m_editor->setObjectName(editorName(text));
@@ -47,6 +79,7 @@ ExaminationTab::ExaminationTab(ExaminationFiles::Text text, QWidget *parent) : Q
         top->addSpacing(8);
         top->addWidget(new QLabel(QStringLiteral("Badanie:"), this));
         top->addWidget(m_chooser);
+        connect(m_chooser, &QComboBox::currentIndexChanged, this, &ExaminationTab::examinationChosen);
     }
     top->addStretch(1);
 
@@ -54,6 +87,17 @@ ExaminationTab::ExaminationTab(ExaminationFiles::Text text, QWidget *parent) : Q
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(top);
     layout->addWidget(m_editor, 1);
+
+    m_editor->installEventFilter(this);
+    connect(m_editor, &RichTextEdit::changed, this, &ExaminationTab::textChanged);
+    connect(m_editor, &RichTextEdit::fieldActivated, this, &ExaminationTab::fieldActivated);
+    connect(m_editor, &RichTextEdit::rightButtonPressed, this, [this](QPoint position) {
+        emit templateMenuRequested(m_editor->mapToGlobal(position), m_editor->textCursor().hasSelection());
+    });
+    connect(m_printButton, &QToolButton::clicked, this, &ExaminationTab::print);
+    m_program.window<DictionaryTargets>().registerTarget(
+        ExaminationFiles::dictionaryTarget(text), [this](const DictionaryEntry &entry) { insertPhrase(entry.haslo); },
+        DictionaryTargets::Writes::Text, {}, this);
 }
 
 QString ExaminationTab::chosenExamination() const
@@ -61,36 +105,257 @@ QString ExaminationTab::chosenExamination() const
     return m_chooser ? m_chooser->currentText() : QString();
 }
 
-bool ExaminationTab::load(const QString &appDir, int visitId, const QString &examination)
+void ExaminationTab::windowLoaded()
 {
-    m_shownVisit = visitId;
+    if (m_chooser)
+        m_chooser->setCurrentIndex(0);
+}
+
+void ExaminationTab::visitShown(const ShownVisit &visit)
+{
+    VisitTab::visitShown(visit);
+    lockText();
+}
+
+void ExaminationTab::tabShown(Showing showing)
+{
+    // A text that could not be saved stays on screen rather than be replaced.
+    if (m_pending && !savePending())
+        return;
+    if (showing == Showing::TabChange && m_chooser) {
+        const QSignalBlocker quiet(m_chooser);
+        m_chooser->setCurrentIndex(0);
+    }
+    showText();
+}
+
+bool ExaminationTab::textsWritable() const
+{
+    return !shownVisit().reader && shownVisit().id > 0;
+}
+
+void ExaminationTab::lockText()
+{
+    // An unreadable file is never replaced by a template or by typing.
+    m_editor->setReadOnly(!textsWritable() || m_unreadable);
+}
+
+bool ExaminationTab::load(int visitId, const QString &examination)
+{
+    m_loadedVisit = visitId;
     m_shownExamination = m_text == ExaminationFiles::Text::Additional ? examination : QString();
     m_unreadable = false;
+    m_refusal.clear();
     m_editor->clear();
-    const QString visitFile = shownVisitFile(appDir);
+    const QString visitFile = shownVisitFile();
     if (visitId > 0 && !visitFile.isEmpty() && QFileInfo::exists(visitFile)) {
         m_unreadable = !m_editor->load(visitFile);
+        if (m_editor->loadResult() == RichTextEdit::LoadResult::NotRtf)
+            m_refusal = RichTextEdit::notRtfMessage(visitFile);
         return !m_unreadable;
     }
-    const QString templateFile = ExaminationFiles::templateFile(appDir, m_text, m_shownExamination);
-    if (!templateFile.isEmpty())
-        m_editor->load(templateFile);
+    const QString templateFile = ExaminationFiles::templateFile(m_program.AppDir, m_text, m_shownExamination);
+    if (!templateFile.isEmpty() && !m_editor->load(templateFile)
+        && m_editor->loadResult() == RichTextEdit::LoadResult::NotRtf)
+        m_refusal = RichTextEdit::notRtfMessage(templateFile);
     return true;
 }
 
-QString ExaminationTab::shownVisitFile(const QString &appDir) const
+QString ExaminationTab::shownVisitFile() const
 {
-    return ExaminationFiles::visitFile(appDir, m_text, m_shownVisit, m_shownExamination);
+    return ExaminationFiles::visitFile(m_program.AppDir, m_text, m_loadedVisit, m_shownExamination);
 }
 
-bool ExaminationTab::saveToVisit(const QString &appDir)
+void ExaminationTab::showText()
 {
-    const QString file = shownVisitFile(appDir);
-    return m_shownVisit > 0 && !m_unreadable && !file.isEmpty() && m_editor->save(file);
+    const bool read = load(shownVisit().id, chosenExamination());
+    lockText();
+    if (!m_refusal.isEmpty())
+        m_program.dialogs().message(m_refusal);
+    else if (!read)
+        m_program.dialogs().message(QStringLiteral("Nie można odczytać tekstu badania: ")
+                                    + QDir::toNativeSeparators(shownVisitFile()));
 }
 
-bool ExaminationTab::saveAsTemplate(const QString &appDir)
+void ExaminationTab::examinationChosen()
 {
-    const QString file = ExaminationFiles::templateFile(appDir, m_text, m_shownExamination);
-    return !file.isEmpty() && m_editor->save(file);
+    if (m_pending && !savePending()) {
+        // The unsaved text keeps its examination in the chooser.
+        const QSignalBlocker quiet(m_chooser);
+        m_chooser->setCurrentIndex(m_chooser->findText(m_shownExamination));
+        return;
+    }
+    showText();
+}
+
+void ExaminationTab::textChanged()
+{
+    if (m_editor->isReadOnly())
+        return;
+    if (!m_pending)
+        emit pendingStarted();
+    m_pending = true;
+}
+
+bool ExaminationTab::savePending()
+{
+    if (!m_pending || shownVisit().reader)
+        return true;
+    if (m_saving)
+        return false;
+    m_saving = true;
+    const QString file = shownVisitFile();
+    const bool saved = m_loadedVisit > 0 && !m_unreadable && !file.isEmpty() && m_editor->save(file);
+    if (saved)
+        m_pending = false;
+    else
+        m_program.dialogs().message(QStringLiteral("Nie udało się zapisać tekstu badania"));
+    m_saving = false;
+    return saved;
+}
+
+bool ExaminationTab::holdsContent() const
+{
+    const int id = shownVisit().id;
+    QStringList files;
+    if (m_text == ExaminationFiles::Text::Additional) {
+        for (const QString &examination : ExaminationFiles::additionalExaminations())
+            files << ExaminationFiles::visitFile(m_program.AppDir, m_text, id, examination);
+    } else {
+        files << ExaminationFiles::visitFile(m_program.AppDir, m_text, id);
+    }
+    return std::any_of(files.begin(), files.end(), [](const QString &file) { return QFileInfo::exists(file); });
+}
+
+bool ExaminationTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor && event->type() == QEvent::FocusOut && m_pending)
+        savePending();
+    return VisitTab::eventFilter(watched, event);
+}
+
+void ExaminationTab::templateCommand(TemplateCommand command)
+{
+    if (m_editor->isReadOnly())
+        return;
+    switch (command) {
+    case TemplateCommand::Save:
+        saveTemplate();
+        break;
+    case TemplateCommand::Clear:
+        clearText();
+        break;
+    case TemplateCommand::CreateField:
+        createField();
+        break;
+    case TemplateCommand::RemoveField:
+        removeField();
+        break;
+    }
+}
+
+void ExaminationTab::saveTemplate()
+{
+    const QString file = ExaminationFiles::templateFile(m_program.AppDir, m_text, m_shownExamination);
+    if (file.isEmpty() || !m_editor->save(file))
+        m_program.dialogs().message(QStringLiteral("Nie udało się zapisać szablonu"));
+}
+
+void ExaminationTab::clearText()
+{
+    m_editor->clear();
+    m_pending = false;
+}
+
+void ExaminationTab::createField()
+{
+    if (!m_editor->textCursor().hasSelection()) {
+        m_program.dialogs().message(QStringLiteral("Brak zdefiniowanego pola!") + QLatin1Char('\r')
+                                    + QStringLiteral("Proszę zaznaczyć pole i spróbować jeszcze raz"));
+        return;
+    }
+    const QString database = ExaminationFiles::phraseDatabase(m_text);
+    std::unique_ptr<Database> phrases = m_program.openDatabase(database);
+    if (!phrases) {
+        m_program.dialogs().message(QStringLiteral("Nie można otworzyć bazy ") + database);
+        return;
+    }
+    // A number that names a table already, or a field of this text, is never
+    // given again: its phrases belong to that other field.
+    const QSet<int> used = fieldNumbers(*m_editor->document());
+    const int number = ExaminationFiles::nextFieldNumber(phrases->tableCount(), [&](int candidate) {
+        return used.contains(candidate) || phrases->hasTable(QString::number(candidate));
+    });
+    if (!phrases->createTextTable(QString::number(number), Schema::phraseTableFields())) {
+        m_program.dialogs().message(QStringLiteral("Nie udało się utworzyć pomocy"));
+        return;
+    }
+    m_editor->setFieldMark(number);
+    if (m_program.dialogs().confirm(QStringLiteral("Czy zapisać szablon?"), Dialogs::programTitle()))
+        saveTemplate();
+}
+
+void ExaminationTab::removeField()
+{
+    if (!m_editor->textCursor().hasSelection())
+        return;
+    m_editor->setFieldMark(0);
+    if (m_program.dialogs().confirm(QStringLiteral("Czy zapisać szablon?"), Dialogs::programTitle()))
+        saveTemplate();
+}
+
+void ExaminationTab::fieldActivated()
+{
+    const FieldMark::Span field = m_editor->fieldAt();
+    if (field.number <= 0)
+        return;
+    // The phrase goes one character after the field's end.
+    m_program.DictionaryTextPosition = field.start + field.length;
+    m_editor->setSelectionStart(field.start + field.length);
+    DictionaryOpeners::openPhrases(m_program, ExaminationFiles::dictionaryTarget(m_text), field.number);
+}
+
+void ExaminationTab::insertPhrase(const QString &phrase)
+{
+    if (m_editor->isReadOnly())
+        return;
+    QTextDocument *document = m_editor->document();
+    const int fieldEnd = std::clamp(m_program.DictionaryTextPosition, 0, document->characterCount() - 1);
+    QString text = phrase;
+    int position = fieldEnd + 1;
+    // The phrase goes one character (the blank) after the field; a field that
+    // ends its line keeps the phrase on that line instead of the next one.
+    const QChar after = document->characterAt(fieldEnd);
+    if (after == QChar::ParagraphSeparator || after == QChar::LineSeparator) {
+        position = fieldEnd;
+        if (fieldEnd > 0 && !document->characterAt(fieldEnd - 1).isSpace())
+            text.prepend(QLatin1Char(' '));
+    }
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
+    // The phrase is ordinary text, also where it follows the field directly.
+    QTextCharFormat format = cursor.charFormat();
+    if (FieldMark::number(format) > 0)
+        format.merge(FieldMark::formatFor(0));
+    cursor.insertText(text, format);
+    m_editor->setTextCursor(cursor);
+    textChanged();
+}
+
+void ExaminationTab::print()
+{
+    const VisitPatient &patient = shownVisit().patient;
+    const QTextDocument &document = *m_editor->document();
+    const QFont &font = window()->font();
+    switch (m_text) {
+    case ExaminationFiles::Text::Interview:
+        VisitPrintouts::printInterview(m_program, patient, document, font);
+        break;
+    case ExaminationFiles::Text::Physical:
+        VisitPrintouts::printPhysicalExamination(m_program, patient, document, font);
+        break;
+    case ExaminationFiles::Text::Additional:
+        VisitPrintouts::printAdditionalExamination(m_program, patient, m_shownExamination, document, font);
+        break;
+    }
 }

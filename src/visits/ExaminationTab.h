@@ -1,56 +1,81 @@
 #pragma once
 
 #include "visits/ExaminationFiles.h"
+#include "visits/VisitTab.h"
 
-#include <QWidget>
-
+class Program;
 class QComboBox;
 class QToolButton;
 class RichTextEdit;
 
 // One of the visit's examination tabs ("Wywiad", "Badanie fizyk.",
-// "Badania dod."): its rich text, its print button and, for the additional
-// examinations, the chooser of the examination. It remembers which visit's
-// (and examination's) text the control shows, so a save always goes to the
-// file that text came from.
-class ExaminationTab : public QWidget
+// "Badania dod."): its rich text begun from a template, its print button,
+// its fields whose phrases come from the tab's phrase database and, for the
+// additional examinations, the chooser of the examination. It remembers
+// which visit's (and examination's) text the control shows, so a save always
+// goes to the file that text came from.
+class ExaminationTab : public VisitTab
 {
     Q_OBJECT
 
 public:
-    ExaminationTab(ExaminationFiles::Text text, QWidget *parent = nullptr);
+    ExaminationTab(Program &program, ExaminationFiles::Text text, QWidget *parent = nullptr);
 
     ExaminationFiles::Text text() const { return m_text; }
-    RichTextEdit *editor() const { return m_editor; }
-    // The chooser of "Badania dod."; nullptr on the other two tabs.
-    QComboBox *chooser() const { return m_chooser; }
-    QToolButton *printButton() const { return m_printButton; }
     // The examination chosen now; empty on the other two tabs.
     QString chosenExamination() const;
+    QString shownExamination() const { return m_shownExamination; }
+
+    void windowLoaded() override;
+    void visitShown(const ShownVisit &visit) override;
+    // The additional examinations start from the first one on a tab change,
+    // and keep the one chosen when "<" or ">" brings another visit.
+    void tabShown(Showing showing) override;
+    // The text with unsaved changes, into its visit's file. At the level "1"
+    // nothing is saved and the text stays pending.
+    bool savePending() override;
+    bool holdsContent() const override;
+    bool offersTemplates() const override { return true; }
+    void templateCommand(TemplateCommand command) override;
+
+    // The text has changes its file does not have yet.
+    bool textPending() const { return m_pending; }
 
     // Empties the control and shows the visit's file, else the template (a
     // template that is missing too leaves the text empty). False when the
     // visit's file is there but cannot be read: the control stays empty and
-    // saveToVisit() refuses, so the file is never written over.
-    bool load(const QString &appDir, int visitId, const QString &examination);
-    bool isUnreadable() const { return m_unreadable; }
-    // The file of the visit shown, for messages.
-    QString shownVisitFile(const QString &appDir) const;
-    int shownVisit() const { return m_shownVisit; }
-    QString shownExamination() const { return m_shownExamination; }
+    // no save writes over that file.
+    bool load(int visitId, const QString &examination = {});
 
-    // The whole text into the file of the visit (and examination) it was
-    // loaded for, replacing it in one step; false when it cannot be written.
-    bool saveToVisit(const QString &appDir);
-    // The whole text as the template of the tab (of the examination shown).
-    bool saveAsTemplate(const QString &appDir);
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QString shownVisitFile() const;
+    bool textsWritable() const;
+    void lockText();
+    void textChanged();
+    void showText();
+    void examinationChosen();
+    void saveTemplate();
+    void clearText();
+    void createField();
+    void removeField();
+    void fieldActivated();
+    void insertPhrase(const QString &phrase);
+    void print();
+
+    Program &m_program;
     ExaminationFiles::Text m_text;
     RichTextEdit *m_editor;
     QComboBox *m_chooser = nullptr;
     QToolButton *m_printButton;
-    int m_shownVisit = 0;
+    int m_loadedVisit = 0;
     bool m_unreadable = false;
+    bool m_pending = false;
+    // The message box of a failed save takes the focus from the text: no second save then.
+    bool m_saving = false;
+    // The message for a visit\'s file or template that is not RTF; empty when there was none.
+    QString m_refusal;
     QString m_shownExamination;
 };

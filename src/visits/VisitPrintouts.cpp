@@ -17,6 +17,7 @@ constexpr float headerRightEdge = 0.9f;
 constexpr int bodySize = 12;
 constexpr int nameSize = 14;
 constexpr int titleSize = 20;
+constexpr int continuationTop = 1440; // twips, the same top margin for every examination text
 
 int twips(double value)
 {
@@ -127,7 +128,7 @@ void drawDrugs(PrintLayout &layout, const VisitPatient &patient, const QString &
 }
 
 void drawExamination(PrintLayout &layout, const QString &title, const VisitPatient &patient,
-                     const QTextDocument &text, const QFont &windowFont, int nextPageTop)
+                     const QTextDocument &text, const QFont &windowFont)
 {
     // A document left open by an earlier printout is sent first; this one
     // opens with an empty line and has no closing footer.
@@ -141,7 +142,8 @@ void drawExamination(PrintLayout &layout, const QString &title, const VisitPatie
     const int left = twips(0.1 * surface.pageWidth());
     const int width = twips(0.8 * surface.pageWidth());
     const int bottom = std::min(16266, surface.pageHeight());
-    layout.printRichText(text, top, left, left + width, bottom, nextPageTop, false);
+    // Continuation pages start at the top margin, clear of the edge no printer prints on.
+    layout.printRichText(text, top, left, left + width, bottom, continuationTop, false);
     layout.endDocument();
 }
 
@@ -217,7 +219,7 @@ void printPhysicalExamination(Program &program, const VisitPatient &patient, con
                               const QFont &windowFont)
 {
     withPrinter(program, [&](PrintLayout &layout) {
-        drawExamination(layout, QStringLiteral("BADANIE FIZYKALNE"), patient, text, windowFont, 0);
+        drawExamination(layout, QStringLiteral("BADANIE FIZYKALNE"), patient, text, windowFont);
     });
 }
 

@@ -72,9 +72,9 @@ void drawDiagnosis(PrintLayout &layout, const VisitPatient &patient, const QStri
 void drawDrugs(PrintLayout &layout, const VisitPatient &patient, const QString &drugs, const QFont &drugsFont,
                const QFont &windowFont);
 // The text may use the page down to 16266 twips (it has no footer); further
-// pages start at nextPageTop.
+// pages start at the top margin of 1440 twips.
 void drawExamination(PrintLayout &layout, const QString &title, const VisitPatient &patient,
-                     const QTextDocument &text, const QFont &windowFont, int nextPageTop = 1440);
+                     const QTextDocument &text, const QFont &windowFont);
 void drawBill(PrintLayout &layout, const BillPrintout &bill, const QFont &windowFont);
 
 } // namespace VisitPrintouts

@@ -1,17 +1,13 @@
 #include "visits/Wizyta.h"
 
-#include "login/AccessLevel.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/Program.h"
 #include "app/Twips.h"
-#include "app/ShortDate.h"
 #include "app/WindowPlacement.h"
-#include "patients/Foto.h"
-#include "patients/VisitList.h"
-#include "richtext/RichTextEdit.h"
+#include "app/VisitList.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -21,17 +17,11 @@
 #include "visits/GeneralTab.h"
 #include "visits/VisitEntry.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
 
 namespace {
 
@@ -49,27 +39,36 @@ Wizyta::Wizyta(Program &program) : QMainWindow(nullptr), m_program(program), m_f
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_general = new GeneralTab(m_tabs);
-    m_tabs->addTab(m_general, QStringLiteral("Ogólne"));
-    buildTextTabs();
+    m_general = new GeneralTab(m_program, *m_form, m_tabs);
+    addTab(m_general, QStringLiteral("Ogólne"));
+    const QList<std::pair<ExaminationFiles::Text, QString>> texts = {
+        {ExaminationFiles::Text::Interview, QStringLiteral("Wywiad")},
+        {ExaminationFiles::Text::Physical, QStringLiteral("Badanie fizyk.")},
+        {ExaminationFiles::Text::Additional, QStringLiteral("Badania dod.")},
+    };
+    for (const auto &[text, caption] : texts) {
+        auto *tab = new ExaminationTab(m_program, text, m_tabs);
+        m_textTabs << tab;
+        addTab(tab, caption);
+    }
     // The referrals have no window in the program yet; their tab keeps its place.
-    auto *referrals = new QWidget(m_tabs);
+    auto *referrals = new VisitTab(m_tabs);
     referrals->setObjectName(QStringLiteral("referralsTab"));
-    m_tabs->addTab(referrals, QStringLiteral("Badania zlecone"));
+    addTab(referrals, QStringLiteral("Badania zlecone"));
     m_bill = new BillTab(m_program, *m_form, m_tabs);
     m_bill->setObjectName(QStringLiteral("billTab"));
-    m_tabs->addTab(m_bill, QStringLiteral("Rachunek"));
+    addTab(m_bill, QStringLiteral("Rachunek"));
     setCentralWidget(m_tabs);
+    if (const TableDef *table = Schema::table(Schema::mainDatabase(), QStringLiteral("wizyta")))
+        m_form->limitTextLengths(*table);
 
     buildMenus();
-    bindFields();
-    connectGeneral();
-    connectTexts();
-    connect(m_tabs, &QTabWidget::currentChanged, this, &Wizyta::tabChanged);
+    connectTabs();
     resize(windowWidth, windowHeight);
     setMinimumSize(windowWidth * 9 / 10, windowHeight * 9 / 10);
 
     m_program.nextAppointmentTarget = this;
+    m_program.publishCurrentVisit(this);
     connect(&m_program, &Program::endRequested, this, &Wizyta::programEnding);
     load();
 }
@@ -78,6 +77,13 @@ Wizyta::~Wizyta()
 {
     if (m_program.nextAppointmentTarget == this)
         m_program.nextAppointmentTarget = nullptr;
+    m_program.withdrawCurrentVisit(this);
+}
+
+void Wizyta::addTab(VisitTab *tab, const QString &caption)
+{
+    m_tabList << tab;
+    m_tabs->addTab(tab, caption);
 }
 
 void Wizyta::buildMenus()
@@ -96,49 +102,45 @@ void Wizyta::buildMenus()
         item->setObjectName(name);
         item->setEnabled(false);
     }
-    m_previousAction = menuBar()->addAction(QStringLiteral("<"));
-    m_previousAction->setObjectName(QStringLiteral("mnuPoprzednia"));
-    connect(m_previousAction, &QAction::triggered, this, &Wizyta::previousVisit);
-    m_nextAction = menuBar()->addAction(QStringLiteral(">"));
-    m_nextAction->setObjectName(QStringLiteral("mnuNastepna"));
-    connect(m_nextAction, &QAction::triggered, this, &Wizyta::nextVisit);
+    QAction *previous = menuBar()->addAction(QStringLiteral("<"));
+    previous->setObjectName(QStringLiteral("mnuPoprzednia"));
+    connect(previous, &QAction::triggered, this, &Wizyta::previousVisit);
+    QAction *next = menuBar()->addAction(QStringLiteral(">"));
+    next->setObjectName(QStringLiteral("mnuNastepna"));
+    connect(next, &QAction::triggered, this, &Wizyta::nextVisit);
 
     m_templateMenu = menuBar()->addMenu(QStringLiteral("&Szablon"));
     m_templateMenu->setObjectName(QStringLiteral("mnuSzablon"));
-    m_templateSave = m_templateMenu->addAction(QStringLiteral("&Zapisz"));
-    m_templateSave->setObjectName(QStringLiteral("mnuSzablonZapisz"));
-    m_templateClear = m_templateMenu->addAction(QStringLiteral("&Wyczyść"));
-    m_templateClear->setObjectName(QStringLiteral("mnuSzablonWyczysc"));
-    m_templateCreateField = m_templateMenu->addAction(QStringLiteral("&Utwórz pomoc"));
-    m_templateCreateField->setObjectName(QStringLiteral("mnuUtworzPomoc"));
-    m_templateRemoveField = m_templateMenu->addAction(QStringLiteral("U&suń pomoc"));
-    m_templateRemoveField->setObjectName(QStringLiteral("mnuUsunPomoc"));
+    using Command = VisitTab::TemplateCommand;
+    const QList<std::tuple<QString, QString, Command>> templateItems = {
+        {QStringLiteral("mnuSzablonZapisz"), QStringLiteral("&Zapisz"), Command::Save},
+        {QStringLiteral("mnuSzablonWyczysc"), QStringLiteral("&Wyczyść"), Command::Clear},
+        {QStringLiteral("mnuUtworzPomoc"), QStringLiteral("&Utwórz pomoc"), Command::CreateField},
+        {QStringLiteral("mnuUsunPomoc"), QStringLiteral("U&suń pomoc"), Command::RemoveField},
+    };
+    for (const auto &[name, text, command] : templateItems) {
+        QAction *item = m_templateMenu->addAction(text);
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this, [this, command] { shownTab()->templateCommand(command); });
+        m_templateCommands.append({item, command});
+    }
     m_templateMenu->menuAction()->setVisible(false);
-    connect(m_templateSave, &QAction::triggered, this, &Wizyta::saveTemplate);
-    connect(m_templateClear, &QAction::triggered, this, &Wizyta::clearText);
-    connect(m_templateCreateField, &QAction::triggered, this, &Wizyta::createField);
-    connect(m_templateRemoveField, &QAction::triggered, this, &Wizyta::removeField);
+    // Opened by the right button, the menu offers what fits the selection;
+    // from the menu bar it offers everything the level allows.
+    connect(m_templateMenu, &QMenu::aboutToHide, this, &Wizyta::enableTemplateCommands);
 }
 
-void Wizyta::bindFields()
+void Wizyta::connectTabs()
 {
-    BoundForm &form = *m_form;
-    GeneralTab &g = *m_general;
-    form.bind(g.date, QStringLiteral("data"));
-    form.bind(g.diagnosis, QStringLiteral("Rozpoznanie"));
-    form.bind(g.drugs, QStringLiteral("Leki"));
-    form.bind(g.sickLeaveFrom, QStringLiteral("ZwolnienieOd"), BoundForm::ChangeSaving::ByOwner);
-    form.bind(g.sickLeaveTo, QStringLiteral("ZwolnienieDo"), BoundForm::ChangeSaving::ByOwner);
-    form.bind(g.bloodPressure, QStringLiteral("Cisnienie"));
-    form.bind(g.badanie, QStringLiteral("B"));
-    form.bind(g.zabieg, QStringLiteral("Z"));
-    form.bind(g.kontrola, QStringLiteral("K"));
-    form.bind(g.wizytaDomowa, QStringLiteral("D"));
-    form.bind(g.reminder, QStringLiteral("Monit"));
-    form.bindDisplay(g.nextDate, QStringLiteral("NastBad"));
-    form.bindDisplay(g.nextTime, QStringLiteral("NastBadG"));
-    if (const TableDef *table = Schema::table(Schema::mainDatabase(), QStringLiteral("wizyta")))
-        form.limitTextLengths(*table);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &Wizyta::tabChanged);
+    for (VisitTab *tab : std::as_const(m_tabList)) {
+        connect(tab, &VisitTab::pendingStarted, this, [this, tab] { pendingStarted(tab); });
+        connect(tab, &VisitTab::templateMenuRequested, this, &Wizyta::showTemplateMenu);
+    }
+    connect(m_general, &GeneralTab::entryRequested, this, &Wizyta::enterVisit);
+    connect(m_general, &GeneralTab::dateChanged, m_bill, &BillTab::setVisitDate);
+    connect(m_general, &GeneralTab::appointmentBookRequested, this, [this] { m_program.openers().book(); });
+    connect(m_general, &GeneralTab::reminderLetterRequested, this, [this] { m_program.openers().letter(); });
 }
 
 void Wizyta::load()
@@ -147,11 +149,13 @@ void Wizyta::load()
     m_visit.reset();
     m_database = m_program.openDatabase(Schema::mainDatabase());
     m_shownVisitId = 0;
+    m_shown.id = 0;
     m_form->load();
     centreOnScreen(this);
-    if (QComboBox *chooser = examinationTab(ExaminationFiles::Text::Additional)->chooser())
-        chooser->setCurrentIndex(0);
-    m_bill->startAsSimpleBill();
+    for (VisitTab *tab : std::as_const(m_tabList)) {
+        tab->visitShown(m_shown);
+        tab->windowLoaded();
+    }
     m_loaded = true;
 }
 
@@ -161,11 +165,6 @@ bool Wizyta::boundToDataDir() const
     return m_database
            && QFileInfo(m_database->filePath()).absoluteFilePath()
                   == QFileInfo(m_program.dataFile(Schema::mainDatabase())).absoluteFilePath();
-}
-
-Foto &Wizyta::card() const
-{
-    return m_program.window<Foto>();
 }
 
 ExaminationTab *Wizyta::examinationTab(ExaminationFiles::Text text) const
@@ -179,33 +178,31 @@ ExaminationTab *Wizyta::examinationTab(ExaminationFiles::Text text) const
 
 void Wizyta::takePatientFromCard()
 {
-    RecordSet *patients = card().patients();
-    const bool hasPatient = patients && patients->hasCurrent();
-    m_patientId = hasPatient ? patients->value(QStringLiteral("Id")).toInt() : 0;
-    m_general->firstName->setText(hasPatient ? patients->text(QStringLiteral("Imie")) : QString());
-    m_general->surname->setText(hasPatient ? patients->text(QStringLiteral("Nazwisko")) : QString());
+    const CurrentPatient patient = m_program.currentPatient();
+    m_patientId = patient.id;
+    m_shown.patient = {patient.surname, patient.firstName};
     refillBuyer();
 }
 
 void Wizyta::refillBuyer()
 {
-    RecordSet *patients = card().patients();
+    const CurrentPatient patient = m_program.currentPatient();
     // The buyer is the visit's own patient, also when the card has moved on.
-    if (!patients || !patients->hasCurrent() || patients->value(QStringLiteral("Id")).toInt() != m_patientId)
+    if (!patient.isShown() || patient.id != m_patientId)
         return;
     BillBuyer buyer;
-    buyer.firstName = patients->text(QStringLiteral("Imie"));
-    buyer.surname = patients->text(QStringLiteral("Nazwisko"));
-    buyer.address = patients->text(QStringLiteral("Adres"));
-    buyer.city = patients->text(QStringLiteral("Miasto"));
-    buyer.healthFund = patients->text(QStringLiteral("Kasa"));
-    buyer.insuranceNumber = patients->text(QStringLiteral("NrUbezp"));
+    buyer.firstName = patient.firstName;
+    buyer.surname = patient.surname;
+    buyer.address = patient.address;
+    buyer.city = patient.city;
+    buyer.healthFund = patient.healthFund;
+    buyer.insuranceNumber = patient.insuranceNumber;
     m_bill->setBuyer(buyer);
 }
 
 QString Wizyta::listCaption(int position) const
 {
-    const QList<VisitListEntry> &visits = card().visits();
+    const QList<VisitListEntry> visits = m_program.currentPatient().visits;
     if (position < 0 || position >= visits.size())
         return captionPrefix;
     return captionPrefix + visits.at(position).lineText().left(8);
@@ -214,7 +211,7 @@ QString Wizyta::listCaption(int position) const
 void Wizyta::setNewVisitPending(bool pending)
 {
     m_newVisitPending = pending;
-    m_general->saveButton->setVisible(pending);
+    m_general->offerEntry(pending);
 }
 
 bool Wizyta::leaveShownVisit(bool mayStay)
@@ -238,19 +235,7 @@ bool Wizyta::leaveShownVisit(bool mayStay)
 
 bool Wizyta::visitHasContent() const
 {
-    const GeneralTab &g = *m_general;
-    for (const QLineEdit *box : {g.sickLeaveFrom, g.sickLeaveTo, g.bloodPressure}) {
-        if (!box->text().trimmed().isEmpty())
-            return true;
-    }
-    if (!g.diagnosis->toPlainText().trimmed().isEmpty() || !g.drugs->toPlainText().trimmed().isEmpty())
-        return true;
-    QStringList texts = {ExaminationFiles::visitFile(m_program.AppDir, ExaminationFiles::Text::Interview, m_shownVisitId),
-                         ExaminationFiles::visitFile(m_program.AppDir, ExaminationFiles::Text::Physical, m_shownVisitId)};
-    for (const QString &examination : ExaminationFiles::additionalExaminations())
-        texts << ExaminationFiles::visitFile(m_program.AppDir, ExaminationFiles::Text::Additional, m_shownVisitId,
-                                             examination);
-    return std::any_of(texts.begin(), texts.end(), [](const QString &file) { return QFileInfo::exists(file); });
+    return std::any_of(m_tabList.begin(), m_tabList.end(), [](const VisitTab *tab) { return tab->holdsContent(); });
 }
 
 void Wizyta::openListedVisit(int position)
@@ -276,7 +261,7 @@ void Wizyta::openListedVisit(int position)
 
 bool Wizyta::openNewVisit()
 {
-    if (m_program.CurrentLevel == AccessLevel::readOnly()) {
+    if (m_program.isReader()) {
         m_program.dialogs().message(QStringLiteral("Brak uprawnień do tworzenia wizyt"), Dialogs::programTitle());
         return false;
     }
@@ -297,19 +282,14 @@ bool Wizyta::openNewVisit()
 
 void Wizyta::applyLevel()
 {
-    const bool reader = m_program.CurrentLevel == AccessLevel::readOnly();
+    m_shown.reader = m_program.isReader();
     // A reader stores nothing, so no bound box (the bill's and the kind's
     // included) takes typing or a tick that would then be silently dropped.
-    m_form->setReadOnly(reader);
-    for (ExaminationTab *tab : std::as_const(m_textTabs))
-        tab->editor()->setReadOnly(!textsWritable() || tab->isUnreadable());
-    for (QAction *item : {m_templateSave, m_templateClear, m_templateCreateField, m_templateRemoveField})
-        item->setEnabled(!reader);
-    // The drugs' font is the practice's setting: a reader does not rewrite the settings file.
-    m_general->drugFont->setEnabled(!reader);
-    // Nothing could be inserted into a reader's boxes.
-    m_general->drugDictionary->setEnabled(!reader);
-    m_bill->setPriceListEnabled(!reader);
+    m_form->setReadOnly(m_shown.reader);
+    enableTemplateCommands();
+    // The tabs take the level and the patient before any record is shown.
+    for (VisitTab *tab : std::as_const(m_tabList))
+        tab->visitShown(m_shown);
 }
 
 bool Wizyta::createVisit()
@@ -330,24 +310,25 @@ bool Wizyta::createVisit()
     }
     m_program.CurrentVisitId = id;
     // Until it is entered the new visit stands after the last one listed.
-    m_program.VisitListPosition = int(card().visits().size());
+    m_program.VisitListPosition = int(m_program.currentPatient().visits.size());
     setNewVisitPending(true);
     return true;
 }
 
 void Wizyta::showRecord(int visitId)
 {
-    const bool reader = m_program.CurrentLevel == AccessLevel::readOnly();
     std::unique_ptr<RecordSet> next;
     if (m_database && visitId > 0)
-        next = m_database->openRecordSet(QStringLiteral("wizyta"), reader ? RecordSet::Snapshot : RecordSet::Updatable,
+        next = m_database->openRecordSet(QStringLiteral("wizyta"),
+                                         m_shown.reader ? RecordSet::Snapshot : RecordSet::Updatable,
                                          Criterion::exactly(QStringLiteral("id"), visitId));
     m_form->setRecordSet(next.get());
     m_visit = std::move(next);
     m_shownVisitId = m_visit && m_visit->hasCurrent() ? visitId : 0;
+    m_shown.id = m_shownVisitId;
     m_form->load();
-    for (ExaminationTab *tab : std::as_const(m_textTabs))
-        tab->editor()->setReadOnly(!textsWritable() || tab->isUnreadable());
+    for (VisitTab *tab : std::as_const(m_tabList))
+        tab->visitShown(m_shown);
 }
 
 void Wizyta::activate()
@@ -356,10 +337,10 @@ void Wizyta::activate()
         return;
     SetNormalPointer();
     if (m_program.CurrentVisitId == 0) {
-        if (m_program.CurrentLevel == AccessLevel::readOnly() || !createVisit())
+        if (m_program.isReader() || !createVisit())
             return;
     }
-    applyDrugFont();
+    m_general->applyDrugFont();
     refillBuyer();
     if (m_program.CurrentVisitId != m_shownVisitId) {
         showRecord(m_program.CurrentVisitId);
@@ -369,20 +350,10 @@ void Wizyta::activate()
         m_form->load();
     }
     m_freshlyShown = false;
-    defaultDate();
-    if (m_newVisitPending)
-        setWindowTitle(captionPrefix + m_general->date->text().left(8));
-}
-
-void Wizyta::defaultDate()
-{
-    if (!m_newVisitPending || !m_form->mayEdit())
-        return;
-    const QDate today = m_program.clock().today();
-    if (ShortDate::isValid(m_general->date->text(), today))
-        return;
-    m_form->withoutSaving([&] { m_general->date->setText(ShortDate::format(today)); });
-    m_form->save();
+    if (m_newVisitPending) {
+        m_general->defaultDate();
+        setWindowTitle(captionPrefix + m_general->date().left(8));
+    }
 }
 
 bool Wizyta::enterVisit()
@@ -390,11 +361,8 @@ bool Wizyta::enterVisit()
     if (!m_newVisitPending)
         return false;
     m_form->saveIfChanged();
-    const GeneralTab &g = *m_general;
-    const VisitEntry::Kind kind{g.badanie->isChecked(), g.zabieg->isChecked(), g.kontrola->isChecked(),
-                                g.wizytaDomowa->isChecked()};
     const std::optional<QStringList> lines =
-        VisitEntry::lines(g.date->text(), kind, m_shownVisitId, m_program.clock().today());
+        VisitEntry::lines(m_general->date(), m_general->kind(), m_shownVisitId, m_program.clock().today());
     if (!lines || m_patientId < 1)
         return false;
     const QString path = VisitList::fileName(m_program.AppDir, m_patientId);
@@ -403,7 +371,7 @@ bool Wizyta::enterVisit()
         m_program.dialogs().message(QStringLiteral("Nie udało się wpisać wizyty do listy wizyt pacjenta"));
         return false;
     }
-    card().readVisitList();
+    m_program.readVisitListAgain();
     m_program.VisitListPosition = int(VisitList::read(path).size()) - 1;
     setNewVisitPending(false);
     setWindowTitle(captionPrefix + lines->first());
@@ -439,65 +407,87 @@ void Wizyta::page(int step)
     m_program.CurrentVisitId = ids.value(target);
     setWindowTitle(listCaption(target));
     showRecord(m_program.CurrentVisitId);
-    reloadShownTab(true);
+    shownTab()->tabShown(VisitTab::Showing::Navigation);
     SetNormalPointer();
+}
+
+VisitTab *Wizyta::shownTab() const
+{
+    return m_tabList.value(m_tabs->currentIndex(), m_general);
 }
 
 void Wizyta::tabChanged(int index)
 {
     SetBusyPointer();
     m_form->saveIfChanged();
-    const bool textSaved = savePendingText();
+    savePendingText();
     if (index != General && m_newVisitPending)
         enterVisit();
-    m_shownTab = index;
-    m_templateMenu->menuAction()->setVisible(index == Interview || index == Physical || index == Additional);
-    if (index == General && textSaved)
-        m_pendingDocument.clear();
-    reloadShownTab(false);
+    m_templateMenu->menuAction()->setVisible(shownTab()->offersTemplates());
+    shownTab()->tabShown(VisitTab::Showing::TabChange);
     SetNormalPointer();
 }
 
-void Wizyta::reloadShownTab(bool fromNavigation)
+QString Wizyta::pendingDocument() const
 {
-    switch (m_tabs->currentIndex()) {
-    case Interview:
-        loadText(examinationTab(ExaminationFiles::Text::Interview), false);
-        break;
-    case Physical:
-        loadText(examinationTab(ExaminationFiles::Text::Physical), false);
-        break;
-    case Additional:
-        loadText(examinationTab(ExaminationFiles::Text::Additional), !fromNavigation);
-        break;
-    case Bill:
-        m_bill->tabShown(m_general->date->text());
-        break;
-    default:
-        break;
+    for (const ExaminationTab *tab : m_textTabs) {
+        if (tab->textPending())
+            return ExaminationFiles::mark(tab->text());
     }
+    return {};
+}
+
+bool Wizyta::savePendingText()
+{
+    bool saved = true;
+    for (VisitTab *tab : std::as_const(m_tabList))
+        saved = tab->savePending() && saved;
+    return saved;
+}
+
+void Wizyta::pendingStarted(VisitTab *tab)
+{
+    // Only one change waits at a time: another one goes to its file first.
+    for (VisitTab *other : std::as_const(m_tabList)) {
+        if (other != tab)
+            other->savePending();
+    }
+}
+
+void Wizyta::showTemplateMenu(QPoint globalPosition, bool withSelection)
+{
+    if (!m_shown.reader) {
+        for (const auto &[item, command] : std::as_const(m_templateCommands)) {
+            const bool fieldCommand =
+                command == VisitTab::TemplateCommand::CreateField || command == VisitTab::TemplateCommand::RemoveField;
+            item->setEnabled(fieldCommand == withSelection);
+        }
+    }
+    m_templateMenu->popup(globalPosition);
+}
+
+void Wizyta::enableTemplateCommands()
+{
+    for (const auto &[item, command] : std::as_const(m_templateCommands))
+        item->setEnabled(!m_shown.reader);
+}
+
+CurrentVisit Wizyta::currentVisit() const
+{
+    CurrentVisit visit = m_general->shownValues();
+    visit.id = m_shownVisitId;
+    visit.patientId = m_patientId;
+    return visit;
 }
 
 bool Wizyta::takeNextAppointment(int visitId, const QString &date, const QString &time)
 {
     if (!isVisible() || visitId < 1 || visitId != m_shownVisitId)
         return false;
-    m_form->withoutSaving([&] {
-        m_general->nextDate->setText(date);
-        m_general->nextTime->setText(time);
-    });
-    if (m_visit && m_form->mayEdit() && m_visit->edit()) {
-        // Shown-only boxes: the record takes the two fields itself.
-        m_visit->setValue(QStringLiteral("NastBad"), date);
-        m_visit->setValue(QStringLiteral("NastBadG"), time);
-        if (!m_form->save()) {
-            // Not taken: the book writes the record itself or keeps the
-            // hand-off pending, so the chosen slot is not lost.
-            m_visit->cancelUpdate();
-            m_form->load();
-            return false;
-        }
-    }
+    // Not taken: the book writes the record itself or keeps the hand-off
+    // pending, so the chosen slot is not lost.
+    if (!m_general->takeNextAppointment(date, time))
+        return false;
     raise();
     activateWindow();
     return true;

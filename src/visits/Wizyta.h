@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/CurrentVisit.h"
 #include "app/HandOff.h"
 #include "visits/ExaminationFiles.h"
+#include "visits/VisitTab.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -10,14 +12,12 @@ class BillTab;
 class BoundForm;
 class Database;
 class ExaminationTab;
-class Foto;
 class GeneralTab;
 class Program;
 class QAction;
 class QMenu;
 class QTabWidget;
 class RecordSet;
-class RichTextEdit;
 
 // The visit window: one visit of the patient shown on the card, in six tabs.
 // The card says which visit through CurrentVisitId (0 asks for a new one) and
@@ -26,7 +26,10 @@ class RichTextEdit;
 // A visit belongs to its patient only through the patient's visit list file:
 // a new visit is entered there ("Zapisz", or automatically before another tab,
 // another visit or closing) once it has a kind and a valid date.
-class Wizyta : public QMainWindow, public NextAppointmentTarget
+//
+// The window keeps the record, the navigation, the list entry and the tab
+// switching; each tab is a VisitTab that does the rest of its own.
+class Wizyta : public QMainWindow, public NextAppointmentTarget, public CurrentVisitSource
 {
     Q_OBJECT
 
@@ -59,106 +62,67 @@ public:
     int shownVisitId() const { return m_shownVisitId; }
     int patientId() const { return m_patientId; }
     bool newVisitPending() const { return m_newVisitPending; }
-    QString pendingDocument() const { return m_pendingDocument; }
-    QTabWidget *tabs() const { return m_tabs; }
-    GeneralTab *general() const { return m_general; }
+    // The mark ("w", "b", "d") of the examination text with unsaved changes; empty when none.
+    QString pendingDocument() const;
     BillTab *bill() const { return m_bill; }
     ExaminationTab *examinationTab(ExaminationFiles::Text text) const;
-    QMenu *templateMenu() const { return m_templateMenu; }
 
-    // Saves the examination text with unsaved changes; true when none is
-    // left. A failure is told once and the text stays pending.
+    // Saves what every tab keeps outside the record (the examination text
+    // with unsaved changes); true when nothing is left. A failure is told
+    // once and stays pending.
     bool savePendingText();
 
     // NextAppointmentTarget
     bool takeNextAppointment(int visitId, const QString &date, const QString &time) override;
+    // CurrentVisitSource: what "Ogólne" shows.
+    CurrentVisit currentVisit() const override;
 
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Wizyta.cpp: loading, activation, the visit list, paging.
+    void addTab(VisitTab *tab, const QString &caption);
+    void buildMenus();
+    void connectTabs();
     void load();
     bool boundToDataDir() const;
-    void buildMenus();
-    void bindFields();
-    Foto &card() const;
     void takePatientFromCard();
     void refillBuyer();
     bool createVisit();
     void showRecord(int visitId);
-    void defaultDate();
     void applyLevel();
-    void applyDrugFont();
     // Saves what waits and enters a pending new visit; false when the visit
     // must stay shown (a text that cannot be saved, or the user's answer).
     bool leaveShownVisit(bool mayStay = true);
     bool visitHasContent() const;
     void page(int step);
     QString listCaption(int position) const;
+    VisitTab *shownTab() const;
     void tabChanged(int index);
-    void reloadShownTab(bool fromNavigation);
     void setNewVisitPending(bool pending);
+    void pendingStarted(VisitTab *tab);
+    void showTemplateMenu(QPoint globalPosition, bool withSelection);
+    void enableTemplateCommands();
     void programEnding();
-
-    // WizytaGeneral.cpp: the tab "Ogólne".
-    void connectGeneral();
-    void kindClicked(QWidget *clicked);
-    void reminderReleased();
-    void sickLeaveChanged(const QString &text);
-    void chooseDrugFont();
-    void openDrugDictionary();
-    void insertDrug(const QString &entry, const QString &separator);
-    void openAppointmentBook();
-    void printDiagnosis();
-    void printDrugs();
-
-    // WizytaTexts.cpp: the three examination texts and "&Szablon".
-    void buildTextTabs();
-    void connectTexts();
-    ExaminationTab *tabForMark(const QString &mark) const;
-    ExaminationTab *shownExaminationTab() const;
-    void textChanged(ExaminationTab *tab);
-    void loadText(ExaminationTab *tab, bool resetChooser);
-    void showText(ExaminationTab *tab);
-    void examinationChosen(int index);
-    void showTemplateMenu(ExaminationTab *tab, QPoint position);
-    void saveTemplate();
-    void clearText();
-    void createField();
-    void removeField();
-    void fieldActivated(ExaminationTab *tab);
-    void insertPhrase(ExaminationTab *tab, const QString &phrase);
-    bool textsWritable() const;
-    void printText(ExaminationTab *tab);
 
     Program &m_program;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<RecordSet> m_visit;
     BoundForm *m_form;
     QTabWidget *m_tabs = nullptr;
+    QList<VisitTab *> m_tabList;
     GeneralTab *m_general = nullptr;
-    BillTab *m_bill = nullptr;
     QList<ExaminationTab *> m_textTabs;
+    BillTab *m_bill = nullptr;
     QMenu *m_templateMenu = nullptr;
-    QAction *m_templateSave = nullptr;
-    QAction *m_templateClear = nullptr;
-    QAction *m_templateCreateField = nullptr;
-    QAction *m_templateRemoveField = nullptr;
-    QAction *m_previousAction = nullptr;
-    QAction *m_nextAction = nullptr;
+    QList<std::pair<QAction *, VisitTab::TemplateCommand>> m_templateCommands;
 
     bool m_loaded = false;
     int m_shownVisitId = 0;
+    ShownVisit m_shown;
     // The record was read by this opening: the activation that follows need not read it again.
     bool m_freshlyShown = false;
     int m_patientId = 0;
     bool m_newVisitPending = false;
-    QString m_pendingDocument;
-    bool m_saveFailureTold = false;
-    bool m_savingText = false;
-    bool m_switchingTab = false;
-    int m_shownTab = General;
 };

@@ -2,7 +2,7 @@
 #include "app/TextFile.h"
 #include "dictionaries/ULICA.h"
 #include "patients/Foto.h"
-#include "patients/VisitList.h"
+#include "app/VisitList.h"
 #include "richtext/RichTextEdit.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -11,7 +11,6 @@
 #include "support/Typing.h"
 #include "support/WrittenFiles.h"
 #include "visits/ExaminationTab.h"
-#include "visits/GeneralTab.h"
 #include "visits/Wizyta.h"
 
 #include <QAction>
@@ -100,12 +99,14 @@ private slots:
         QVERIFY(visit.isVisible());
         const int first = visit.shownVisitId();
         QVERIFY(first > 0);
-        GeneralTab &g = *visit.general();
-        g.date->selectAll();
-        typeText(g.date, "5.05.98");
-        QTest::mouseClick(g.kontrola, Qt::LeftButton);
-        typeText(g.diagnosis, "Zapalenie oskrzeli");
-        QTest::keyClick(g.drugs, Qt::Key_F2);
+        auto *date = p.in<QLineEdit>(visit, "data");
+        auto *drugs = p.in<QPlainTextEdit>(visit, "Leki");
+        auto *tabs = p.in<QTabWidget>(visit, "tabs");
+        date->selectAll();
+        typeText(date, "5.05.98");
+        QTest::mouseClick(p.in<QCheckBox>(visit, "K"), Qt::LeftButton);
+        typeText(p.in<QPlainTextEdit>(visit, "Rozpoznanie"), "Zapalenie oskrzeli");
+        QTest::keyClick(drugs, Qt::Key_F2);
         ULICA &dictionary = p.program.window<ULICA>();
         typeText(dictionary.firstBox(), "amo");
         QTest::mouseClick(p.in<QPushButton>(dictionary, "Wstaw"), Qt::LeftButton);
@@ -113,9 +114,9 @@ private slots:
         typeText(dictionary.firstBox(), "2x");
         QTest::mouseClick(p.in<QPushButton>(dictionary, "Wstaw"), Qt::LeftButton);
         QVERIFY(!dictionary.isVisible());
-        QCOMPARE(g.drugs->toPlainText(), QString("Amoksycylina 500 mg - 2x1"));
+        QCOMPARE(drugs->toPlainText(), QString("Amoksycylina 500 mg - 2x1"));
 
-        QTest::mouseClick(g.saveButton, Qt::LeftButton);
+        QTest::mouseClick(p.in<QPushButton>(visit, "saveButton"), Qt::LeftButton);
         const QByteArray firstEntry = "05.05.98\r\nKontrola\r\n" + QByteArray::number(first) + "\r\n";
         QCOMPARE(p.listFile(), firstEntry);
         auto *list = p.in<QListView>(card, "visitList");
@@ -125,25 +126,25 @@ private slots:
         QTest::mouseClick(p.in<QToolButton>(card, "newVisitButton"), Qt::LeftButton);
         const int second = visit.shownVisitId();
         QVERIFY(second > first);
-        QVERIFY(g.drugs->toPlainText().isEmpty());
-        QTest::mouseClick(g.badanie, Qt::LeftButton);
-        visit.tabs()->setCurrentIndex(Wizyta::Interview);
+        QVERIFY(drugs->toPlainText().isEmpty());
+        QTest::mouseClick(p.in<QCheckBox>(visit, "B"), Qt::LeftButton);
+        tabs->setCurrentIndex(Wizyta::Interview);
         QCOMPARE(p.listFile(), firstEntry + "15.06.09\r\nBadanie\r\n" + QByteArray::number(second) + "\r\n");
-        visit.tabs()->setCurrentIndex(Wizyta::General);
+        tabs->setCurrentIndex(Wizyta::General);
 
         // Paging, with both messages at the ends.
         p.menu(">")->trigger();
         QCOMPARE(p.dialogs.lastMessage(), QString("Nie istniej późniejsze badanie"));
         p.menu("<")->trigger();
         QCOMPARE(visit.windowTitle(), QString("Wizyta z dnia 05.05.98"));
-        QCOMPARE(g.diagnosis->toPlainText(), QString("Zapalenie oskrzeli"));
+        QCOMPARE(p.in<QPlainTextEdit>(visit, "Rozpoznanie")->toPlainText(), QString("Zapalenie oskrzeli"));
         p.menu("<")->trigger();
         QCOMPARE(p.dialogs.lastMessage(), QString("Nie istniej wcześniejsze badanie"));
         QCOMPARE(visit.shownVisitId(), first);
 
         // The interview from its template; "Uczulenia:" becomes a field with a phrase.
-        visit.tabs()->setCurrentIndex(Wizyta::Interview);
-        RichTextEdit *interview = visit.examinationTab(ExaminationFiles::Text::Interview)->editor();
+        tabs->setCurrentIndex(Wizyta::Interview);
+        RichTextEdit *interview = p.in<RichTextEdit>(visit, "interviewText");
         const int allergies = int(interview->text().indexOf("Uczulenia:"));
         QVERIFY(allergies > 0);
         interview->setSelectionStart(allergies);
@@ -162,7 +163,7 @@ private slots:
         QTest::mouseClick(p.in<QPushButton>(dictionary, "Dopisz"), Qt::LeftButton);
         QTest::mouseClick(p.in<QPushButton>(dictionary, "Wstaw"), Qt::LeftButton);
         QVERIFY(interview->text().contains("Uczulenia: penicylina"));
-        visit.tabs()->setCurrentIndex(Wizyta::Physical);
+        tabs->setCurrentIndex(Wizyta::Physical);
 
         RichTextEdit saved;
         QVERIFY(saved.load(ExaminationFiles::visitFile(p.installation.appDir(), ExaminationFiles::Text::Interview,
@@ -178,11 +179,11 @@ private slots:
         p.clickListLine(0);
         QCOMPARE(visit.shownVisitId(), first);
         QCOMPARE(visit.windowTitle(), QString("Wizyta z dnia 05.05.98"));
-        visit.tabs()->setCurrentIndex(Wizyta::Interview);
+        tabs->setCurrentIndex(Wizyta::Interview);
         QVERIFY(interview->text().contains("Uczulenia: penicylina"));
         QTemporaryDir pdfs;
         WrittenFiles::printToPdfFolder(p.program, pdfs.path());
-        QTest::mouseClick(visit.examinationTab(ExaminationFiles::Text::Interview)->printButton(), Qt::LeftButton);
+        QTest::mouseClick(p.in<QToolButton>(visit, "interviewTextPrintButton"), Qt::LeftButton);
         const QString printed = WrittenFiles::firstPdfText(pdfs.path());
         QVERIFY2(printed.contains("WYWIAD") && printed.contains("Żółkiewska") && printed.contains("penicylina"),
                  qPrintable(printed));
@@ -196,8 +197,8 @@ private slots:
         Practice writer("2");
         Foto &card = writer.card();
         QTest::mouseClick(writer.in<QToolButton>(card, "newVisitButton"), Qt::LeftButton);
-        QTest::mouseClick(writer.visit().general()->badanie, Qt::LeftButton);
-        typeText(writer.visit().general()->diagnosis, "Grypa");
+        QTest::mouseClick(writer.in<QCheckBox>(writer.visit(), "B"), Qt::LeftButton);
+        typeText(writer.in<QPlainTextEdit>(writer.visit(), "Rozpoznanie"), "Grypa");
         writer.visit().close();
         QCOMPARE(writer.listFile().count('\n'), 3);
 
@@ -206,16 +207,17 @@ private slots:
         writer.clickListLine(0);
         Wizyta &visit = writer.visit();
         QVERIFY(visit.isVisible());
-        for (int tab = 0; tab < visit.tabs()->count(); ++tab) {
-            visit.tabs()->setCurrentIndex(tab);
-            const auto boxes = visit.tabs()->currentWidget()->findChildren<QLineEdit *>();
+        auto *tabs = writer.in<QTabWidget>(visit, "tabs");
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            const auto boxes = tabs->currentWidget()->findChildren<QLineEdit *>();
             for (QLineEdit *box : boxes)
                 typeText(box, "1");
-            for (QPlainTextEdit *box : visit.tabs()->currentWidget()->findChildren<QPlainTextEdit *>())
+            for (QPlainTextEdit *box : tabs->currentWidget()->findChildren<QPlainTextEdit *>())
                 typeText(box, "x");
-            for (RichTextEdit *box : visit.tabs()->currentWidget()->findChildren<RichTextEdit *>())
+            for (RichTextEdit *box : tabs->currentWidget()->findChildren<RichTextEdit *>())
                 typeText(box, "x");
-            for (QCheckBox *box : visit.tabs()->currentWidget()->findChildren<QCheckBox *>())
+            for (QCheckBox *box : tabs->currentWidget()->findChildren<QCheckBox *>())
                 QTest::mouseClick(box, Qt::LeftButton);
         }
         writer.menu("<")->trigger();

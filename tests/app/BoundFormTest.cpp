@@ -2,7 +2,7 @@
 #include "app/DateBox.h"
 #include "app/Program.h"
 #include "app/Twips.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "richtext/RichTextEdit.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"

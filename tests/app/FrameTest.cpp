@@ -3,7 +3,7 @@
 #include "app/Program.h"
 #include "app/TelephoneWarning.h"
 #include "employees/Pracownicy.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "patients/Foto.h"
 #include "store/Schema.h"
 #include "support/StoredTable.h"

@@ -1,4 +1,4 @@
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "app/Program.h"
 #include "app/Settings.h"
 #include "appointments/AppointmentPrintouts.h"

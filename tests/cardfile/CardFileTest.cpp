@@ -3,7 +3,7 @@
 #include "app/ProgramFiles.h"
 #include "app/Settings.h"
 #include "app/TextFile.h"
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 #include "patients/CardFile.h"
 #include "patients/CardFileCommands.h"
 #include "patients/DatabaseCopy.h"

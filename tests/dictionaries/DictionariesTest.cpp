@@ -7,7 +7,7 @@
 #include "app/RecordNavigator.h"
 #include "dictionaries/ULICA.h"
 #include "dictionaries/ULICA1.h"
-#include "patients/PatientSearch.h"
+#include "app/PatientSearch.h"
 #include "store/Database.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"

@@ -3,7 +3,7 @@
 #include "app/Settings.h"
 #include "app/TextFile.h"
 #include "installer/Installer.h"
-#include "patients/Voivodeship.h"
+#include "app/Voivodeship.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -181,7 +181,9 @@ private slots:
         QTest::newRow("nothing") << QStringList{};
         QTest::newRow("an unknown option") << QStringList{"--zastap", "gabinet"};
         QTest::newRow("--data without its directory") << QStringList{"gabinet", "--data"};
-        QTest::newRow("settings without --data") << QStringList{"--installation-settings", "a.ini", "gabinet"};
+        QTest::newRow("a server without database and role") << QStringList{"--server", "127.0.0.1", "gabinet"};
+        QTest::newRow("a server and a data directory") << QStringList{"--server", "127.0.0.1", "--database", "g",
+                                                                      "--role", "r", "--data", "dane", "gabinet"};
     }
     void commandLineInstallerRefusesWithoutADirectory()
     {

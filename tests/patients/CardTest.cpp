@@ -13,7 +13,7 @@
 #include "login/BazaHas.h"
 #include "notes/Memo.h"
 #include "patients/Foto.h"
-#include "patients/VisitList.h"
+#include "app/VisitList.h"
 #include "settings/PrintSelectionWindow.h"
 #include "settings/Stopka.h"
 #include "settings/Ustawienia.h"

@@ -1,6 +1,6 @@
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
-#include "patients/PatientSearch.h"
+#include "app/PatientSearch.h"
 #include "patients/SQLEdytor.h"
 #include "store/Criterion.h"
 #include "store/Database.h"

@@ -4,7 +4,7 @@
 #include "patients/DrukOpisu.h"
 #include "patients/Foto.h"
 #include "patients/PatientPrintout.h"
-#include "patients/VisitList.h"
+#include "app/VisitList.h"
 #include "printing/PrintLayout.h"
 #include "support/RecordingPrinter.h"
 #include "store/Database.h"

@@ -1,7 +1,7 @@
 #include "app/TextFile.h"
 #include "app/BirthAge.h"
-#include "patients/VisitList.h"
-#include "patients/Voivodeship.h"
+#include "app/VisitList.h"
+#include "app/Voivodeship.h"
 
 #include <QDir>
 #include <QFile>

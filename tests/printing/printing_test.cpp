@@ -126,6 +126,7 @@ private slots:
     void pdfPaperSizes_data();
     void pdfPaperSizes();
     void failedPdfPrintoutLeavesNoFile();
+    void pdfOfAThreePageRichText_data();
     void pdfOfAThreePageRichText();
     void previewDrawsThePrintoutAgainOnAnyPrinter();
     void demonstrationPrintout();
@@ -704,8 +705,18 @@ void PrintingTest::pdfKeepsPolishLetters()
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 }
 
+void PrintingTest::pdfOfAThreePageRichText_data()
+{
+    QTest::addColumn<int>("paragraphs");
+    QTest::addColumn<int>("perParagraph");
+    QTest::addRow("pages break between paragraphs") << 90 << 1;
+    QTest::addRow("pages break inside paragraphs") << 5 << 70;
+}
+
 void PrintingTest::pdfOfAThreePageRichText()
 {
+    QFETCH(int, paragraphs);
+    QFETCH(int, perParagraph);
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         QSKIP("pdftotext is not installed");
     QTemporaryDir dir;
@@ -713,12 +724,21 @@ void PrintingTest::pdfOfAThreePageRichText()
     p.settings.setValue("DrukFon", "Liberation Sans");
     const auto printer = openPrinter({PrinterChoice::PdfFolder, dir.path()}, p.clock);
     PrintLayout layout(*printer, p.settings, p.dialogs, p.clock);
-    QScopedPointer<QTextDocument> text(numberedLines(90, nullptr));
-    text->setDefaultFont(QFont("Liberation Serif", 12));
+    QStringList lines;
+    for (int i = 1; i <= paragraphs; ++i) {
+        QStringList sentences;
+        for (int k = 1; k <= perParagraph; ++k)
+            sentences << QStringLiteral("Wiersz %1 tekstu badania.").arg((i - 1) * perParagraph + k);
+        lines << sentences.join(u' ');
+    }
+    const int count = paragraphs * perParagraph;
+    QTextDocument text;
+    text.setPlainText(lines.join(u'\n'));
+    text.setDefaultFont(QFont("Liberation Serif", 12));
 
     layout.BeginPrintout();
     layout.PrintLine("Przed tekstem", "Liberation Sans", 12);
-    layout.printRichText(*text, 3000, 1191, 10716);
+    layout.printRichText(text, 3000, 1191, 10716);
     layout.PrintLine("Po tekście", "Liberation Sans", 12);
     layout.EndPrintout();
     QVERIFY(!layout.failed());
@@ -730,12 +750,13 @@ void PrintingTest::pdfOfAThreePageRichText()
     for (int page = 1; page <= pages; ++page)
         QVERIFY2(pdfText(pdf, page).contains(QStringLiteral("Strona: %1").arg(page)), qPrintable(QString::number(page)));
     // Each line of the text once, lines at page ends included.
-    for (int i = 1; i <= 90; ++i)
-        QCOMPARE(all.count(QRegularExpression(QStringLiteral("\\bWiersz %1 tekstu").arg(i))), 1);
+    for (int i = 1; i <= count; ++i)
+        QCOMPARE(all.count(QRegularExpression(QStringLiteral("\\bWiersz\\s+%1\\s+tekstu").arg(i))), 1);
     // The line after follows the text on its last page.
-    const QString last = pdfText(pdf, pages);
-    QVERIFY(last.indexOf("Wiersz 90 tekstu") >= 0);
-    QVERIFY(last.indexOf(QStringLiteral("Po tekście")) > last.indexOf("Wiersz 90 tekstu"));
+    const QString lastWords = QStringLiteral("Wiersz %1 tekstu").arg(count);
+    const QString last = pdfText(pdf, pages).simplified();
+    QVERIFY(last.indexOf(lastWords) >= 0);
+    QVERIFY(last.indexOf(QStringLiteral("Po tekście")) > last.indexOf(lastWords));
     QVERIFY(pdfText(pdf, 1).indexOf("Przed tekstem") < pdfText(pdf, 1).indexOf("Wiersz 1 tekstu"));
 }
 

@@ -13,7 +13,7 @@
 #include "reminders/ReminderScan.h"
 #include "richtext/RichTextEdit.h"
 #include "support/Typing.h"
-#include "visits/GeneralTab.h"
+#include "support/WindowDriver.h"
 #include "visits/Wizyta.h"
 
 #include <QAction>
@@ -117,7 +117,7 @@ void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
     f.installation.clock.set(QDate(2009, 6, 15));
     f.visitWithAppointment("18.06.09", "08:15");
 
-    QTest::mouseClick(f.window().general()->reminder, Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(f.window()).box<QCheckBox>("Monit"), Qt::LeftButton);
     Monit &monit = f.monit();
     QVERIFY(monit.isVisible());
     QCOMPARE(monit.windowTitle(), QStringLiteral("Monit"));
@@ -197,8 +197,8 @@ void MonitTest::occasionCardFiledUnderItsComingDate()
     f.card().findChild<QLineEdit *>("Dur")->setText("29");
     f.card().findChild<QLineEdit *>("Mur")->setText("2");
     f.card().findChild<QLineEdit *>("Rur")->setText("1960");
-    f.window().general()->nextDate->setText("30.06.09");
-    f.window().general()->nextTime->setText("10:00");
+    WindowDriver(f.window()).box<QLineEdit>("NastBad")->setText("30.06.09");
+    WindowDriver(f.window()).box<QLineEdit>("NastBadG")->setText("10:00");
 
     QTest::mouseClick(f.card().findChild<QCheckBox *>(box), Qt::LeftButton);
     Monit &monit = f.monit();
@@ -288,7 +288,7 @@ void MonitTest::filedLetterDoesNotGoOutAgainAsTheNext()
     QVERIFY(QFile::exists(f.reminderFile("2412090.rtf")));
 
     // The visit's reminder opens an empty letter, not the Christmas wishes.
-    QTest::mouseClick(f.window().general()->reminder, Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(f.window()).box<QCheckBox>("Monit"), Qt::LeftButton);
     QVERIFY(f.monit().isVisible());
     QCOMPARE(f.monit().field(6)->text(), QStringLiteral("18.06.09"));
     QCOMPARE(f.monit().letter()->text(), QString());

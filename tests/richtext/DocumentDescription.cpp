@@ -143,3 +143,36 @@ QString describeDocument(const QTextDocument &document)
     std::map<QTextList *, int> lists;
     return describeFrame(document.rootFrame(), document, lists);
 }
+
+QStringList listLabels(const QTextDocument &document)
+{
+    QStringList labels;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text().trimmed();
+        if (text.isEmpty())
+            continue;
+        const QTextList *list = block.textList();
+        if (!list)
+            labels << text;
+        else if (list->format().style() <= QTextListFormat::ListDecimal)
+            labels << list->itemText(block) + u' ' + text;
+        else
+            labels << QStringLiteral("• ") + text;
+    }
+    return labels;
+}
+
+QStringList listLabels(const QString &plainText)
+{
+    QStringList labels;
+    for (QString line : plainText.split(u'\n')) {
+        line = line.trimmed();
+        line.remove(QChar(0xfeff));
+        for (const QChar bullet : {QChar(0x25e6), QChar(0x25aa), QChar(0x25cf), QChar(0x2013), QChar(u'o')})
+            if (line.startsWith(QString(bullet) + u' '))
+                line = QStringLiteral("•") + line.mid(1);
+        if (!line.isEmpty())
+            labels << line.simplified();
+    }
+    return labels;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QTextDocument;
 
@@ -10,3 +11,9 @@ class QTextDocument;
 // with their widths and borders; pictures by size and content. Two documents that look the same give the same listing, however their
 // text is cut into fragments.
 QString describeDocument(const QTextDocument &document);
+
+// Each non-empty paragraph as a reader sees it: "2.1. text" for a numbered
+// item, "• text" for a bulleted one (whatever its bullet), else the text.
+QStringList listLabels(const QTextDocument &document);
+// The same from a word processor's plain-text export, its indents dropped.
+QStringList listLabels(const QString &plainText);

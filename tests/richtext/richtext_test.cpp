@@ -66,6 +66,7 @@ private slots:
     void readsRtfText_data();
     void readsRtfText();
     void readsNonRtfAsCodePage1250();
+    void listsKeepTheirLabels();
     void damagedInputGivesWhatCanBeRead_data();
     void damagedInputGivesWhatCanBeRead();
     void readFileFailsOnMissingFile();
@@ -333,6 +334,23 @@ void RichTextTest::readsNonRtfAsCodePage1250()
     QVERIFY(RtfReader::readFile(dataFile("plain-cp1250.txt"), document));
     QCOMPARE(document.toPlainText(), QStringLiteral("Pacjent: Łukasz Żółkiewicz\nZażółć gęślą jaźń\n{nie RTF}\n"));
     QCOMPARE(document.blockCount(), 4);
+}
+
+// Nested and multi-level lists as a word processor wrote them: each level
+// counts on its own and starts again under each item of the level above.
+void RichTextTest::listsKeepTheirLabels()
+{
+    const QStringList expected{
+        "Zalecenia:", "1. Pierwszy", "2. Drugi", "2.1. Drugi-pierwszy", "2.2. Drugi-drugi", "2.2.1. Głębiej",
+        "3. Trzeci", "3.1. Trzeci-pierwszy", "Badania:", "a. Alfa", "b. Beta", "c. Gamma", "• kropka 1",
+        "• kropka 2", "d. Delta", "• kropka 3", "Koniec."};
+    QTextDocument document;
+    QVERIFY(RtfReader::readFile(dataFile("lists-office-suite.rtf"), document));
+    QCOMPARE(listLabels(document), expected);
+    QTextDocument again;
+    RtfReader::read(RtfWriter::write(document), again);
+    QCOMPARE(listLabels(again), expected);
+    QCOMPARE(describeDocument(again), describeDocument(document));
 }
 
 void RichTextTest::damagedInputGivesWhatCanBeRead_data()

@@ -51,8 +51,8 @@ private slots:
     void rightButtonReportsItsPositionAndKeepsTheSelection();
     void saveAndLoadKeepFormattingAndFields();
     void loadAndSaveFailures();
-    void cutOffDocumentIsNotLoaded_data();
-    void cutOffDocumentIsNotLoaded();
+    void onlyWholeRtfIsLoaded_data();
+    void onlyWholeRtfIsLoaded();
     void pasteTakesInWhatAFileKeeps_data();
     void pasteTakesInWhatAFileKeeps();
     void saveLeavesTheCaretWhereItWas();
@@ -291,6 +291,7 @@ void RichTextEditTest::loadAndSaveFailures()
 {
     m_edit->setText(QStringLiteral("zostaje"));
     QVERIFY(!m_edit->load(m_dir.filePath(QStringLiteral("brak.atx"))));
+    QCOMPARE(m_edit->loadResult(), RichTextEdit::LoadResult::Unreadable);
     QCOMPARE(m_edit->text(), QStringLiteral("zostaje"));
 
     m_edit->replaceSelection(QStringLiteral("!"));
@@ -304,33 +305,41 @@ void RichTextEditTest::loadAndSaveFailures()
 }
 
 
-void RichTextEditTest::cutOffDocumentIsNotLoaded_data()
+void RichTextEditTest::onlyWholeRtfIsLoaded_data()
 {
+    using Result = RichTextEdit::LoadResult;
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("loaded");
-    QTest::addRow("whole") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Tekst.\\par}") << true;
-    QTest::addRow("whole, bytes after its end") << QByteArray("{\\rtf1 Tekst.}\r\n\0") << true;
-    QTest::addRow("cut off in the font table") << QByteArray("{\\rtf1 {\\fonttbl") << false;
-    QTest::addRow("cut off in the text") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Pacjent zg") << false;
-    QTest::addRow("escaped braces are text") << QByteArray("{\\rtf1 a \\} b \\{ c}") << true;
-    QTest::addRow("an escaped brace does not close") << QByteArray("{\\rtf1 a \\}") << false;
-    QTest::addRow("braces inside binary data") << QByteArray("{\\rtf1 {\\*\\x\\bin3 }}}} koniec}") << true;
-    QTest::addRow("plain text") << QByteArray("zwykly tekst {") << true;
+    QTest::addColumn<Result>("result");
+    QTest::addRow("whole") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Tekst.\\par}") << Result::Loaded;
+    QTest::addRow("whole, bytes after its end") << QByteArray("{\\rtf1 Tekst.}\r\n\0") << Result::Loaded;
+    QTest::addRow("cut off in the font table") << QByteArray("{\\rtf1 {\\fonttbl") << Result::Unreadable;
+    QTest::addRow("cut off in the text") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Pacjent zg") << Result::Unreadable;
+    QTest::addRow("escaped braces are text") << QByteArray("{\\rtf1 a \\} b \\{ c}") << Result::Loaded;
+    QTest::addRow("an escaped brace does not close") << QByteArray("{\\rtf1 a \\}") << Result::Unreadable;
+    QTest::addRow("braces inside binary data") << QByteArray("{\\rtf1 {\\*\\x\\bin3 }}}} koniec}") << Result::Loaded;
+    QTest::addRow("empty file") << QByteArray() << Result::Loaded;
+    QTest::addRow("blank lines") << QByteArray("\r\n\r\n") << Result::Loaded;
+    QTest::addRow("plain text") << QByteArray("zwykly tekst {") << Result::NotRtf;
+    QTest::addRow("a .docx") << QByteArray("PK\x03\x04\x14\0\x06\0[Content_Types].xml", 30) << Result::NotRtf;
+    QTest::addRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << Result::NotRtf;
 }
 
-void RichTextEditTest::cutOffDocumentIsNotLoaded()
+void RichTextEditTest::onlyWholeRtfIsLoaded()
 {
     QFETCH(QByteArray, content);
-    QFETCH(bool, loaded);
+    QFETCH(RichTextEdit::LoadResult, result);
     const QString path = m_dir.filePath(QStringLiteral("cut.atx"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
     file.close();
     m_edit->setText(QStringLiteral("zostaje"));
-    QCOMPARE(m_edit->load(path), loaded);
-    if (!loaded)
+    QCOMPARE(m_edit->load(path), result == RichTextEdit::LoadResult::Loaded);
+    QCOMPARE(m_edit->loadResult(), result);
+    if (result != RichTextEdit::LoadResult::Loaded)
         QCOMPARE(m_edit->text(), QStringLiteral("zostaje"));
+    QCOMPARE(RichTextEdit::notRtfMessage(QStringLiteral("szablony/wywiad.atx")),
+             QDir::toNativeSeparators(QStringLiteral("Plik szablony/wywiad.atx nie jest dokumentem RTF")));
 }
 
 

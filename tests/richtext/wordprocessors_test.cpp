@@ -2,6 +2,7 @@
 // Each test saves a document, lets a word processor installed here read it and
 // write it again as RTF (headless), and reads what came back. Skipped when the
 // word processor is not installed.
+#include "DocumentDescription.h"
 #include "richtext/FieldMark.h"
 #include "richtext/RtfImages.h"
 #include "richtext/RtfReader.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,7 +70,8 @@ struct WordProcessor {
 };
 
 // What the word processor made of `rtf`, written back as RTF; empty when it failed.
-QByteArray throughWordProcessor(const WordProcessor &processor, const QByteArray &rtf, const QTemporaryDir &dir)
+QByteArray throughWordProcessor(const WordProcessor &processor, const QByteArray &rtf, const QTemporaryDir &dir,
+                               const QString &format = QStringLiteral("rtf"))
 {
     const QString in = dir.filePath(QStringLiteral("szablon.rtf"));
     QFile file(in);
@@ -77,10 +80,12 @@ QByteArray throughWordProcessor(const WordProcessor &processor, const QByteArray
     file.close();
     const QString outFolder = dir.filePath(QStringLiteral("wynik"));
     QDir().mkpath(outFolder);
-    const QString out = outFolder + QStringLiteral("/szablon.rtf");
+    const QString out = outFolder + QStringLiteral("/szablon.") + format;
     QStringList arguments;
     for (const QString &argument : processor.arguments)
-        arguments << QString(argument).replace(QLatin1String("%1"), in).replace(QLatin1String("%2"), outFolder).replace(QLatin1String("%3"), out)
+        arguments << QString(argument).replace(QLatin1String("rtf:Rich Text Format"), format == QLatin1String("txt") ? QStringLiteral("txt:Text (encoded):UTF8") : QStringLiteral("rtf:Rich Text Format"))
+                         .replace(QLatin1String("--to=rtf"), QStringLiteral("--to=") + format)
+                         .replace(QLatin1String("%1"), in).replace(QLatin1String("%2"), outFolder).replace(QLatin1String("%3"), out)
                          .replace(QLatin1String("%4"), QUrl::fromLocalFile(dir.filePath(QStringLiteral("profil"))).toString());
     QProcess run;
     run.start(processor.program, arguments);
@@ -90,6 +95,67 @@ QByteArray throughWordProcessor(const WordProcessor &processor, const QByteArray
     return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
 }
 
+QString dataFile(const QString &name)
+{
+    return QStringLiteral(KURANDIS_TEST_DATA "/") + name;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void addWordProcessors()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("keepsLists");
+    // A profile of its own, so that a word processor the user has open does not get the job.
+    QTest::addRow("office suite") << "soffice"
+                                  << QStringList{"-env:UserInstallation=%4", "--headless", "--convert-to",
+                                                 "rtf:Rich Text Format", "--outdir", "%2", "%1"}
+                                  << true;
+    // It writes list items back as paragraphs of their own, the text kept.
+    QTest::addRow("word processor") << "abiword" << QStringList{"--to=rtf", "-o", "%3", "%1"} << false;
+}
+
+// The paragraphs of the word processor's own format: "level list-style text", or the text alone.
+QStringList abiwordParagraphs(const QString &abw)
+{
+    QStringList paragraphs;
+    static const QRegularExpression paragraph(QStringLiteral("<p ([^>]*)>(.*?)</p>"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression level(QStringLiteral("level=\"(\\d+)\""));
+    static const QRegularExpression style(QStringLiteral("list-style:([^;\"]+)"));
+    for (auto it = paragraph.globalMatch(abw); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString text = QString(match.captured(2)).remove(tag).simplified();
+        if (text.isEmpty())
+            continue;
+        const QRegularExpressionMatch levelMatch = level.match(match.captured(1));
+        const QRegularExpressionMatch styleMatch = style.match(match.captured(1));
+        paragraphs << (levelMatch.hasMatch() && styleMatch.hasMatch()
+                           ? levelMatch.captured(1) + u' ' + styleMatch.captured(1).trimmed() + u' ' + text
+                           : text);
+    }
+    return paragraphs;
+}
+
+QString listIdOf(const QString &abw, const QString &text)
+{
+    static const QRegularExpression paragraph(QStringLiteral("<p [^>]*listid=\"(\\d+)\"[^>]*>(.*?)</p>"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    for (auto it = paragraph.globalMatch(abw); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (QString(match.captured(2)).remove(tag).simplified() == text)
+            return match.captured(1);
+    }
+    return QStringLiteral("<none>");
+}
+
 } // namespace
 
 class WordProcessorsTest : public QObject
@@ -97,19 +163,54 @@ class WordProcessorsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void templateComesBack_data()
+    void templateComesBack_data() { addWordProcessors(); }
+    void listsComeBack_data() { addWordProcessors(); }
+
+    // A file with nested and multi-level lists, read and saved by the program,
+    // reads with the same numbers and bullets in the word processor and back.
+    void listsComeBack()
     {
-        QTest::addColumn<QString>("program");
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("keepsLists");
-        // A profile of its own, so that a word processor the user has open does not get the job.
-        QTest::addRow("office suite") << "soffice"
-                                      << QStringList{"-env:UserInstallation=%4", "--headless", "--convert-to",
-                                                     "rtf:Rich Text Format", "--outdir", "%2", "%1"}
-                                      << true;
-        // It writes list items back as paragraphs of their own, the text kept.
-        QTest::addRow("word processor") << "abiword" << QStringList{"--to=rtf", "-o", "%3", "%1"} << false;
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            QSKIP(qPrintable(program + QStringLiteral(" is not installed")));
+        const QStringList expected{
+            "Zalecenia:", "1. Pierwszy", "2. Drugi", "2.1. Drugi-pierwszy", "2.2. Drugi-drugi", "2.2.1. Głębiej",
+            "3. Trzeci", "3.1. Trzeci-pierwszy", "Badania:", "a. Alfa", "b. Beta", "c. Gamma", "• kropka 1",
+            "• kropka 2", "d. Delta", "• kropka 3", "Koniec."};
+        QTemporaryDir dir;
+        QTextDocument original;
+        RtfReader::read(fileBytes(dataFile("lists-office-suite.rtf")), original);
+        const QByteArray saved = RtfWriter::write(original);
+        if (program == QLatin1String("soffice")) {
+            // What the office suite itself shows.
+            const QByteArray text = throughWordProcessor({program, arguments}, saved, dir, QStringLiteral("txt"));
+            QCOMPARE(listLabels(QString::fromUtf8(text)), expected);
+        }
+        if (program == QLatin1String("abiword")) {
+            // Its RTF export drops list numbers even of the office suite's own
+            // files; its own format says how it read the lists.
+            const QString abw = QString::fromUtf8(throughWordProcessor({program, arguments}, saved, dir, QStringLiteral("abw")));
+            const QStringList read = abiwordParagraphs(abw);
+            QCOMPARE(read, (QStringList{"Zalecenia:", "0 Numbered List Pierwszy", "0 Numbered List Drugi",
+                                        "1 Numbered List Drugi-pierwszy", "1 Numbered List Drugi-drugi",
+                                        "2 Numbered List Głębiej", "0 Numbered List Trzeci",
+                                        "1 Numbered List Trzeci-pierwszy", "Badania:", "0 Lower Case List Alfa",
+                                        "0 Lower Case List Beta", "0 Lower Case List Gamma", "1 Bullet List kropka 1",
+                                        "1 Bullet List kropka 2", "0 Lower Case List Delta", "1 Bullet List kropka 3",
+                                        "Koniec."}));
+            // Sub-items under another item are a list of their own: they count from 1 again.
+            QVERIFY(listIdOf(abw, "Drugi-drugi") != listIdOf(abw, "Trzeci-pierwszy"));
+            QVERIFY(listIdOf(abw, "kropka 2") != listIdOf(abw, "kropka 3"));
+            return;
+        }
+        const QByteArray back = throughWordProcessor({program, arguments}, saved, dir);
+        QVERIFY2(!back.isEmpty(), "the word processor wrote nothing");
+        QTextDocument loaded;
+        RtfReader::read(back, loaded);
+        QCOMPARE(listLabels(loaded), expected);
     }
+
 
     void templateComesBack()
     {

@@ -1,7 +1,7 @@
 // The four settings windows driven as a user would, each then checked against
 // the settings file on disk: the keys it edits changed, every other key as it was.
 #include "app/Settings.h"
-#include "patients/Voivodeship.h"
+#include "app/Voivodeship.h"
 #include "printing/PrintLayout.h"
 #include "support/RecordingPrinter.h"
 #include "settings/LeadTime.h"

@@ -3,7 +3,9 @@
 #include "store/Schema.h"
 #include "store/TextFolding.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+#include <map>
 
 namespace {
 
@@ -33,6 +35,8 @@ private slots:
     void sortsInPolishOrder();
     void foldingComparesLetters_data();
     void foldingComparesLetters();
+    void substringIndexAgreesWithComparison_data();
+    void substringIndexAgreesWithComparison();
 
 private:
     std::unique_ptr<StoreFiles> m_files;
@@ -286,3 +290,107 @@ int runCriteriaTests(int argc, char **argv)
 }
 
 #include "CriteriaTest.moc"
+
+namespace {
+
+// Names made of Polish syllables in either case, now and then with a blank,
+// a hyphen or a quote: what a receptionist types, and a few things she should not.
+QStringList generatedNames(int count)
+{
+    const QStringList syllables = {
+        QStringLiteral("kow"), QStringLiteral("AL"), QStringLiteral("ski"), QStringLiteral("żół"), QStringLiteral("Ł"),
+        QStringLiteral("ęb"), QStringLiteral("ń"), QStringLiteral("Ś"), QStringLiteral("wi"), QStringLiteral("CZ"),
+        QStringLiteral("ó"), QStringLiteral("dź"), QStringLiteral("a"), QStringLiteral("o"), QStringLiteral("ZIE"),
+        QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("'"), QStringLiteral("\""), QStringLiteral("k")};
+    QRandomGenerator random(2009);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        QString name;
+        for (int n = 2 + int(random.bounded(5)); n > 0; --n)
+            name += syllables.at(int(random.bounded(int(syllables.size()))));
+        names << name;
+    }
+    return names;
+}
+
+QString sqlText(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+// The keys of every record whose `field` holds `part`, in key order, found
+// from the start and then on from each one found.
+QList<int> foundKeys(RecordSet &set, const QString &field, const QString &part)
+{
+    QList<int> keys;
+    const Criterion wanted = Criterion::contains(field, part);
+    for (bool more = set.findFirst(wanted); more; more = set.findNext(wanted))
+        keys << set.value(QStringLiteral("Id")).toInt();
+    return keys;
+}
+
+} // namespace
+
+void CriteriaTest::substringIndexAgreesWithComparison_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::newRow("one letter") << QStringLiteral("ł");
+    QTest::newRow("one capital") << QStringLiteral("Ó");
+    QTest::newRow("two letters, shorter than the index") << QStringLiteral("Ow");
+    QTest::newRow("three letters") << QStringLiteral("kow");
+    QTest::newRow("Polish letters in the other case") << QStringLiteral("ŻÓŁ");
+    QTest::newRow("across two syllables") << QStringLiteral("skiżó");
+    QTest::newRow("with a blank") << QStringLiteral("a k");
+    QTest::newRow("a double quote") << QStringLiteral("\"");
+    QTest::newRow("around a double quote") << QStringLiteral("o\"k");
+    QTest::newRow("quotes only") << QStringLiteral("\"\"\"");
+    QTest::newRow("an apostrophe") << QStringLiteral("'ś");
+    QTest::newRow("a hyphen and a letter") << QStringLiteral("-ń");
+    QTest::newRow("a search syntax word") << QStringLiteral("AND");
+    QTest::newRow("no such name") << QStringLiteral("wrona");
+    QTest::newRow("longer than any name") << QStringLiteral("kowalskiżółębńświczódźaozie kowalski");
+}
+
+void CriteriaTest::substringIndexAgreesWithComparison()
+{
+    QFETCH(QString, part);
+    // "Nazwisko" is found through its substring index, "Praca" (no folded copy)
+    // by the store's comparison; both hold the same names.
+    static const QStringList names = generatedNames(2000);
+    // Made once per engine.
+    static std::map<TestedEngine, std::pair<std::unique_ptr<StoreFiles>, std::unique_ptr<Database>>> made;
+    auto &[files, db] = made[testedEngine()];
+    if (!db) {
+        files = std::make_unique<StoreFiles>();
+        QVERIFY(files->create());
+        QStringList inserts = {QStringLiteral("BEGIN")};
+        for (const QString &name : names)
+            inserts << QStringLiteral("INSERT INTO \"Pacjenci\" (\"Nazwisko\", \"Praca\") VALUES (%1, %1)").arg(sqlText(name));
+        inserts << QStringLiteral("COMMIT");
+        QVERIFY(files->runPlain(QStringLiteral("lekovia.mdb"), inserts));
+        db = files->reopen(); // fills the folded copies of records written past the store
+        QVERIFY(db);
+    }
+    std::unique_ptr<RecordSet> set = db->openRecordSet(Patients);
+    QVERIFY(set && set->pagesByKey());
+
+    QList<int> expected;
+    const std::u32string foldedPart = TextFolding::fold(part);
+    for (int i = 0; i < names.size(); ++i) {
+        if (TextFolding::contains(TextFolding::fold(names[i]), foldedPart))
+            expected << i + 1;
+    }
+    QCOMPARE(foundKeys(*set, Surname, part), expected);
+    QCOMPARE(foundKeys(*set, QStringLiteral("Praca"), part), expected);
+
+    // From the middle on, and from the last record (nothing follows it).
+    QVERIFY(set->moveFirst() && set->move(999));
+    const auto after = std::upper_bound(expected.cbegin(), expected.cend(), 1000);
+    QCOMPARE(set->findNext(Criterion::contains(Surname, part)), after != expected.cend());
+    QCOMPARE(set->value(QStringLiteral("Id")).toInt(), after != expected.cend() ? *after : 1000);
+    QVERIFY(set->moveLast());
+    QVERIFY(!set->findNext(Criterion::contains(Surname, part)));
+    QCOMPARE(set->value(QStringLiteral("Id")).toInt(), 2000);
+    if (QTest::currentDataTag() == QLatin1String("longer than any name"))
+        db.reset();
+}

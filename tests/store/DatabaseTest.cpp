@@ -269,14 +269,21 @@ void DatabaseTest::foldedCopiesFollowTheirFields()
     StoreFiles files;
     QVERIFY(files.create());
     const QString path = files.path(QStringLiteral("lekovia.mdb"));
-    // The file as an older installation has it: no folded copies, and records
-    // another program wrote.
-    QVERIFY(runPlain(path, {QStringLiteral("DROP INDEX \"Pacjenci_by_folded_Nazwisko\""),
-                             QStringLiteral("DROP INDEX \"Pacjenci_by_folded_Imie\""),
-                             QStringLiteral("ALTER TABLE Pacjenci DROP COLUMN kurandis_folded_Nazwisko"),
-                             QStringLiteral("ALTER TABLE Pacjenci DROP COLUMN kurandis_folded_Imie"),
-                             QStringLiteral("INSERT INTO Pacjenci (Nazwisko, Imie) VALUES ('Łukasiewicz', 'Żaneta'),"
-                                            " ('Nowak', NULL), (NULL, 'JAN')")}));
+    // The file as an older installation has it: no folded copies of the
+    // names, no substring index over them, and records another program wrote.
+    QStringList older;
+    for (const QString field : {QStringLiteral("Nazwisko"), QStringLiteral("Imie")}) {
+        const QString index = Schema::substringIndex(QStringLiteral("Pacjenci"), field);
+        for (const QString trigger : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+            older << QStringLiteral("DROP TRIGGER \"%1_after_%2\"").arg(index, trigger);
+        older << QStringLiteral("DROP TABLE \"%1\"").arg(index)
+              << QStringLiteral("DELETE FROM kurandis_store WHERE key = 'substring index pacjenci.%1'").arg(field.toLower())
+              << QStringLiteral("DROP INDEX \"Pacjenci_by_folded_%1\"").arg(field)
+              << QStringLiteral("ALTER TABLE Pacjenci DROP COLUMN kurandis_folded_%1").arg(field);
+    }
+    older << QStringLiteral("INSERT INTO Pacjenci (Nazwisko, Imie) VALUES ('Łukasiewicz', 'Żaneta'),"
+                            " ('Nowak', NULL), (NULL, 'JAN')");
+    QVERIFY(runPlain(path, older));
     std::unique_ptr<Database> db = files.reopen();
     QVERIFY(db);
     const QString copies = QStringLiteral("SELECT ifnull(kurandis_folded_Nazwisko, '-') || '/' || "
@@ -285,6 +292,13 @@ void DatabaseTest::foldedCopiesFollowTheirFields()
              (QStringList{QStringLiteral("łukasiewicz/żaneta"), QStringLiteral("nowak/-"), QStringLiteral("-/jan")}));
     std::unique_ptr<RecordSet> set = db->openRecordSet(QStringLiteral("Pacjenci"));
     QCOMPARE(set->fieldCount(), 55); // the copies are no fields of the record
+
+    // The substring index is made and filled at the opening.
+    const Criterion kasiew = Criterion::contains(QStringLiteral("Nazwisko"), QStringLiteral("KASIEW"));
+    QCOMPARE(allFound(*set, kasiew, QStringLiteral("Nazwisko")), QStringList{QStringLiteral("Łukasiewicz")});
+    QCOMPARE(plainValue(path, QStringLiteral("SELECT count(*) FROM kurandis_substrings_Pacjenci_Imie "
+                                             "WHERE kurandis_substrings_Pacjenci_Imie MATCH '\"żan\"'")),
+             QStringLiteral("1"));
 
     // A record written past the store is given its copies at the next opening.
     set.reset();
@@ -308,6 +322,17 @@ void DatabaseTest::foldedCopiesFollowTheirFields()
     QCOMPARE(plainRows(path, copies).mid(1),
              (QStringList{QStringLiteral("-/-"), QStringLiteral("-/jan"), QStringLiteral("łukaszewski/-"),
                           QStringLiteral("-/łucja")}));
+    // ... and the substring index follows every write, in the same transaction.
+    QCOMPARE(allFound(*set, Criterion::contains(QStringLiteral("Nazwisko"), QStringLiteral("wik")),
+                      QStringLiteral("Nazwisko")),
+             QStringList{QStringLiteral("Ćwik")});
+    QCOMPARE(allFound(*set, kasiew, QStringLiteral("Nazwisko")), QStringList());
+    QCOMPARE(allFound(*set, Criterion::contains(QStringLiteral("Imie"), QStringLiteral("łucj")), QStringLiteral("Imie")),
+             QStringList{QStringLiteral("Łucja")});
+    QVERIFY(runPlain(path, {QStringLiteral("UPDATE Pacjenci SET kurandis_folded_Imie = 'beata' WHERE Imie = 'Łucja'")}));
+    QCOMPARE(plainValue(path, QStringLiteral("SELECT count(*) FROM kurandis_substrings_Pacjenci_Imie "
+                                             "WHERE kurandis_substrings_Pacjenci_Imie MATCH '\"łucja\"'")),
+             QStringLiteral("0"));
 
     const QString plan = plainRows(path,
                                    QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM Pacjenci WHERE "

@@ -1,9 +1,7 @@
 #include "support/TestInstallation.h"
 
 #include "installer/Installer.h"
-#include "login/Haslo.h"
-#include "patients/Foto.h"
-#include "visits/Wizyta.h"
+#include "wiring/ProgramWindows.h"
 
 TestInstallation::TestInstallation(Printers printerKind)
 {
@@ -39,10 +37,7 @@ TestInstallation::TestInstallation(Printers printerKind)
 
 StartupWindows TestInstallation::programWindows()
 {
-    StartupWindows windows;
-    windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
-    windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
-    return windows;
+    return ::programWindows();
 }
 
 void TestInstallation::logIn(const QString &level, const QString &user)

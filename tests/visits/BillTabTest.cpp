@@ -240,19 +240,19 @@ void BillTabTest::computedBoxesTakeNoTyping()
 void BillTabTest::tabShownDefaultsBillDates()
 {
     Bill empty;
-    empty.tab.tabShown("05.05.98");
+    empty.tab.defaultDates("05.05.98");
     QCOMPARE(empty.stored("DataWizyty"), QString("05.05.98"));
     QCOMPARE(empty.stored("DataWyst"), QString("15.06.09")); // the test clock's today
     QCOMPARE(empty.shown("DataWyst"), QString("15.06.09"));
 
     Bill dated("2", {{"DataWizyty", "01.02.98"}, {"DataWyst", "03.02.98"}});
-    dated.tab.tabShown("05.05.98");
+    dated.tab.defaultDates("05.05.98");
     QCOMPARE(dated.stored("DataWizyty"), QString("01.02.98"));
     QCOMPARE(dated.stored("DataWyst"), QString("03.02.98"));
 
     // Text that is no date counts as none.
     Bill garbled("2", {{"DataWizyty", "jutro"}, {"DataWyst", "03.02.98"}});
-    garbled.tab.tabShown("05.05.98");
+    garbled.tab.defaultDates("05.05.98");
     QCOMPARE(garbled.stored("DataWizyty"), QString("05.05.98"));
     QCOMPARE(garbled.stored("DataWyst"), QString("03.02.98"));
 }
@@ -319,7 +319,7 @@ void BillTabTest::readOnlyLevelStoresNothing()
     Program &program = bill.installation.program();
     bill.type("Cena2", "5");
     bill.type("il2", "2");
-    bill.tab.tabShown("05.05.98");
+    bill.tab.defaultDates("05.05.98");
     QTest::keyClick(bill.box("Poz3"), Qt::Key_F2);
     program.window<DictionaryTargets>().insert(DictionaryTargets::billLine(), {"Wizyta domowa", "200.00"});
 

@@ -1,6 +1,7 @@
 #include "BillTest.h"
 
 #include "VisitFixture.h"
+#include "support/WindowDriver.h"
 #include "app/Amount.h"
 #include "dictionaries/ULICA1.h"
 #include "support/Typing.h"
@@ -50,7 +51,7 @@ void BillWindowTest::billOfANewVisitFromTheCard()
     f.showTab(Wizyta::Bill);
     auto *bill = w.findChild<BillTab *>();
     QVERIFY(bill);
-    QCOMPARE(w.tabs()->tabText(Wizyta::Bill), QString("Rachunek"));
+    QCOMPARE(WindowDriver(w).box<QTabWidget>("tabs")->tabText(Wizyta::Bill), QString("Rachunek"));
     const auto box = [&](const char *name) { return bill->findChild<QLineEdit *>(name); };
     // The bill dates on first showing: the visit's date and today.
     QCOMPARE(f.storedVisit(id, "DataWizyty").toString(), QString("15.06.09"));

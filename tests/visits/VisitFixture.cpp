@@ -2,8 +2,9 @@
 
 #include "app/TextFile.h"
 #include "patients/Foto.h"
-#include "patients/VisitList.h"
+#include "app/VisitList.h"
 #include "store/Schema.h"
+#include "support/WindowDriver.h"
 #include "visits/Wizyta.h"
 
 #include <QDir>
@@ -97,5 +98,5 @@ void VisitFixture::clickListed(int position)
 
 void VisitFixture::showTab(int index)
 {
-    window().tabs()->setCurrentIndex(index);
+    WindowDriver(window()).box<QTabWidget>(QStringLiteral("tabs"))->setCurrentIndex(index);
 }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFont>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,6 +99,24 @@ BillPrintout sampleBill()
     return bill;
 }
 
+// The top of the highest word on each page of a PDF, in points, as pdftotext -bbox reads it.
+QList<double> topWordOfEachPage(const QString &pdf)
+{
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    run.waitForFinished(60000);
+    const QString html = QString::fromUtf8(run.readAllStandardOutput());
+    QList<double> tops;
+    for (const QString &page : html.split(QStringLiteral("<page")).mid(1)) {
+        double top = 1e9;
+        static const QRegularExpression word(QStringLiteral("<word [^>]*yMin=\"([0-9.]+)\""));
+        for (auto it = word.globalMatch(page); it.hasNext();)
+            top = std::min(top, it.next().captured(1).toDouble());
+        tops << top;
+    }
+    return tops;
+}
+
 } // namespace
 
 class VisitPrintoutsTest : public QObject
@@ -110,6 +129,8 @@ private slots:
     void drugsInTheDrugsBoxFont();
     void examinationTexts_data();
     void examinationTexts();
+    void longExaminationTexts_data();
+    void longExaminationTexts();
     void examinationEndsOpenDocumentFirst();
     void examinationPrinterFailure();
     void billLineByLine();
@@ -253,6 +274,70 @@ void VisitPrintoutsTest::examinationTexts()
     QVERIFY2(read.contains("Pacjentka skarży się na ból głowy."), qPrintable(read));
     QVERIFY2(read.contains("Nazwisko:") && read.contains("Żak"), qPrintable(read));
     QVERIFY(installation.dialogs.shown().isEmpty());
+}
+
+void VisitPrintoutsTest::longExaminationTexts_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("interview") << 0;
+    QTest::newRow("physical examination") << 1;
+    QTest::newRow("additional examination") << 2;
+}
+
+// Twenty pages of long paragraphs, so that pages also break inside them.
+void VisitPrintoutsTest::longExaminationTexts()
+{
+    QFETCH(int, kind);
+    TestInstallation installation(TestInstallation::Printers::System);
+    QVERIFY2(installation.isValid(), qPrintable(installation.error()));
+    Program &program = installation.program();
+    QTemporaryDir pdfs;
+    WrittenFiles::printToPdfFolder(program, pdfs.path());
+    constexpr int paragraphs = 180;
+    constexpr int sentences = 20;
+    QStringList lines;
+    for (int i = 0; i < paragraphs; ++i) {
+        QStringList paragraph;
+        for (int k = 1; k <= sentences; ++k)
+            paragraph << QStringLiteral("Zdanie %1 opisu badania.").arg(i * sentences + k);
+        lines << paragraph.join(u' ');
+    }
+    QTextDocument text;
+    text.setDefaultFont(QFont(QStringLiteral("Liberation Serif"), 12));
+    text.setPlainText(lines.join(u'\n'));
+    const VisitPatient patient{QStringLiteral("Żak"), QStringLiteral("Anna")};
+    const QFont windowFont;
+    if (kind == 0)
+        VisitPrintouts::printInterview(program, patient, text, windowFont);
+    else if (kind == 1)
+        VisitPrintouts::printPhysicalExamination(program, patient, text, windowFont);
+    else
+        VisitPrintouts::printAdditionalExamination(program, patient, QStringLiteral("Morfologia krwi"), text, windowFont);
+    QVERIFY(installation.dialogs.shown().isEmpty());
+
+    const QStringList files = QDir(pdfs.path()).entryList({"*.pdf"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QString pdf = pdfs.filePath(files.first());
+    // Every sentence once, those cut by a page break included.
+    QList<int> seen(paragraphs * sentences + 1, 0);
+    static const QRegularExpression sentence(QStringLiteral("Zdanie\\s+(\\d+)\\s+opisu"));
+    for (auto it = sentence.globalMatch(WrittenFiles::pdfText(pdf)); it.hasNext();)
+        ++seen[std::min<qsizetype>(it.next().captured(1).toInt(), seen.size() - 1)];
+    for (int i = 1; i < seen.size(); ++i)
+        QVERIFY2(seen[i] == 1, qPrintable(QStringLiteral("Zdanie %1: %2 times").arg(i).arg(seen[i])));
+    // Continuation pages start at the top margin of one inch (72 points), not at the paper's edge.
+    const QList<double> tops = topWordOfEachPage(pdf);
+    QVERIFY2(tops.size() >= 20, qPrintable(QString::number(tops.size())));
+    for (int page = 1; page < tops.size(); ++page)
+        QVERIFY2(tops[page] > 71.5 && tops[page] < 80, qPrintable(QStringLiteral("page %1 at %2 pt").arg(page + 1).arg(tops[page])));
+
+    // The recording printer sees the same band on every further page.
+    Printout p;
+    VisitPrintouts::drawExamination(p.layout, QStringLiteral("WYWIAD"), p.patient, text, p.windowFont);
+    const QList<RecordingPrinter::RichText> pieces = p.printer.richTexts();
+    QVERIFY(pieces.size() >= 2);
+    for (int i = 1; i < pieces.size(); ++i)
+        QCOMPARE(pieces[i].top, 1440);
 }
 
 void VisitPrintoutsTest::examinationEndsOpenDocumentFirst()

@@ -15,10 +15,10 @@
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "support/Typing.h"
+#include "support/WindowDriver.h"
 #include "support/WrittenFiles.h"
 #include "visits/BillTab.h"
 #include "visits/ExaminationTab.h"
-#include "visits/GeneralTab.h"
 #include "visits/Wizyta.h"
 
 #include <QAction>
@@ -54,9 +54,33 @@ QStringList menuTexts(const QMenu *menu)
     return texts;
 }
 
+// A box of the visit window by its object name, failing with the name.
+template <class T> T *box(Wizyta &window, const QString &name)
+{
+    return WindowDriver(window).box<T>(name);
+}
+
+QTabWidget *tabsOf(Wizyta &window)
+{
+    return box<QTabWidget>(window, "tabs");
+}
+
+QString editorName(Text text)
+{
+    switch (text) {
+    case Text::Interview:
+        return "interviewText";
+    case Text::Physical:
+        return "physicalText";
+    case Text::Additional:
+        return "additionalText";
+    }
+    return {};
+}
+
 RichTextEdit *editorOf(Wizyta &window, Text text)
 {
-    return window.examinationTab(text)->editor();
+    return box<RichTextEdit>(window, editorName(text));
 }
 
 int tabOf(Text text)
@@ -70,6 +94,20 @@ int tabOf(Text text)
         return Wizyta::Additional;
     }
     return -1;
+}
+
+// Opens the second of the listed visits on "Wywiad" and types `text` into a
+// text that cannot be written: a folder stands where its file goes, so every
+// save fails, also for root. The file's path.
+QString typeIntoUnwritableInterview(VisitFixture &f, int visitId, const QString &text)
+{
+    f.clickListed(1);
+    f.showTab(Wizyta::Interview);
+    const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, visitId);
+    if (!QDir().mkpath(file))
+        qFatal("cannot put a folder in place of %s", qPrintable(file));
+    typeText(editorOf(f.window(), Text::Interview), text);
+    return file;
 }
 
 void addTextRows()
@@ -94,8 +132,8 @@ private slots:
         VisitFixture f;
         Wizyta &w = f.window();
         QStringList captions;
-        for (int i = 0; i < w.tabs()->count(); ++i)
-            captions << w.tabs()->tabText(i);
+        for (int i = 0; i < tabsOf(w)->count(); ++i)
+            captions << tabsOf(w)->tabText(i);
         QCOMPARE(captions, QStringList({"Ogólne", "Wywiad", "Badanie fizyk.", "Badania dod.", "Badania zlecone",
                                         "Rachunek"}));
         QStringList bar;
@@ -105,15 +143,15 @@ private slots:
         QCOMPARE(menuTexts(f.child<QMenu>("mnuPlik")),
                  QStringList({"&Drukuj odpis (off)", "D&rukuj receptę (off)", "Dr&ukuj zwolnienie (off)",
                               "&Zapisz do pliku (off)"}));
-        QCOMPARE(menuTexts(w.templateMenu()),
+        QCOMPARE(menuTexts(box<QMenu>(w, "mnuSzablon")),
                  QStringList({"&Zapisz", "&Wyczyść", "&Utwórz pomoc", "U&suń pomoc"}));
 
         f.storeListedVisits(1);
         f.clickListed(0);
         QList<bool> templateShown;
-        for (int i = 0; i < w.tabs()->count(); ++i) {
+        for (int i = 0; i < tabsOf(w)->count(); ++i) {
             f.showTab(i);
-            templateShown << w.templateMenu()->menuAction()->isVisible();
+            templateShown << box<QMenu>(w, "mnuSzablon")->menuAction()->isVisible();
         }
         QCOMPARE(templateShown, QList<bool>({false, true, true, true, false, false}));
     }
@@ -132,32 +170,32 @@ private slots:
         QCOMPARE(w.shownVisitId(), id);
         QCOMPARE(f.storedVisit(id, "data").toString(), QString("15.06.09"));
         QCOMPARE(w.windowTitle(), QString("Wizyta z dnia 15.06.09"));
-        QVERIFY(w.general()->saveButton->isVisible());
+        QVERIFY(box<QPushButton>(w, "saveButton")->isVisible());
 
         // No kind: neither "Zapisz" nor moving to "Wywiad" enters it.
-        QTest::mouseClick(w.general()->saveButton, Qt::LeftButton);
+        QTest::mouseClick(box<QPushButton>(w, "saveButton"), Qt::LeftButton);
         f.showTab(Wizyta::Interview);
         f.showTab(Wizyta::General);
         QVERIFY(f.listFile().isEmpty());
-        QVERIFY(w.general()->saveButton->isVisible());
+        QVERIFY(box<QPushButton>(w, "saveButton")->isVisible());
 
         // The kinds are exclusive, and a ticked one clicked again leaves none.
-        QTest::mouseClick(w.general()->badanie, Qt::LeftButton);
-        QTest::mouseClick(w.general()->kontrola, Qt::LeftButton);
-        QVERIFY(!w.general()->badanie->isChecked());
+        QTest::mouseClick(box<QCheckBox>(w, "B"), Qt::LeftButton);
+        QTest::mouseClick(box<QCheckBox>(w, "K"), Qt::LeftButton);
+        QVERIFY(!box<QCheckBox>(w, "B")->isChecked());
         QCOMPARE(f.storedVisit(id, "K").toBool(), true);
         QCOMPARE(f.storedVisit(id, "B").toBool(), false);
-        QTest::mouseClick(w.general()->kontrola, Qt::LeftButton);
+        QTest::mouseClick(box<QCheckBox>(w, "K"), Qt::LeftButton);
         QCOMPARE(f.storedVisit(id, "K").toBool(), false);
-        QTest::mouseClick(w.general()->kontrola, Qt::LeftButton);
+        QTest::mouseClick(box<QCheckBox>(w, "K"), Qt::LeftButton);
 
-        QLineEdit *date = w.general()->date;
+        QLineEdit *date = box<QLineEdit>(w, "data");
         date->selectAll();
         typeText(date, "5.05.98");
         QCOMPARE(f.storedVisit(id, "data").toString(), QString("5.05.98"));
-        QTest::mouseClick(w.general()->saveButton, Qt::LeftButton);
+        QTest::mouseClick(box<QPushButton>(w, "saveButton"), Qt::LeftButton);
         QCOMPARE(f.listFile(), QByteArray("05.05.98\r\nKontrola\r\n") + QByteArray::number(id) + "\r\n");
-        QVERIFY(!w.general()->saveButton->isVisible());
+        QVERIFY(!box<QPushButton>(w, "saveButton")->isVisible());
         QCOMPARE(f.card().findChild<QListView *>("visitList")->model()->index(0, 0).data().toString(),
                  QString("05.05.98      Kontrola"));
         QCOMPARE(f.program().VisitListIds.value(0), id);
@@ -173,7 +211,7 @@ private slots:
         VisitFixture f;
         Wizyta &w = f.window();
         f.clickNewVisit();
-        QTest::mouseClick(w.general()->zabieg, Qt::LeftButton);
+        QTest::mouseClick(box<QCheckBox>(w, "Z"), Qt::LeftButton);
         f.showTab(Wizyta::Physical);
         QCOMPARE(f.listFile(), QByteArray("15.06.09\r\nZabieg\r\n1\r\n"));
     }
@@ -183,12 +221,12 @@ private slots:
         VisitFixture f;
         Wizyta &w = f.window();
         f.clickNewVisit();
-        QTest::mouseClick(w.general()->badanie, Qt::LeftButton);
-        w.general()->date->selectAll();
-        typeText(w.general()->date, "32.13.09");
+        QTest::mouseClick(box<QCheckBox>(w, "B"), Qt::LeftButton);
+        box<QLineEdit>(w, "data")->selectAll();
+        typeText(box<QLineEdit>(w, "data"), "32.13.09");
         QVERIFY(!w.enterVisit());
         QVERIFY(f.listFile().isEmpty());
-        QVERIFY(w.general()->saveButton->isVisible());
+        QVERIFY(box<QPushButton>(w, "saveButton")->isVisible());
     }
 
     // A new visit still pending when the card opens another: entered first
@@ -209,11 +247,11 @@ private slots:
         f.clickNewVisit();
         const int newId = w.shownVisitId();
         if (withKind)
-            QTest::mouseClick(w.general()->badanie, Qt::LeftButton);
+            QTest::mouseClick(box<QCheckBox>(w, "B"), Qt::LeftButton);
         f.clickListed(0);
         QCOMPARE(w.shownVisitId(), ids[0]);
         QVERIFY(!w.newVisitPending());
-        QVERIFY(!w.general()->saveButton->isVisible());
+        QVERIFY(!box<QPushButton>(w, "saveButton")->isVisible());
         f.showTab(Wizyta::Interview);
         w.close();
         const QByteArray entry = "15.06.09\r\nBadanie\r\n" + QByteArray::number(newId) + "\r\n";
@@ -230,7 +268,7 @@ private slots:
         const QByteArray listed = f.listFile();
         f.clickNewVisit();
         const int newId = w.shownVisitId();
-        typeText(w.general()->diagnosis, "Angina");
+        typeText(box<QPlainTextEdit>(w, "Rozpoznanie"), "Angina");
         f.dialogs().answerConfirm(false);
         w.previousVisit();
         QCOMPARE(f.dialogs().shown().last().kind, ScriptedDialogs::Kind::Confirm);
@@ -256,9 +294,9 @@ private slots:
         const QList<int> ids = f.storeListedVisits(120);
         f.clickListed(118);
         QCOMPARE(w.windowTitle(), QString("Wizyta z dnia 29.04.09"));
-        QCOMPARE(w.general()->diagnosis->toPlainText(), QString("wizyta 118"));
-        QCOMPARE(w.general()->firstName->text(), QString("Jan"));
-        QCOMPARE(w.general()->surname->text(), QString("Kowalski"));
+        QCOMPARE(box<QPlainTextEdit>(w, "Rozpoznanie")->toPlainText(), QString("wizyta 118"));
+        QCOMPARE(box<QLineEdit>(w, "patientFirstName")->text(), QString("Jan"));
+        QCOMPARE(box<QLineEdit>(w, "patientSurname")->text(), QString("Kowalski"));
         w.nextVisit();
         QCOMPARE(w.shownVisitId(), ids[119]);
         QCOMPARE(f.program().CurrentVisitId, ids[119]);
@@ -272,7 +310,7 @@ private slots:
         w.previousVisit();
         QCOMPARE(w.shownVisitId(), ids[0]);
         QCOMPARE(f.program().VisitListPosition, 0);
-        QCOMPARE(w.general()->diagnosis->toPlainText(), QString("wizyta 0"));
+        QCOMPARE(box<QPlainTextEdit>(w, "Rozpoznanie")->toPlainText(), QString("wizyta 0"));
         f.dialogs().clear();
         w.previousVisit();
         QCOMPARE(f.dialogs().messages(), QStringList({"Nie istniej wcześniejsze badanie"}));
@@ -287,7 +325,7 @@ private slots:
         const QList<int> ids = f.storeListedVisits(2);
         f.clickNewVisit();
         const int newId = w.shownVisitId();
-        QTest::mouseClick(w.general()->badanie, Qt::LeftButton);
+        QTest::mouseClick(box<QCheckBox>(w, "B"), Qt::LeftButton);
         w.previousVisit();
         QCOMPARE(w.shownVisitId(), ids[1]);
         w.nextVisit();
@@ -327,20 +365,19 @@ private slots:
         f.storeListedVisits(2);
         const QStringList filesBefore = filesUnder(f.installation.root());
         f.clickListed(1);
-        GeneralTab &g = *w.general();
-        for (QLineEdit *box : {g.date, g.sickLeaveFrom, g.bloodPressure})
-            QVERIFY(box->isReadOnly());
-        for (QPlainTextEdit *box : {g.diagnosis, g.drugs})
-            QVERIFY(box->isReadOnly());
-        QVERIFY(!g.drugFont->isEnabled());
-        typeText(g.sickLeaveTo, "01.02.09");
-        QTest::mouseClick(g.kontrola, Qt::LeftButton);
-        QTest::mouseClick(g.reminder, Qt::LeftButton);
-        for (int i = 0; i < w.tabs()->count(); ++i) {
+        for (const char *name : {"data", "ZwolnienieOd", "Cisnienie"})
+            QVERIFY(box<QLineEdit>(w, name)->isReadOnly());
+        for (const char *name : {"Rozpoznanie", "Leki"})
+            QVERIFY(box<QPlainTextEdit>(w, name)->isReadOnly());
+        QVERIFY(!box<QToolButton>(w, "drugFontButton")->isEnabled());
+        typeText(box<QLineEdit>(w, "ZwolnienieDo"), "01.02.09");
+        QTest::mouseClick(box<QCheckBox>(w, "K"), Qt::LeftButton);
+        QTest::mouseClick(box<QCheckBox>(w, "Monit"), Qt::LeftButton);
+        for (int i = 0; i < tabsOf(w)->count(); ++i) {
             f.showTab(i);
-            if (auto *tab = qobject_cast<ExaminationTab *>(w.tabs()->currentWidget())) {
-                QVERIFY(tab->editor()->isReadOnly());
-                QVERIFY(!w.templateMenu()->actions().first()->isEnabled());
+            if (auto *tab = qobject_cast<ExaminationTab *>(tabsOf(w)->currentWidget())) {
+                QVERIFY(editorOf(w, tab->text())->isReadOnly());
+                QVERIFY(!box<QMenu>(w, "mnuSzablon")->actions().first()->isEnabled());
             }
         }
         w.previousVisit();
@@ -365,15 +402,15 @@ private slots:
         VisitFixture f(QStringLiteral("1"));
         Wizyta &w = f.openListedVisit();
         f.showTab(field.startsWith("Zwolnienie") ? Wizyta::General : Wizyta::Bill);
-        auto *box = qobject_cast<QLineEdit *>(w.form().control(field));
-        QVERIFY(box);
-        const QString shown = box->text();
-        typeText(box, "12");
-        QCOMPARE(box->text(), shown);
-        QTest::mouseClick(w.general()->kontrola, Qt::LeftButton);
-        QTest::mouseClick(w.general()->reminder, Qt::LeftButton);
-        QVERIFY(!w.general()->kontrola->isChecked());
-        QVERIFY(!w.general()->reminder->isChecked());
+        auto *boundBox = qobject_cast<QLineEdit *>(w.form().control(field));
+        QVERIFY(boundBox);
+        const QString shown = boundBox->text();
+        typeText(boundBox, "12");
+        QCOMPARE(boundBox->text(), shown);
+        QTest::mouseClick(box<QCheckBox>(w, "K"), Qt::LeftButton);
+        QTest::mouseClick(box<QCheckBox>(w, "Monit"), Qt::LeftButton);
+        QVERIFY(!box<QCheckBox>(w, "K")->isChecked());
+        QVERIFY(!box<QCheckBox>(w, "Monit")->isChecked());
     }
 
     // A reader's boxes take nothing, so no dictionary opens to insert into them.
@@ -381,11 +418,11 @@ private slots:
     {
         VisitFixture f(QStringLiteral("1"));
         Wizyta &w = f.openListedVisit();
-        QVERIFY(!w.general()->drugDictionary->isEnabled());
-        QTest::keyClick(w.general()->drugs, Qt::Key_F2);
+        QVERIFY(!box<QToolButton>(w, "drugDictionaryButton")->isEnabled());
+        QTest::keyClick(box<QPlainTextEdit>(w, "Leki"), Qt::Key_F2);
         QVERIFY(!f.program().window<ULICA>().isVisible());
         f.showTab(Wizyta::Bill);
-        auto *priceList = w.bill()->findChild<QToolButton *>("dictionaryPoz1");
+        auto *priceList = box<QToolButton>(w, "dictionaryPoz1");
         QVERIFY(!priceList->isEnabled());
         QTest::keyClick(w.form().control("Poz1"), Qt::Key_F2);
         QVERIFY(!f.program().window<ULICA1>().isVisible());
@@ -398,7 +435,7 @@ private slots:
         Wizyta &w = f.window();
         f.clickNewVisit();
         const int id = w.shownVisitId();
-        QPlainTextEdit *drugs = w.general()->drugs;
+        QPlainTextEdit *drugs = box<QPlainTextEdit>(w, "Leki");
         QTest::keyClick(drugs, Qt::Key_F2);
         ULICA &dictionary = f.program().window<ULICA>();
         QVERIFY(dictionary.isVisible());
@@ -413,7 +450,7 @@ private slots:
         QVERIFY(!dictionary.isVisible());
         QCOMPARE(f.storedVisit(id, "Leki").toString(), QString("Klarytromycyna 500 mg - 2x1"));
 
-        QTest::mouseClick(w.general()->drugDictionary, Qt::LeftButton);
+        QTest::mouseClick(box<QToolButton>(w, "drugDictionaryButton"), Qt::LeftButton);
         QVERIFY(dictionary.isVisible());
         QCOMPARE(dictionary.table(), QString("Leki"));
         dictionary.close();
@@ -428,9 +465,9 @@ private slots:
         chosen.setPointSize(14);
         chosen.setBold(true);
         f.dialogs().answerFont(chosen);
-        QTest::mouseClick(w.general()->drugFont, Qt::LeftButton);
-        QCOMPARE(w.general()->drugs->font().family(), QString("DejaVu Sans"));
-        QVERIFY(w.general()->drugs->font().bold());
+        QTest::mouseClick(box<QToolButton>(w, "drugFontButton"), Qt::LeftButton);
+        QCOMPARE(box<QPlainTextEdit>(w, "Leki")->font().family(), QString("DejaVu Sans"));
+        QVERIFY(box<QPlainTextEdit>(w, "Leki")->font().bold());
         Settings stored;
         QCOMPARE(SettingsFile::read(SettingsFile::fileName(f.installation.appDir()), stored),
                  SettingsFile::ReadResult::Ok);
@@ -439,7 +476,7 @@ private slots:
         QCOMPARE(stored.value("Og1Bold"), QString("1"));
 
         f.dialogs().answerCancelFont();
-        QTest::mouseClick(w.general()->drugFont, Qt::LeftButton);
+        QTest::mouseClick(box<QToolButton>(w, "drugFontButton"), Qt::LeftButton);
         QCOMPARE(f.program().settings.value("Og1Size"), QString("14"));
     }
 
@@ -451,7 +488,7 @@ private slots:
         f.listVisit(id, "01.06.09");
         f.card().readVisitList();
         f.clickListed(0);
-        QCheckBox *reminder = w.general()->reminder;
+        QCheckBox *reminder = box<QCheckBox>(w, "Monit");
         QTest::mouseClick(reminder, Qt::LeftButton);
         QVERIFY(!reminder->isChecked());
         QCOMPARE(f.storedVisit(id, "MonitPrzyg").toInt(), 0);
@@ -483,15 +520,15 @@ private slots:
         Wizyta &w = f.window();
         f.clickNewVisit();
         const int id = w.shownVisitId();
-        QLineEdit *from = w.general()->sickLeaveFrom;
+        QLineEdit *from = box<QLineEdit>(w, "ZwolnienieOd");
         typeText(from, "15.06");
         QCOMPARE(f.storedVisit(id, "ZwolnienieOd").toString(), QString());
         typeText(from, ".09");
         QCOMPARE(f.storedVisit(id, "ZwolnienieOd").toString(), QString("15.06.09"));
-        QLineEdit *to = w.general()->sickLeaveTo;
+        QLineEdit *to = box<QLineEdit>(w, "ZwolnienieDo");
         to->setFocus();
         typeText(to, "20.06");
-        w.general()->diagnosis->setFocus();
+        box<QPlainTextEdit>(w, "Rozpoznanie")->setFocus();
         QCoreApplication::sendEvent(to, new QFocusEvent(QEvent::FocusOut));
         QCOMPARE(f.storedVisit(id, "ZwolnienieDo").toString(), QString("20.06"));
     }
@@ -515,8 +552,8 @@ private slots:
         Wizyta &w = f.window();
         f.clickNewVisit();
         const int id = w.shownVisitId();
-        w.general()->date->selectAll();
-        typeText(w.general()->date, "05.05.09");
+        box<QLineEdit>(w, "data")->selectAll();
+        typeText(box<QLineEdit>(w, "data"), "05.05.09");
         f.showTab(Wizyta::Bill);
         QCOMPARE(f.storedVisit(id, "DataWizyty").toString(), QString("05.05.09"));
         QCOMPARE(f.storedVisit(id, "DataWyst").toString(), QString("15.06.09"));
@@ -530,19 +567,19 @@ private slots:
         Wizyta &w = f.window();
         f.clickNewVisit();
         const int id = w.shownVisitId();
-        QTest::mouseClick(w.general()->appointmentButton, Qt::LeftButton);
+        QTest::mouseClick(box<QPushButton>(w, "appointmentButton"), Qt::LeftButton);
         QVERIFY(f.program().window<Termin>().isVisible());
         const HandOff &handOff = f.program().PendingHandOff;
         QCOMPARE(handOff.surname, QString("Kowalski"));
         QCOMPARE(handOff.firstName, QString("Jan"));
         QCOMPARE(handOff.visitId, id);
         QVERIFY(completeHandOff(f.program(), "22.06.09", "08:15"));
-        QCOMPARE(w.general()->nextDate->text(), QString("22.06.09"));
+        QCOMPARE(box<QLineEdit>(w, "NastBad")->text(), QString("22.06.09"));
         QCOMPARE(f.storedVisit(id, "NastBadG").toString(), QString("08:15"));
 
         // With a next appointment fixed, the book opens without a patient.
         f.program().PendingHandOff = {};
-        QTest::mouseClick(w.general()->appointmentButton, Qt::LeftButton);
+        QTest::mouseClick(box<QPushButton>(w, "appointmentButton"), Qt::LeftButton);
         QVERIFY(!f.program().PendingHandOff.isPending());
     }
 
@@ -554,7 +591,7 @@ private slots:
         Wizyta &w = f.window();
         f.clickNewVisit();
         const int id = w.shownVisitId();
-        QTest::mouseClick(w.general()->appointmentButton, Qt::LeftButton);
+        QTest::mouseClick(box<QPushButton>(w, "appointmentButton"), Qt::LeftButton);
         {
             QSqlDatabase lock = QSqlDatabase::addDatabase("QSQLITE", "other-workstation");
             lock.setDatabaseName(f.installation.dataDir() + "lekovia.mdb");
@@ -568,7 +605,7 @@ private slots:
         QVERIFY(f.program().PendingHandOff.isPending());
         QCOMPARE(f.program().PendingHandOff.visitId, id);
         QVERIFY(f.dialogs().messages().join('|').contains("Nie można zapisać następnego terminu (22.06.09 08:15)"));
-        QCOMPARE(w.general()->nextDate->text(), QString());
+        QCOMPARE(box<QLineEdit>(w, "NastBad")->text(), QString());
         QCOMPARE(f.storedVisit(id, "NastBad").toString(), QString());
 
         // Once the file is free, the same slot goes into the visit.
@@ -582,14 +619,14 @@ private slots:
         Wizyta &w = f.openListedVisit();
         QTemporaryDir pdfs;
         WrittenFiles::printToPdfFolder(f.program(), pdfs.path());
-        QTest::mouseClick(w.general()->printDiagnosis, Qt::LeftButton);
+        QTest::mouseClick(box<QToolButton>(w, "printDiagnosisButton"), Qt::LeftButton);
         const QString diagnosis = WrittenFiles::firstPdfText(pdfs.path());
         QVERIFY2(diagnosis.contains("ROZPOZNANIE") && diagnosis.contains("wizyta 0") && diagnosis.contains("Kowalski"),
                  qPrintable(diagnosis));
         QDir(pdfs.path()).removeRecursively();
         QDir().mkpath(pdfs.path());
-        typeText(w.general()->drugs, "Ibuprofen");
-        QTest::mouseClick(w.general()->printDrugs, Qt::LeftButton);
+        typeText(box<QPlainTextEdit>(w, "Leki"), "Ibuprofen");
+        QTest::mouseClick(box<QToolButton>(w, "printDrugsButton"), Qt::LeftButton);
         const QString drugs = WrittenFiles::firstPdfText(pdfs.path());
         QVERIFY2(drugs.contains("LEKI") && drugs.contains("Ibuprofen"), qPrintable(drugs));
     }
@@ -644,6 +681,49 @@ private slots:
         QCOMPARE(kept.readAll(), cut);
     }
 
+    // Another format under a text's name (a .docx saved as the template or
+    // as the visit's file) is named in a message, not shown, never saved over.
+    void textThatIsNotRtfIsRefused_data()
+    {
+        QTest::addColumn<bool>("visitsOwnFile");
+        QTest::newRow("template") << false;
+        QTest::newRow("visit's file") << true;
+    }
+    void textThatIsNotRtfIsRefused()
+    {
+        QFETCH(bool, visitsOwnFile);
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(1);
+        const QString visitFile = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, ids[0]);
+        const QString file = visitsOwnFile ? visitFile : f.appFile("szablony/wywiad.atx");
+        const QByteArray docx("PK\x03\x04\x14\0\x06\0\x08\0\0\0!\0[Content_Types].xml", 36);
+        {
+            QFile written(file);
+            QVERIFY(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            written.write(docx);
+        }
+        f.clickListed(0);
+        f.showTab(Wizyta::Interview);
+        QCOMPARE(f.dialogs().messages(),
+                 QStringList{QStringLiteral("Plik %1 nie jest dokumentem RTF").arg(QDir::toNativeSeparators(file))});
+        RichTextEdit *editor = editorOf(w, Text::Interview);
+        QVERIFY(editor->text().isEmpty());
+        QCOMPARE(editor->isReadOnly(), visitsOwnFile);
+        if (!visitsOwnFile) {
+            // The visit's own text begins empty and is saved to the visit's file.
+            typeText(editor, "kaszel");
+            f.showTab(Wizyta::General);
+            RichTextEdit saved;
+            QVERIFY(saved.load(visitFile));
+            QCOMPARE(saved.text(), QStringLiteral("kaszel"));
+        }
+        f.showTab(Wizyta::General);
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), docx);
+    }
+
     // Each text starts from its template; once typed into and left, the
     // visit's own file holds it and shows instead of the template.
     void textsBeginFromTheirTemplate_data() { addTextRows(); }
@@ -653,7 +733,7 @@ private slots:
         VisitFixture f;
         Wizyta &w = f.window();
         f.clickNewVisit();
-        QTest::mouseClick(w.general()->badanie, Qt::LeftButton);
+        QTest::mouseClick(box<QCheckBox>(w, "B"), Qt::LeftButton);
         const int id = w.shownVisitId();
         f.showTab(tabOf(Text(text)));
         RichTextEdit *editor = editorOf(w, Text(text));
@@ -682,9 +762,9 @@ private slots:
         Wizyta &w = f.window();
         f.clickNewVisit();
         const int id = w.shownVisitId();
-        QTest::mouseClick(w.general()->zabieg, Qt::LeftButton);
+        QTest::mouseClick(box<QCheckBox>(w, "Z"), Qt::LeftButton);
         f.showTab(Wizyta::General);
-        w.examinationTab(Text::Interview)->load(f.installation.appDir(), id, QString());
+        w.examinationTab(Text::Interview)->load(id);
         typeText(editorOf(w, Text::Interview), "kaszel");
         f.program().endProgram();
         QCOMPARE(f.listFile(), "15.06.09\r\nZabieg\r\n" + QByteArray::number(id) + "\r\n");
@@ -718,22 +798,24 @@ private slots:
         Wizyta &w = f.openListedVisit();
         f.showTab(Wizyta::Additional);
         ExaminationTab *tab = w.examinationTab(Text::Additional);
+        RichTextEdit *editor = editorOf(w, Text::Additional);
+        auto *chooser = box<QComboBox>(w, "examinationChooser");
         QCOMPARE(tab->chosenExamination(), QString("Morfologia krwi"));
-        tab->editor()->setText("Hb 14");
-        typeText(tab->editor(), "x");
-        tab->chooser()->setCurrentIndex(tab->chooser()->findText("EKG"));
+        editor->setText("Hb 14");
+        typeText(editor, "x");
+        chooser->setCurrentIndex(chooser->findText("EKG"));
         RichTextEdit saved;
         QVERIFY(saved.load(f.appFile("wizyty/baddod/dMorfologia krwi1.atx")));
         QCOMPARE(saved.text(), QString("xHb 14"));
         QVERIFY(!QFile::exists(f.appFile("wizyty/baddod/dEKG1.atx")));
-        QVERIFY(!tab->editor()->text().contains("Hb 14"));
+        QVERIFY(!editor->text().contains("Hb 14"));
 
         // Back on the tab the chooser starts at its first examination again; paging keeps it.
-        tab->chooser()->setCurrentIndex(tab->chooser()->findText("EKG"));
+        chooser->setCurrentIndex(chooser->findText("EKG"));
         f.showTab(Wizyta::General);
         f.showTab(Wizyta::Additional);
         QCOMPARE(tab->chosenExamination(), QString("Morfologia krwi"));
-        QCOMPARE(tab->editor()->text(), QString("xHb 14"));
+        QCOMPARE(editor->text(), QString("xHb 14"));
     }
 
     // A text that cannot be written is a lost note: the user is told, the text
@@ -743,13 +825,8 @@ private slots:
         VisitFixture f;
         Wizyta &w = f.window();
         const QList<int> ids = f.storeListedVisits(2);
-        f.clickListed(1);
-        f.showTab(Wizyta::Interview);
-        // A folder where the file should go makes every save fail, also for root.
-        const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, ids[1]);
-        QVERIFY(QDir().mkpath(file));
+        const QString file = typeIntoUnwritableInterview(f, ids[1], "ważne");
         RichTextEdit *editor = editorOf(w, Text::Interview);
-        typeText(editor, "ważne");
         f.showTab(Wizyta::General);
         QCOMPARE(f.dialogs().messages(), QStringList({"Nie udało się zapisać tekstu badania"}));
         QCOMPARE(w.pendingDocument(), QString("w"));
@@ -764,6 +841,31 @@ private slots:
         RichTextEdit saved;
         QVERIFY(saved.load(file));
         QVERIFY(saved.text().startsWith("ważne"));
+    }
+
+    // A text that could not be written keeps waiting when another text is
+    // typed into: the visit is not left until it is saved too.
+    void failedTextKeepsWaitingBesideAnother()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(2);
+        const QString file = typeIntoUnwritableInterview(f, ids[1], "ważne");
+        f.showTab(Wizyta::Physical);
+        typeText(editorOf(w, Text::Physical), "osłuchowo");
+        w.previousVisit();
+        QCOMPARE(w.shownVisitId(), ids[1]);
+        QVERIFY(f.dialogs().messages().contains("Nie udało się zapisać tekstu badania"));
+        RichTextEdit physical;
+        QVERIFY(physical.load(ExaminationFiles::visitFile(f.installation.appDir(), Text::Physical, ids[1])));
+        QVERIFY(physical.text().startsWith("osłuchowo"));
+
+        QVERIFY(QDir(file).removeRecursively());
+        w.previousVisit();
+        QCOMPARE(w.shownVisitId(), ids[0]);
+        RichTextEdit interview;
+        QVERIFY(interview.load(file));
+        QVERIFY(interview.text().startsWith("ważne"));
     }
 
     void clearEmptiesEveryText_data() { addTextRows(); }
@@ -789,7 +891,7 @@ private slots:
         RichTextEdit *editor = editorOf(w, Text::Interview);
         const auto enabled = [&] {
             QList<bool> states;
-            for (const QAction *item : w.templateMenu()->actions())
+            for (const QAction *item : box<QMenu>(w, "mnuSzablon")->actions())
                 states << item->isEnabled();
             return states;
         };
@@ -797,11 +899,11 @@ private slots:
         editor->setSelectionLength(3);
         emit editor->rightButtonPressed(QPoint(5, 5));
         QCOMPARE(enabled(), QList<bool>({false, false, true, true}));
-        w.templateMenu()->hide();
+        box<QMenu>(w, "mnuSzablon")->hide();
         editor->setSelectionLength(0);
         emit editor->rightButtonPressed(QPoint(5, 5));
         QCOMPARE(enabled(), QList<bool>({true, true, false, false}));
-        w.templateMenu()->hide();
+        box<QMenu>(w, "mnuSzablon")->hide();
         QCOMPARE(enabled(), QList<bool>({true, true, true, true}));
     }
 

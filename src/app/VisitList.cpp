@@ -1,4 +1,4 @@
-#include "patients/VisitList.h"
+#include "app/VisitList.h"
 
 #include "app/CommaInput.h"
 #include "app/TextFile.h"

@@ -1,4 +1,4 @@
-#include "login/AccessLevel.h"
+#include "app/AccessLevel.h"
 
 namespace AccessLevel {
 

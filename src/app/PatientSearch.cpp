@@ -1,4 +1,4 @@
-#include "patients/PatientSearch.h"
+#include "app/PatientSearch.h"
 
 #include "app/Dialogs.h"
 #include "app/Program.h"
@@ -29,7 +29,7 @@ void moveToKey(RecordSet &patients, int key)
 // Updatable, except for a reader (level "1"), whose card is read only.
 RecordSet::Mode normalMode(const Program &program)
 {
-    return program.CurrentLevel == QLatin1String("1") ? RecordSet::Snapshot : RecordSet::Updatable;
+    return program.isReader() ? RecordSet::Snapshot : RecordSet::Updatable;
 }
 
 // The frame every search shares. The card's record set carries its own open

@@ -1,4 +1,4 @@
-#include "patients/Voivodeship.h"
+#include "app/Voivodeship.h"
 
 namespace Voivodeship {
 

@@ -1,0 +1,61 @@
+#include "wiring/ProgramWindows.h"
+
+#include "app/PatientSearch.h"
+#include "appointments/ReplacedAppointments.h"
+#include "appointments/Termin.h"
+#include "employees/Pracownicy.h"
+#include "login/Admin.h"
+#include "login/BazaHas.h"
+#include "login/Haslo.h"
+#include "notes/Memo.h"
+#include "patients/Foto.h"
+#include "reminders/Monit.h"
+#include "reminders/ReminderScan.h"
+#include "settings/PrintSelectionWindow.h"
+#include "settings/Stopka.h"
+#include "settings/Ustawienia.h"
+#include "visits/Wizyta.h"
+
+namespace {
+
+// Each opener reaches its window through the program it is called on; the
+// windows are made on first use and kept.
+Openers openers(Program &program)
+{
+    Openers o;
+    o.newVisit = [&program] { program.window<Wizyta>().openNewVisit(); };
+    o.listedVisit = [&program](int position) { program.window<Wizyta>().openListedVisit(position); };
+    o.book = [&program] { program.window<Termin>().open(); };
+    o.removeReplacedAppointments = [&program] { removeReplacedAppointments(program); };
+    o.letter = [&program] { program.window<Monit>().open(); };
+    o.occasionLetter = [&program](Occasion occasion) { program.window<Monit>().openForOccasion(occasion); };
+    o.printDueReminders = [&program](const QFont &font) { ReminderScan::printDue(program, font); };
+    o.listDueReminders = [&program] { ReminderScan::listDue(program); };
+    o.patientBySurname = [&program](const QString &surname) {
+        Foto &card = program.window<Foto>();
+        card.show();
+        card.raise();
+        card.activateWindow();
+        FindNextPatient(program, card, QStringLiteral("Nazwisko"), surname);
+    };
+    o.notes = [&program] { program.window<Memo>().open(); };
+    o.employees = [&program] { program.window<Pracownicy>().open(); };
+    o.footer = [&program] { program.window<Stopka>().open(); };
+    o.cardPrintSelection = [&program](int level) { program.window<KonfPrint>().open(level); };
+    o.visitPrintSelection = [&program](int level) { program.window<KonfPrintW>().open(level); };
+    o.settings = [&program] { program.window<Ustawienia>().open(); };
+    o.passwordCreation = [&program] { program.window<Admin>().openForCreation(); };
+    o.passwordRemoval = [&program] { program.window<BazaHas>().open(); };
+    return o;
+}
+
+} // namespace
+
+StartupWindows programWindows()
+{
+    StartupWindows windows;
+    windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
+    windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
+    windows.openers = openers;
+    return windows;
+}
