@@ -56,7 +56,9 @@ bool run(const QString &program, const QStringList &arguments)
 class Card
 {
 public:
-    explicit Card(const QList<QVariantMap> &records = {patient(QStringLiteral("Nowak"))})
+    explicit Card(const QList<QVariantMap> &records = {patient(QStringLiteral("Nowak"))},
+                  TestInstallation::Storage storage = TestInstallation::Storage::DataDirectory)
+        : installation(storage)
     {
         if (!installation.isValid())
             return;
@@ -235,6 +237,7 @@ private slots:
     void everyWayOfChangingABoxIsSaved_data();
     void everyWayOfChangingABoxIsSaved();
     void middleClickPasteIsSaved();
+    void workstationsKeepEachOthersFields_data() { TestInstallation::addStorageRows(); }
     void workstationsKeepEachOthersFields();
     void readerFindsEveryBoxLocked();
     void tabReachesTheVoivodeship();
@@ -392,7 +395,8 @@ void CardSavingTest::middleClickPasteIsSaved()
 
 void CardSavingTest::workstationsKeepEachOthersFields()
 {
-    Card card;
+    KURANDIS_FETCH_STORAGE(storage);
+    Card card({patient(QStringLiteral("Nowak"))}, storage);
     QVERIFY(card.installation.isValid());
     Workstation other(card.installation);
     Foto *a = card.load();

@@ -40,6 +40,15 @@ std::unique_ptr<Database> StoreFiles::reopen(const QString &fileName) const
     return Database::open(m_location, fileName, password());
 }
 
+QStringList StoreFiles::peerArguments(const QString &journal) const
+{
+    if (!onServer())
+        return {QStringLiteral("file"), path(QStringLiteral("lekovia.mdb")), journal, password()};
+    const DatabaseServer &server = m_location.server;
+    return {QStringLiteral("server"), server.host,          QString::number(server.port), server.database,
+            server.role,              server.passwordFile, password()};
+}
+
 bool StoreFiles::runPlain(const QString &fileName, const QStringList &statements) const
 {
     if (!onServer())

@@ -30,6 +30,9 @@ public:
     std::unique_ptr<Database> reopen(const QString &fileName = QStringLiteral("lekovia.mdb")) const;
     // The files in the folder, hidden ones included.
     QStringList entries() const;
+    // The first arguments of the peer process (StorePeer.cpp) for the main
+    // database: where it is and its password; `journal` for a file.
+    QStringList peerArguments(const QString &journal = QStringLiteral("wal")) const;
     // Runs statements on a database through a connection of its own, as another program would.
     bool runPlain(const QString &fileName, const QStringList &statements) const;
 

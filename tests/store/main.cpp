@@ -9,15 +9,16 @@ int runRecordSetTests(int argc, char **argv);
 int runCriteriaTests(int argc, char **argv);
 int runKillTests(int argc, char **argv);
 int runServerTests(int argc, char **argv);
+int runTwoProcessTests(int argc, char **argv);
 
 // One executable for the store's test classes; each runs in turn. The record
-// sets and the criteria hold on every engine, so they run once per engine.
+// sets, the criteria and two processes on one store hold on every engine, so
+// they run once per engine.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int failed = 0;
     failed += runDatabaseTests(argc, argv);
-    failed += runKillTests(argc, argv);
     for (TestedEngine engine : {TestedEngine::Files, TestedEngine::Server}) {
         testedEngine() = engine;
         if (engine == TestedEngine::Server) {
@@ -34,6 +35,8 @@ int main(int argc, char **argv)
         }
         failed += runRecordSetTests(argc, argv);
         failed += runCriteriaTests(argc, argv);
+        failed += runKillTests(argc, argv);
+        failed += runTwoProcessTests(argc, argv);
     }
     testedEngine() = TestedEngine::Files;
     failed += runServerTests(argc, argv);
