@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the program and its tests need.
+# Installs every Debian package the build, the program and its tests need;
+# with "packaging", also what scripts/package.sh and its checks need.
 # Safe to run again: packages already present are skipped by apt.
 # postgresql: the server programs (initdb, pg_ctl under /usr/lib/postgresql/*/bin,
 # pg_trgm among them) and the system user "postgres" that the tests run their
@@ -20,6 +21,11 @@ packages=(
   poppler-utils
   clang libclang-rt-14-dev
 )
+if [ "${1:-}" = packaging ]; then
+  # CPack's DEB generator, dpkg-shlibdeps, the package and metainfo checks,
+  # and the renderer of the icon's PNG sizes (packaging/icons/render.sh).
+  packages+=(dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,11 @@
 #include "app/InstallationSettings.h"
 #include "app/PathsFile.h"
+#include "app/ProgramInfo.h"
 #include "installer/Installer.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -19,6 +21,8 @@ const char usage[] =
     "Użycie: kurandis-install [--replace-paths] [--data KATALOG_BAZ] [--installation-settings PLIK]\n"
     "                         [--server HOST[:PORT] --database NAZWA --role ROLA [--password-file PLIK]\n"
     "                          [--tls TRYB] [--join]] KATALOG\n"
+    "Tworzy w KATALOGU nową instalację (katalog aplikacji i katalog baz danych KATALOG/dane)\n"
+    "oraz plik ścieżek, który na nią wskazuje. Istniejącej instalacji nie zmienia.\n"
     "  --replace-paths           zastępuje istniejący plik ścieżek\n"
     "  --data KATALOG_BAZ        drugie stanowisko (lub odtworzona kopia): istniejący katalog baz\n"
     "                            danych zamiast nowego\n"
@@ -34,7 +38,9 @@ const char usage[] =
     "  --password-file PLIK      inny plik haseł biblioteki klienta\n"
     "  --tls TRYB                sslmode biblioteki klienta, np. require lub verify-full\n"
     "                            (domyślnie TLS, gdy serwer go oferuje)\n"
-    "  --join                    kolejne stanowisko instalacji, której bazy są już na serwerze\n";
+    "  --join                    kolejne stanowisko instalacji, której bazy są już na serwerze\n"
+    "  --help                    pokazuje ten opis\n"
+    "  --version                 pokazuje wersję programu\n";
 
 // One line from the standard input, not echoed when it is a terminal.
 QString readSecretLine()
@@ -64,6 +70,8 @@ QString readSecretLine()
 // kurandis-install DIR: a fresh installation under DIR, and the paths file pointing at it.
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = ProgramInfo::answerInformationRequest(argc, argv, usage))
+        return *answered;
     // Pictures are drawn with fonts: a GUI application, on the offscreen platform
     // when no display is there.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
@@ -166,6 +174,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QTextStream out(stdout);
+    out << "Pliki instalacji z: " << QDir::toNativeSeparators(installer.dataFolder()) << "\n";
     out << "Katalog aplikacji: " << result.appDir << "\n";
     if (server)
         out << "Bazy danych: " << server->database << " na serwerze " << server->label() << "\n";

@@ -1,9 +1,11 @@
 #include "app/BoundForm.h"
 
+#include "app/AccessLevel.h"
 #include "app/Dialogs.h"
+#include "app/FieldSize.h"
+#include "app/PasteRefusals.h"
 #include "app/Program.h"
 #include "app/SaveFailure.h"
-#include "app/AccessLevel.h"
 #include "richtext/RichTextEdit.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -83,6 +85,7 @@ void BoundForm::connectChanges(int index)
         connect(text, &QPlainTextEdit::textChanged, this, changed);
     } else if (auto *rich = qobject_cast<RichTextEdit *>(control)) {
         connect(rich, &RichTextEdit::changed, this, changed);
+        reportRefusedPastes(rich, m_program.dialogs());
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
         // An editable combo box hands its focus to its line edit.
         if (combo->lineEdit())
@@ -96,16 +99,8 @@ void BoundForm::connectChanges(int index)
 
 void BoundForm::limitTextLengths(const TableDef &table)
 {
-    for (const FieldDef &def : table.fields) {
-        if (def.kind != FieldKind::Text || def.size <= 0)
-            continue;
-        QWidget *bound = control(def.name);
-        QLineEdit *line = qobject_cast<QLineEdit *>(bound);
-        if (auto *combo = qobject_cast<QComboBox *>(bound))
-            line = combo->lineEdit();
-        if (line)
-            line->setMaxLength(def.size);
-    }
+    for (const Binding &binding : std::as_const(m_bindings))
+        FieldSize::cap(binding.control, table, binding.field);
 }
 
 QWidget *BoundForm::control(const QString &field) const
@@ -260,6 +255,16 @@ bool BoundForm::write(bool waitForLock)
     m_busy = false;
     if (!written) {
         const QString reason = SaveFailure::reason(m_records->lastFailure(), m_records->lastError());
+        if (!m_failing || reason != m_failureReason) {
+            // Names the table, the key and the fields, never their values.
+            QStringList fields;
+            for (const int i : std::as_const(writing))
+                fields << m_bindings.at(i).field;
+            m_program.logFailure(QStringLiteral("Zapis odrzucony: tabela %1, klucz %2, pola %3: %4")
+                                     .arg(m_records->tableName())
+                                     .arg(m_records->currentKey())
+                                     .arg(fields.isEmpty() ? QStringLiteral("-") : fields.join(QStringLiteral(", ")), reason));
+        }
         m_records->cancelUpdate();
         failed(reason);
         return false;

@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace DataCheck {
@@ -46,6 +47,14 @@ QString Problem::text() const
     return {};
 }
 
+QString Problem::advice(const QString &logFile) const
+{
+    if (kind != Kind::Damaged)
+        return {};
+    return QStringLiteral("Przywróć kopię zapasową") + QLatin1Char('\r') + QStringLiteral("Dziennik: ")
+        + QDir::toNativeSeparators(logFile);
+}
+
 Problem firstProblem(const StoreLocation &location, const QString &databasePassword, bool readOnly)
 {
     QString detail;
@@ -61,12 +70,12 @@ Problem firstProblem(const StoreLocation &location, const QString &databasePassw
         case Database::OpenError::Unreachable:
             return {Problem::Kind::Unreachable, location.server.label(), detail};
         case Database::OpenError::Missing:
-            return {Problem::Kind::Missing, path};
+            return {Problem::Kind::Missing, path, {}};
         case Database::OpenError::WrongPassword:
-            return {Problem::Kind::WrongPassword, path};
+            return {Problem::Kind::WrongPassword, path, {}};
         case Database::OpenError::NotAStoreFile:
         case Database::OpenError::None:
-            return {Problem::Kind::Damaged, path};
+            return {Problem::Kind::Damaged, path, {}};
         }
     }
     return {};

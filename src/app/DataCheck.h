@@ -20,6 +20,9 @@ struct Problem
     bool isNone() const { return kind == Kind::None; }
     // Which file and why, in Polish; empty when nothing is wrong.
     QString text() const;
+    // What a person can do, for a damaged file ("Przywróć kopię zapasową" and
+    // where the log is); empty for any other problem.
+    QString advice(const QString &logFile) const;
 };
 
 // The first database of `location` that is missing, damaged or kept by

@@ -1,6 +1,6 @@
 #include "app/Dialogs.h"
 
-#include "app/FileSystem.h"
+#include "app/BusyPointer.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -40,17 +40,20 @@ QFont withStyleName(QFont font)
 
 void WidgetDialogs::message(const QString &text, const QString &title)
 {
+    const NormalPointer pointer;
     QMessageBox::information(owner(), title, text, QMessageBox::Ok);
 }
 
 bool WidgetDialogs::confirm(const QString &text, const QString &title)
 {
+    const NormalPointer pointer;
     return QMessageBox::question(owner(), title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
         == QMessageBox::Ok;
 }
 
 QString WidgetDialogs::input(const QString &prompt, const QString &title, const QString &preset)
 {
+    const NormalPointer pointer;
     bool ok = false;
     const QString answer = QInputDialog::getText(owner(), title, prompt, QLineEdit::Normal, preset, &ok);
     return ok ? answer : QString();
@@ -58,16 +61,19 @@ QString WidgetDialogs::input(const QString &prompt, const QString &title, const 
 
 QString WidgetDialogs::openFileName(const QString &title, const QString &filter, const QString &directory)
 {
+    const NormalPointer pointer;
     return QFileDialog::getOpenFileName(owner(), title, directory, qtFilter(filter));
 }
 
 QString WidgetDialogs::saveFileName(const QString &title, const QString &filter, const QString &directory)
 {
+    const NormalPointer pointer;
     return QFileDialog::getSaveFileName(owner(), title, directory, qtFilter(filter));
 }
 
 std::optional<QFont> WidgetDialogs::chooseFont(const QFont &initial)
 {
+    const NormalPointer pointer;
     // Only fonts that scale: a printout draws the chosen face at any size.
     QFontDialog dialog(owner());
     dialog.setOptions(QFontDialog::ScalableFonts);
@@ -100,8 +106,8 @@ QString WidgetDialogs::qtFilter(const QString &filter)
 
 void Dialogs::showBusy(bool busy)
 {
-    if (busy)
-        SetBusyPointer();
-    else
-        SetNormalPointer();
+    if (!busy)
+        m_busyPointer.reset();
+    else if (!m_busyPointer)
+        m_busyPointer.emplace();
 }

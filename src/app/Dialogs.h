@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BusyPointer.h"
 #include "printing/PrintServices.h"
 
 #include <QFont>
@@ -30,8 +31,11 @@ public:
     virtual QString saveFileName(const QString &title, const QString &filter, const QString &directory = {}) = 0;
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
     virtual void beep() = 0;
-    // The program's busy pointer (SetBusyPointer, SetNormalPointer).
+    // The program's busy pointer, for as long as `busy` stands.
     void showBusy(bool busy) override;
+
+private:
+    std::optional<BusyPointer> m_busyPointer;
 };
 
 // The real boxes of Qt Widgets.

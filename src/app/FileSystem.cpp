@@ -2,8 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QCursor>
-#include <QGuiApplication>
 
 bool FileExists(const QString &path)
 {
@@ -16,19 +14,6 @@ bool FileExists(const QString &path)
     return true;
 }
 
-void SetBusyPointer()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-void SetNormalPointer()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
-}
-
 QString withTrailingSeparator(const QString &directory)
 {
     QString path = QDir::toNativeSeparators(directory);
@@ -39,12 +24,3 @@ QString withTrailingSeparator(const QString &directory)
     return path;
 }
 
-bool isSafeFileName(const QString &relativeName)
-{
-    if (relativeName.trimmed().isEmpty())
-        return false;
-    if (relativeName.contains(QLatin1Char('/')) || relativeName.contains(QLatin1Char('\\'))
-        || relativeName.contains(QLatin1Char(':')) || relativeName.contains(QChar(0)))
-        return false;
-    return relativeName != QLatin1String(".") && relativeName != QLatin1String("..");
-}

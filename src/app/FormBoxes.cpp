@@ -3,6 +3,8 @@
 #include "app/DateBox.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -44,6 +46,23 @@ QCheckBox *checkBox(QWidget *parent, const QString &caption, const QString &name
     auto *box = new QCheckBox(caption, parent);
     box->setObjectName(name);
     return box;
+}
+
+QWidget *row(QWidget *parent, const QList<QWidget *> &widgets, int spacing, RowEnd end)
+{
+    auto *holder = new QWidget(parent);
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget *widget : widgets) {
+        const bool box = qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget)
+                         || qobject_cast<QPlainTextEdit *>(widget) || widget->metaObject() == &QWidget::staticMetaObject;
+        const bool fixed = widget->minimumWidth() == widget->maximumWidth();
+        layout->addWidget(widget, box && !fixed ? 1 : 0);
+    }
+    if (end == RowEnd::Packed)
+        layout->addStretch();
+    return holder;
 }
 
 } // namespace FormBoxes

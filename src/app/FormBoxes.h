@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class DateBox;
@@ -22,5 +23,11 @@ QLabel *caption(QWidget *parent, const QString &text);
 // A box of several lines; Tab leaves it, as in every other box.
 QPlainTextEdit *textArea(QWidget *parent, const QString &name);
 QCheckBox *checkBox(QWidget *parent, const QString &caption, const QString &name);
+
+// Widgets side by side, `spacing` pixels apart. Boxes without a fixed width
+// share the row; captions, buttons and fixed boxes keep their size. Packed
+// keeps them to the left, leaving the rest of the row empty.
+enum class RowEnd { Spread, Packed };
+QWidget *row(QWidget *parent, const QList<QWidget *> &widgets, int spacing = 3, RowEnd end = RowEnd::Spread);
 
 } // namespace FormBoxes

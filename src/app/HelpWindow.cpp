@@ -3,8 +3,10 @@
 #include "app/TextFile.h"
 #include "app/WindowPlacement.h"
 
+#include <QCollator>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaClassInfo>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -53,14 +55,36 @@ bool HelpWindow::load(const QString &helpFile)
     static const QRegularExpression keyword(
         QStringLiteral("<meta\\s+name=\"index\"\\s+content=\"([^\"|]+)\\|([^\"]*)\"\\s*/?>"),
         QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, QString> anchors;
+    QStringList keywords;
     for (auto it = keyword.globalMatch(*html); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        auto *item = new QListWidgetItem(match.captured(1), m_keywords);
-        item->setData(anchorRole, match.captured(2));
+        if (!anchors.contains(match.captured(1)))
+            keywords << match.captured(1);
+        anchors.insert(match.captured(1), match.captured(2));
     }
-    m_keywords->sortItems();
+    sortKeywords(keywords);
+    for (const QString &text : std::as_const(keywords)) {
+        auto *item = new QListWidgetItem(text, m_keywords);
+        item->setData(anchorRole, anchors.value(text));
+    }
     m_loadedFile = helpFile;
     return true;
+}
+
+void HelpWindow::sortKeywords(QStringList &keywords)
+{
+    QCollator polish{QLocale(QLocale::Polish, QLocale::Poland)};
+    polish.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(keywords.begin(), keywords.end(),
+                     [&polish](const QString &a, const QString &b) { return polish.compare(a, b) < 0; });
+}
+
+QString HelpWindow::pageOf(const QObject *window)
+{
+    const QMetaObject *meta = window ? window->metaObject() : nullptr;
+    const int index = meta ? meta->indexOfClassInfo("helpPage") : -1;
+    return index >= 0 ? QString::fromLatin1(meta->classInfo(index).value()) : QStringLiteral("spis");
 }
 
 void HelpWindow::filterKeywords(const QString &typed)
@@ -103,6 +127,14 @@ void HelpWindow::showContents(const QString &helpFile, QWidget *owner)
     m_page->moveCursor(QTextCursor::Start);
     m_tabs->setCurrentWidget(m_page);
     present(owner);
+}
+
+void HelpWindow::showPage(const QString &helpFile, const QString &anchor, QWidget *owner)
+{
+    load(helpFile);
+    m_tabs->setCurrentWidget(m_page);
+    present(owner);
+    m_page->scrollToAnchor(anchor);
 }
 
 void HelpWindow::showIndex(const QString &helpFile, QWidget *owner)

@@ -9,10 +9,15 @@ class QTabWidget;
 class QTextBrowser;
 
 // The program's help: the help file (HTML) on a contents page, and its keyword
-// index. Keywords are the file's <meta name="index" content="Keyword|anchor"> lines.
+// index. Keywords are the file's <meta name="index" content="Keyword|anchor"> lines,
+// listed in Polish alphabetical order.
+//
+// A window's own page is the anchor named by its class info "helpPage"
+// (Q_CLASSINFO("helpPage", "karta")); F1 in the window opens it.
 class HelpWindow : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "spis")
 
 public:
     explicit HelpWindow(Program &program, QWidget *parent = nullptr);
@@ -20,6 +25,13 @@ public:
     void showContents(const QString &helpFile, QWidget *owner);
     // The keyword search with an empty keyword.
     void showIndex(const QString &helpFile, QWidget *owner);
+    // The contents page scrolled to `anchor`.
+    void showPage(const QString &helpFile, const QString &anchor, QWidget *owner);
+
+    // The help page of a window: its class info "helpPage", else the contents.
+    static QString pageOf(const QObject *window);
+    // Keywords in Polish alphabetical order ("Sieć", "Słowniki", "Ścieżki", "Uprawnienia").
+    static void sortKeywords(QStringList &keywords);
 
     QTextBrowser *page() const { return m_page; }
     QLineEdit *keywordBox() const { return m_keyword; }

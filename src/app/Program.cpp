@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/Clock.h"
 #include "app/DataCheck.h"
 #include "app/FileSystem.h"
 #include "app/HelpWindow.h"
@@ -8,6 +9,8 @@
 #include "app/Startup.h"
 #include "printing/PrinterFactory.h"
 #include "store/Database.h"
+
+#include <QShortcut>
 
 Program::Program(Dialogs &dialogs, Clock &clock, PrinterFactory &printers, QObject *parent)
     : QObject(parent), PathsFileName(PathsFile::location()), m_dialogs(dialogs), m_clock(clock), m_printers(printers)
@@ -20,8 +23,19 @@ Program::~Program()
         delete window.data();
 }
 
+void Program::logFailure(const QString &message) const
+{
+    m_log.write(m_clock.now(), CurrentUser, message);
+}
+
 void Program::windowMade(QObject *window)
 {
+    // F1 anywhere in a window opens the help at that window's page.
+    if (auto *widget = qobject_cast<QWidget *>(window)) {
+        auto *help = new QShortcut(QKeySequence(Qt::Key_F1), widget);
+        help->setContext(Qt::WindowShortcut);
+        connect(help, &QShortcut::activated, this, [this, widget] { showHelpFor(widget); });
+    }
     if (auto *paths = qobject_cast<Siec *>(window))
         connect(paths, &Siec::restartRequested, this, &Program::runStartup);
 }
@@ -94,6 +108,7 @@ std::unique_ptr<Database> Program::openDatabase(const QString &fileName) const
 {
     Database::Options options;
     options.readOnly = DataReadOnly;
+    options.busyTimeoutMs = StoreBusyTimeoutMs;
     return Database::open(storeLocation(), fileName, installation.databasePassword, nullptr, options);
 }
 
@@ -113,7 +128,14 @@ std::unique_ptr<PrinterSurface> Program::openPrinter() const
     } else if (installation.printerOutput == InstallationSettings::PrinterOutput::Preview) {
         choice.kind = PrinterChoice::Preview;
     }
-    return m_printers.open(choice);
+    std::unique_ptr<PrinterSurface> printer = m_printers.open(choice);
+    const QString device = choice.kind == PrinterChoice::PdfFolder ? QStringLiteral("plik PDF w ") + choice.pdfFolder
+        : choice.kind == PrinterChoice::Preview                    ? QStringLiteral("podgląd wydruku")
+                                                                   : QStringLiteral("drukarka systemowa");
+    printer->setBreakDownListener([this, device](int page) {
+        logFailure(QStringLiteral("Błąd drukarki (%1), strona %2").arg(device).arg(page));
+    });
+    return printer;
 }
 
 bool Program::WriteSettingsFile() const
@@ -129,6 +151,11 @@ void Program::showHelpContents(QWidget *owner)
 void Program::showHelpIndex(QWidget *owner)
 {
     window<HelpWindow>().showIndex(HelpFile, owner);
+}
+
+void Program::showHelpFor(QWidget *window)
+{
+    this->window<HelpWindow>().showPage(HelpFile, HelpWindow::pageOf(window), window);
 }
 
 Startup &Program::startup()

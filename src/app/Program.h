@@ -5,11 +5,13 @@
 #include "app/CurrentPatient.h"
 #include "app/CurrentVisit.h"
 #include "app/Dialogs.h"
+#include "app/EventLog.h"
 #include "app/HandOff.h"
 #include "app/InstallationSettings.h"
 #include "app/Openers.h"
 #include "app/PathsFile.h"
 #include "app/Settings.h"
+#include "store/Database.h"
 
 #include <QHash>
 #include <QList>
@@ -54,6 +56,12 @@ public:
 
     Dialogs &dialogs() const { return m_dialogs; }
     Clock &clock() const { return m_clock; }
+
+    // The log of unexpected failures (app/EventLog.h says what goes in it).
+    const EventLog &log() const { return m_log; }
+    void setLogFile(const QString &filePath) { m_log = EventLog(filePath); }
+    // One line in the log, with the clock's time and the user logged in.
+    void logFailure(const QString &message) const;
 
     // Where the paths file is read and written.
     QString PathsFileName;
@@ -101,6 +109,9 @@ public:
     // The data directory cannot be written: every database opens read-only and
     // the login gives level "1".
     bool DataReadOnly = false;
+    // How long a database busy at another workstation is waited for before a
+    // save fails (Database::Options); tests that wait it out shorten it.
+    int StoreBusyTimeoutMs = Database::Options().busyTimeoutMs;
 
     // AppDir + a relative name such as "wizyty/12.txt".
     QString appFile(const QString &relativeName) const { return AppDir + relativeName; }
@@ -124,6 +135,8 @@ public:
     // Help window at the contents page, or at its keyword index with an empty keyword.
     void showHelpContents(QWidget *owner);
     void showHelpIndex(QWidget *owner);
+    // The help at the page of `window` (HelpWindow::pageOf), as F1 in it does.
+    void showHelpFor(QWidget *window);
 
     // Start-up's step on the paths the paths file gave (a test's installation
     // takes the same step): the directories are taken over, then the
@@ -188,6 +201,7 @@ private:
     Dialogs &m_dialogs;
     Clock &m_clock;
     PrinterFactory &m_printers;
+    EventLog m_log;
     bool m_endRequested = false;
     void windowMade(QObject *window);
 

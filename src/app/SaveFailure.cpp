@@ -44,4 +44,9 @@ QString question(const QString &reason)
         + QStringLiteral("Spróbować ponownie? (Anuluj porzuca zmiany)");
 }
 
+QString appendMessage(const QString &reason)
+{
+    return prefix() + reason + QLatin1Char('.') + QLatin1Char('\r') + QStringLiteral("Nowa pozycja nie została dodana.");
+}
+
 } // namespace SaveFailure

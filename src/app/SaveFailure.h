@@ -16,5 +16,7 @@ QString reason(StoreFailure failure, const QString &storeText);
 // move or closing while it still fails (OK tries again, Cancel drops the change).
 QString message(const QString &reason);
 QString question(const QString &reason);
+// The message shown when the store refuses a new record: nothing was added.
+QString appendMessage(const QString &reason);
 
 } // namespace SaveFailure

@@ -12,6 +12,7 @@ class QPushButton;
 class Siec : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "siec")
 
 public:
     explicit Siec(Program &program, QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/BusyPointer.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
@@ -20,7 +21,7 @@ Startup::~Startup() = default;
 
 Startup::Outcome Startup::run()
 {
-    SetBusyPointer();
+    const BusyPointer busy;
     m_program.StartupRestartPending = false;
 
     const std::optional<PathsFile::Paths> paths = PathsFile::read(m_program.PathsFileName);
@@ -35,7 +36,9 @@ Startup::Outcome Startup::run()
         break;
     case Program::TakeOver::InstallationDamaged:
         // Without its own settings the installation is damaged: paths cannot mend that.
-        SetNormalPointer();
+        m_program.logFailure(QStringLiteral("Naruszona integralność programu: brak pliku %1 albo nie można odczytać %2")
+                                 .arg(SettingsFile::fileName(m_program.AppDir),
+                                      InstallationSettings::fileName(m_program.AppDir)));
         m_program.dialogs().message(QStringLiteral("Naruszona integralność programu"));
         m_program.endProgram();
         return Outcome::ProgramEnded;
@@ -52,15 +55,13 @@ Startup::Outcome Startup::run()
     connect(m_splash.get(), &Start::clicked, this, &Startup::splashClicked);
     centreOnScreen(m_splash.get());
     m_splash->show();
-    SetBusyPointer();
     m_program.loadMainWindows();
-    SetNormalPointer();
     return Outcome::SplashShown;
 }
 
 Startup::Outcome Startup::failToPathsWindow(const QString &reason)
 {
-    SetNormalPointer();
+    m_program.logFailure(QStringLiteral("Start: ") + reason);
     m_program.showPathsWindow(true, reason);
     if (m_splash) {
         m_splash->close();

@@ -96,13 +96,4 @@ bool writeLines(const QString &path, const QStringList &lines)
     return file.commit();
 }
 
-bool appendLines(const QString &path, const QStringList &lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const QByteArray bytes = withLineEnds(lines);
-    return file.write(bytes) == bytes.size() && file.flush();
-}
-
 } // namespace TextFile

@@ -24,7 +24,5 @@ QStringList splitLines(const QString &text);
 bool writeText(const QString &path, const QString &text);
 // Each line followed by CR LF.
 bool writeLines(const QString &path, const QStringList &lines);
-// Appends lines, each followed by CR LF, creating the file when missing.
-bool appendLines(const QString &path, const QStringList &lines);
 
 } // namespace TextFile

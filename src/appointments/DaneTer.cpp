@@ -1,6 +1,7 @@
 #include "appointments/DaneTer.h"
 
 #include "app/Dialogs.h"
+#include "app/FieldSize.h"
 #include "app/Program.h"
 #include "app/Twips.h"
 #include "app/WindowPlacement.h"
@@ -27,18 +28,6 @@ QFont boxFont()
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(9.75);
     return font;
-}
-
-int fieldSize(const QString &field)
-{
-    const TableDef *table = Schema::table(Schema::mainDatabase(), QStringLiteral("Termin"));
-    if (!table)
-        return 0;
-    for (const FieldDef &def : table->fields) {
-        if (def.name == field)
-            return def.size;
-    }
-    return 0;
 }
 
 } // namespace
@@ -73,9 +62,9 @@ DaneTer::DaneTer(Program &program)
     m_description = new QPlainTextEdit(this);
     m_description->setObjectName(QStringLiteral("Opis"));
     m_description->setTabChangesFocus(true);
-    for (QLineEdit *box : {m_firstName, m_surname}) {
-        if (const int size = fieldSize(box->objectName()))
-            box->setMaxLength(size);
+    if (const TableDef *table = Schema::table(Schema::mainDatabase(), QStringLiteral("Termin"))) {
+        for (QLineEdit *box : {m_firstName, m_surname})
+            FieldSize::cap(box, *table, box->objectName());
     }
     const QList<std::pair<QString, QWidget *>> rows = {
         {QStringLiteral("Imię:"), m_firstName},
@@ -188,6 +177,7 @@ bool DaneTer::store()
             break;
         case AppointmentJournal::SaveResult::Failed:
             // What was typed stays in the dialog for another try.
+            m_program.logFailure(QStringLiteral("Nie udało się zapisać terminu w bazie ") + m_program.DataDir);
             m_program.dialogs().message(QStringLiteral("Nie można zapisać terminu w bazie danych. Spróbuj ponownie."));
             return false;
         }

@@ -21,6 +21,7 @@ class Termin;
 class DaneTer : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "terminarz")
 
 public:
     explicit DaneTer(Program &program);

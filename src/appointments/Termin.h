@@ -24,6 +24,7 @@ class QToolButton;
 class Termin : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "terminarz")
 
 public:
     explicit Termin(Program &program);

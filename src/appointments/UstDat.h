@@ -12,6 +12,7 @@ class QLineEdit;
 class UstDat : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "terminarz")
 
 public:
     explicit UstDat(Program &program);

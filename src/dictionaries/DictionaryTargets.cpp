@@ -18,11 +18,6 @@ void DictionaryTargets::registerTarget(const QString &name, Insert insert, Write
     m_targets.insert(name, std::move(target));
 }
 
-void DictionaryTargets::unregisterTarget(const QString &name)
-{
-    m_targets.remove(name);
-}
-
 const DictionaryTargets::Target *DictionaryTargets::find(const QString &name) const
 {
     const auto it = m_targets.constFind(name);

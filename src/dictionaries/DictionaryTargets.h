@@ -62,7 +62,6 @@ public:
     // is forgotten when that object is destroyed.
     void registerTarget(const QString &name, Insert insert, Writes writes = Writes::Record,
                         FollowUp followUp = {}, QObject *context = nullptr);
-    void unregisterTarget(const QString &name);
     bool isRegistered(const QString &name) const;
 
     // Puts `entry` in through the target `name` (letter case counts), then

@@ -1,5 +1,6 @@
 #include "dictionaries/DictionaryWindow.h"
 
+#include "app/BusyPointer.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/Program.h"
@@ -71,7 +72,7 @@ QPushButton *DictionaryWindow::addButton(const QString &caption)
 
 void DictionaryWindow::open(const QString &databaseFile, const QString &table)
 {
-    SetBusyPointer();
+    const BusyPointer busy;
     m_databaseFile = databaseFile;
     std::unique_ptr<Database> database = m_program.openDatabase(databaseFile);
     const bool loading = !isVisible();
@@ -89,9 +90,6 @@ void DictionaryWindow::open(const QString &databaseFile, const QString &table)
     activateWindow();
     m_boxes.first()->setFocus();
     m_list->applyGeometry();
-    // Activation sets the normal pointer too, but a window that is already
-    // active gets no activation to do it.
-    SetNormalPointer();
 }
 
 DictionaryList::Search DictionaryWindow::searchFrom(QLineEdit *box, const QString &field)
@@ -149,7 +147,6 @@ void DictionaryWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         m_list->applyGeometry();
-        SetNormalPointer();
         activated();
     }
 }

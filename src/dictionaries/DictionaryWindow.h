@@ -16,6 +16,7 @@ class QPushButton;
 class DictionaryWindow : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "slowniki")
 
 public:
     // Binds the window to `table` of DataDir + `databaseFile` and shows it

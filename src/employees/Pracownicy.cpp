@@ -36,60 +36,46 @@ bool isFieldChange(const QFocusEvent *event)
 } // namespace
 
 Pracownicy::Pracownicy(Program &program)
-    : QMainWindow(nullptr, recordWindowFlags()), m_program(program), m_form(new BoundForm(program, this))
+    : RecordWindow(program, tableName, QStringLiteral("Pracownicy"), twipsToPixels(9480, 7080))
 {
-    setObjectName(QStringLiteral("Pracownicy"));
-    setWindowTitle(QStringLiteral("Pracownicy"));
     buildFields();
     buildMenus();
-    m_statusPanels = new StatusPanels(program, this);
     bindFields();
     m_form->setConflictMessage(QStringLiteral("Dane pracownika zostały zmienione na innym stanowisku"));
 
-    new TelephoneWarning(m_program, box(QStringLiteral("Telefon")));
+    warnOnTelephone(box(QStringLiteral("Telefon")));
     for (const char *field : {"Stawka", "DataZw"})
         box(QLatin1String(field))->installEventFilter(this);
 
     // The level is known once somebody logs in; a register made before that follows it.
     connect(&m_program, &Program::loggedIn, this, &Pracownicy::readRegister);
 
-    setFixedSize(twipsToPixels(9480, 7080));
     centreOnScreen(this);
-    openEmployees();
+    readRegister();
 }
 
 Pracownicy::~Pracownicy() = default;
-
-QLabel *Pracownicy::statusPanel(int number) const
-{
-    return m_statusPanels->panel(number);
-}
 
 QLineEdit *Pracownicy::box(const QString &field) const
 {
     return findChild<QLineEdit *>(field);
 }
 
-void Pracownicy::openEmployees()
-{
-    m_database = m_program.openDatabase(Schema::mainDatabase());
-    if (m_database)
-        m_employees = m_database->openRecordSet(tableName);
-    m_form->setRecordSet(m_employees.get());
-    readRegister();
-}
-
 void Pracownicy::readRegister()
 {
     const bool readOnly = m_program.isReader();
-    if (m_employees)
-        m_employees->requery(readOnly ? RecordSet::Snapshot : RecordSet::Updatable);
+    const RecordSet::Mode mode = readOnly ? RecordSet::Snapshot : RecordSet::Updatable;
+    // Start-up may have run again on mended paths since the register was made.
+    if (!boundToDataDir())
+        openRecords(tableName, mode);
+    else if (records())
+        records()->requery(mode);
     m_lastNumber = readLastNumber();
     // Every bound box: a reader's typing would be shown and never kept.
     m_form->setReadOnly(readOnly);
-    m_addAction->setEnabled(!readOnly && m_employees != nullptr);
+    m_addAction->setEnabled(!readOnly && records() != nullptr);
     showCurrent();
-    m_statusPanels->showCount(m_lastNumber);
+    statusPanels().showCount(m_lastNumber);
 }
 
 void Pracownicy::open()
@@ -107,9 +93,9 @@ void Pracownicy::open()
 
 int Pracownicy::readLastNumber() const
 {
-    if (!m_database)
+    if (!database())
         return 0;
-    const std::unique_ptr<RecordSet> view = m_database->openRecordSet(tableName, RecordSet::Snapshot);
+    const std::unique_ptr<RecordSet> view = database()->openRecordSet(tableName, RecordSet::Snapshot);
     if (!view || !view->moveLast())
         return 0;
     return view->value(QStringLiteral("Id")).toInt();
@@ -117,24 +103,19 @@ int Pracownicy::readLastNumber() const
 
 void Pracownicy::addEmployee()
 {
-    if (!m_employees || m_employees->isReadOnly() || m_program.isReader())
+    if (!records() || records()->isReadOnly() || m_program.isReader())
         return;
-    m_form->saveIfChanged();
     // The store numbers an appended record after the largest number in the
     // table, so gaps left by another tool never give a number twice.
-    if (!m_employees->addNew())
+    const QVariant number = appendRecord();
+    if (!number.isValid())
         return;
-    const QVariant number = m_employees->counterValue();
-    if (!m_employees->update()) {
-        m_employees->cancelUpdate();
-        return;
-    }
     m_lastNumber = number.toInt();
-    m_statusPanels->showCount(m_lastNumber);
+    statusPanels().showCount(m_lastNumber);
 
     // Read again, so records other workstations added show too, and stand on the new one.
-    m_employees->requery(RecordSet::Updatable);
-    m_employees->findFirst(Criterion::exactly(QStringLiteral("Id"), number));
+    records()->requery(RecordSet::Updatable);
+    records()->findFirst(Criterion::exactly(QStringLiteral("Id"), number));
     showCurrent();
     box(QStringLiteral("Nazwisko"))->setFocus(Qt::OtherFocusReason);
 }
@@ -144,18 +125,12 @@ void Pracownicy::movePrevious() { move(RecordStep::Previous); }
 void Pracownicy::moveNext() { move(RecordStep::Next); }
 void Pracownicy::moveLast() { move(RecordStep::Last); }
 
-void Pracownicy::move(RecordStep step)
-{
-    if (moveBoundRecord(*m_form, step))
-        showCurrent();
-}
-
 void Pracownicy::showCurrent()
 {
     m_form->load();
-    m_birthYear->showAge();
-    const bool shown = m_employees && m_employees->hasCurrent();
-    m_statusPanels->showPosition(shown ? m_employees->value(QStringLiteral("Id")).toInt() : 0);
+    followBirthYear().showAge();
+    const bool shown = records() && records()->hasCurrent();
+    statusPanels().showPosition(shown ? records()->value(QStringLiteral("Id")).toInt() : 0);
 }
 
 void Pracownicy::payRateLeft()
@@ -189,7 +164,7 @@ bool Pracownicy::eventFilter(QObject *watched, QEvent *event)
         else if (field == QLatin1String("DataZw"))
             dismissalDateLeft();
     }
-    return QMainWindow::eventFilter(watched, event);
+    return RecordWindow::eventFilter(watched, event);
 }
 
 void Pracownicy::closeEvent(QCloseEvent *event)

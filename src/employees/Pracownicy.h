@@ -1,9 +1,8 @@
 #pragma once
 
-#include "app/RecordNavigator.h"
+#include "app/RecordWindow.h"
 
 #include <QList>
-#include <QMainWindow>
 #include <memory>
 
 class BirthYearAge;
@@ -23,21 +22,19 @@ class StatusPanels;
 // at a time, edited field by field as on the patient card, with a record
 // navigator and the card's status bar. Opened from the card's "&Plik" menu;
 // closing it only hides it.
-class Pracownicy : public QMainWindow
+class Pracownicy : public RecordWindow
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "pracownicy")
 
 public:
     explicit Pracownicy(Program &program);
     ~Pracownicy() override;
 
     // The register's record set; nullptr when the main database did not open.
-    RecordSet *employees() const { return m_employees.get(); }
-    BoundForm &form() const { return *m_form; }
+    RecordSet *employees() const { return records(); }
     // The number of the last employee when it was last read; 0 for an empty table.
     int lastNumber() const { return m_lastNumber; }
-    // Status bar panels 1 (date) to 6 (current record).
-    QLabel *statusPanel(int number) const;
     QAction *addAction() const { return m_addAction; }
     QList<QMenu *> menus() const { return m_menus; }
 
@@ -64,23 +61,15 @@ private:
     void buildMenus();
     void bindFields();
 
-    void openEmployees();
     // Reads the table again at the level of the user: first record, last number, locks.
     void readRegister();
     int readLastNumber() const;
-    void move(RecordStep step);
-    void showCurrent();
+    void showCurrent() override;
     void payRateLeft();
     void dismissalDateLeft();
     QLineEdit *box(const QString &field) const;
 
-    Program &m_program;
-    std::unique_ptr<Database> m_database;
-    std::unique_ptr<RecordSet> m_employees;
-    BoundForm *m_form;
     int m_lastNumber = 0;
-    StatusPanels *m_statusPanels = nullptr;
-    BirthYearAge *m_birthYear = nullptr;
 
     QList<QMenu *> m_menus;
     QAction *m_addAction = nullptr;

@@ -2,9 +2,8 @@
 // and the menus.
 #include "employees/Pracownicy.h"
 
-#include "app/BirthYearAge.h"
 #include "app/BoundForm.h"
-#include "app/Clock.h"
+#include "app/FormBoxes.h"
 #include "app/Program.h"
 #include "store/Schema.h"
 
@@ -17,68 +16,26 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-namespace {
+using FormBoxes::caption;
+using FormBoxes::checkBox;
+using FormBoxes::lineBox;
+using FormBoxes::row;
 
-const char *const faceName = "MS Sans Serif";
+namespace {
 
 QFont fieldFont(double pointSize)
 {
-    QFont font(QString::fromLatin1(faceName));
+    QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(pointSize);
     return font;
 }
 
-// The most characters the table's field takes; 0 when it sets no limit.
-int fieldSize(const QString &field)
+// The name, the first name, the address and their captions stand out.
+template<typename W>
+W *large(W *widget)
 {
-    const TableDef *table = Schema::table(Schema::mainDatabase(), QStringLiteral("Pracownicy"));
-    if (!table)
-        return 0;
-    for (const FieldDef &def : table->fields) {
-        if (def.name.compare(field, Qt::CaseInsensitive) == 0)
-            return def.kind == FieldKind::Text ? def.size : 0;
-    }
-    return 0;
-}
-
-QLineEdit *lineBox(QWidget *parent, const QString &field, bool large = false, int width = 0)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(field);
-    box->setFont(fieldFont(large ? 12 : 9.75));
-    // Longer text would not fit the field and would be lost on saving.
-    if (const int size = fieldSize(field); size > 0)
-        box->setMaxLength(size);
-    if (width > 0)
-        box->setFixedWidth(width);
-    return box;
-}
-
-QCheckBox *checkBox(QWidget *parent, const QString &caption, const QString &field)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(field);
-    box->setFont(fieldFont(9.75));
-    return box;
-}
-
-QLabel *caption(QWidget *parent, const QString &text, bool large = false)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(fieldFont(large ? 12 : 9.75));
-    return label;
-}
-
-QWidget *row(QWidget *parent, const QList<QWidget *> &widgets)
-{
-    auto *holder = new QWidget(parent);
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    for (QWidget *widget : widgets)
-        layout->addWidget(widget);
-    layout->addStretch();
-    return holder;
+    widget->setFont(fieldFont(12));
+    return widget;
 }
 
 } // namespace
@@ -86,11 +43,12 @@ QWidget *row(QWidget *parent, const QList<QWidget *> &widgets)
 void Pracownicy::buildFields()
 {
     auto *central = new QWidget(this);
+    central->setFont(fieldFont(9.75));
     setCentralWidget(central);
     QWidget *c = central;
 
     // The number is the register's own: shown, never typed.
-    QLineEdit *number = lineBox(c, QStringLiteral("Id"), true, 70);
+    QLineEdit *number = large(lineBox(c, QStringLiteral("Id"), 70));
     number->setReadOnly(true);
     number->setFrame(false);
     number->setFocusPolicy(Qt::NoFocus);
@@ -99,7 +57,7 @@ void Pracownicy::buildFields()
     number->setPalette(grey);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(caption(c, QStringLiteral("Nr:"), true));
+    top->addWidget(large(caption(c, QStringLiteral("Nr:"))));
     top->addWidget(number);
     top->addStretch();
     auto *navigator = new RecordNavigator(c, RecordNavigator::Centre::Nothing);
@@ -110,13 +68,13 @@ void Pracownicy::buildFields()
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     int r = 0;
-    grid->addWidget(caption(c, QStringLiteral("Nazwisko:"), true), r, 0);
-    grid->addWidget(lineBox(c, QStringLiteral("Nazwisko"), true), r, 1);
-    grid->addWidget(caption(c, QStringLiteral("Imie:"), true), r, 2);
-    grid->addWidget(lineBox(c, QStringLiteral("Imie"), true), r, 3);
+    grid->addWidget(large(caption(c, QStringLiteral("Nazwisko:"))), r, 0);
+    grid->addWidget(large(lineBox(c, QStringLiteral("Nazwisko"))), r, 1);
+    grid->addWidget(large(caption(c, QStringLiteral("Imie:"))), r, 2);
+    grid->addWidget(large(lineBox(c, QStringLiteral("Imie"))), r, 3);
     ++r;
-    grid->addWidget(caption(c, QStringLiteral("Adres:"), true), r, 0);
-    grid->addWidget(lineBox(c, QStringLiteral("Adres"), true), r, 1, 1, 3);
+    grid->addWidget(large(caption(c, QStringLiteral("Adres:"))), r, 0);
+    grid->addWidget(large(lineBox(c, QStringLiteral("Adres"))), r, 1, 1, 3);
     ++r;
     grid->addWidget(caption(c, QStringLiteral("Kod, Miejscowość:")), r, 0);
     grid->addWidget(lineBox(c, QStringLiteral("Miasto")), r, 1);
@@ -124,13 +82,15 @@ void Pracownicy::buildFields()
     grid->addWidget(lineBox(c, QStringLiteral("Telefon")), r, 3);
     ++r;
     grid->addWidget(caption(c, QStringLiteral("Data urodzenia:")), r, 0);
-    grid->addWidget(row(c, {caption(c, QStringLiteral("Dzień:")), lineBox(c, QStringLiteral("Dur"), false, 30),
-                            caption(c, QStringLiteral("Miesiąc:")), lineBox(c, QStringLiteral("Mur"), false, 30),
-                            caption(c, QStringLiteral("Rok:")), lineBox(c, QStringLiteral("Rur"), false, 48)}),
+    grid->addWidget(row(c, {caption(c, QStringLiteral("Dzień:")), lineBox(c, QStringLiteral("Dur"), 30),
+                            caption(c, QStringLiteral("Miesiąc:")), lineBox(c, QStringLiteral("Mur"), 30),
+                            caption(c, QStringLiteral("Rok:")), lineBox(c, QStringLiteral("Rur"), 48)},
+                        4, FormBoxes::RowEnd::Packed),
                     r, 1);
     grid->addWidget(caption(c, QStringLiteral("Wiek:")), r, 2);
-    grid->addWidget(row(c, {lineBox(c, QStringLiteral("Wiek"), false, 40), checkBox(c, QStringLiteral("K"), QStringLiteral("K")),
-                            checkBox(c, QStringLiteral("M"), QStringLiteral("M"))}),
+    grid->addWidget(row(c, {lineBox(c, QStringLiteral("Wiek"), 40), checkBox(c, QStringLiteral("K"), QStringLiteral("K")),
+                            checkBox(c, QStringLiteral("M"), QStringLiteral("M"))},
+                        4, FormBoxes::RowEnd::Packed),
                     r, 3);
     ++r;
     grid->addWidget(caption(c, QStringLiteral("PESEL:")), r, 0);
@@ -209,9 +169,9 @@ void Pracownicy::bindFields()
     for (const char *field : {"Nazwisko", "Imie", "Adres", "Miasto", "Telefon", "Dur", "Mur", "Wiek", "Pesel", "Zawod",
                               "Stawka", "Praca", "rozp", "choroby", "DataZw"})
         m_form->bind(box(QLatin1String(field)), QLatin1String(field));
-    m_birthYear = new BirthYearAge(*m_form, box(QStringLiteral("Rur")), QStringLiteral("Rur"), box(QStringLiteral("Wiek")),
-                                   m_program.clock());
+    followBirthYear();
     for (const char *field : {"K", "M", "Zw"})
         m_form->bind(findChild<QCheckBox *>(QLatin1String(field)), QLatin1String(field));
     m_form->bindDisplay(box(QStringLiteral("Id")), QStringLiteral("Id"));
+    capToFields(QStringLiteral("Pracownicy"));
 }

@@ -59,8 +59,9 @@ Installer::Installer(QString dataFolder, QString pathsFile)
 
 QString Installer::defaultDataFolder()
 {
-    // Beside the installed programs first, then the source tree it was built from.
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kurandis/installation");
+    // Installed: share/kurandis beside bin/ (cmake/Install.cmake); run from a
+    // build: the source tree it was built from.
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kurandis");
     if (QFileInfo::exists(beside + QStringLiteral("/ustawienia.txt")))
         return QDir::cleanPath(beside);
     return QStringLiteral(KURANDIS_INSTALLATION_DATA);

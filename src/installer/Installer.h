@@ -53,7 +53,10 @@ public:
     Result install(const QString &directory, const Options &options) const;
     Result install(const QString &directory) const;
 
+    // Where the installation's plain files are: share/kurandis beside the
+    // installed programs, else the source tree of the build.
     static QString defaultDataFolder();
+    QString dataFolder() const { return m_dataFolder; }
     // The application and data directories of an installation under `directory`.
     static QString appDirOf(const QString &directory);
     static QString dataDirOf(const QString &directory);

@@ -155,6 +155,7 @@ void Admin::accept()
     const QString level =
         AccessLevel::highestChecked(m_readOnly->isChecked(), m_readWrite->isChecked(), m_administrator->isChecked());
     if (!m_users->addUser(m_user->text(), m_password->text(), level)) {
+        m_program.logFailure(QStringLiteral("Nie udało się dodać użytkownika do bazy ") + m_program.dataFile(Schema::userDatabase()));
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać użytkownika"));
         return;
     }
@@ -170,6 +171,8 @@ void Admin::acceptAdministratorPassword()
         return;
     }
     if (!m_users->setAdministratorPassword(m_password->text())) {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać hasła administratora w bazie ")
+                             + m_program.dataFile(Schema::userDatabase()));
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać hasła"));
         return;
     }

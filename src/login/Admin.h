@@ -13,6 +13,7 @@ class UserTable;
 class Admin : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "uprawnienia")
 
 public:
     explicit Admin(Program &program, QWidget *parent = nullptr);

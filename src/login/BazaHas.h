@@ -15,6 +15,7 @@ class UserTable;
 class BazaHas : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "uprawnienia")
 
 public:
     explicit BazaHas(Program &program, QWidget *parent = nullptr);

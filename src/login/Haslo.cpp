@@ -80,7 +80,14 @@ void Haslo::open()
     if (!database) {
         const bool userDatabase = problem.isNone() || problem.path == m_program.dataFile(Schema::userDatabase());
         m_program.StartupRestartPending = true;
-        m_program.dialogs().message(userDatabase ? QStringLiteral("Zła ścieżka dostępu do baz danych") : problem.text());
+        m_program.logFailure(problem.isNone()
+                                 ? QStringLiteral("Nie można otworzyć bazy użytkowników w ") + m_program.DataDir
+                                 : problem.text());
+        QString message = userDatabase ? QStringLiteral("Zła ścieżka dostępu do baz danych") : problem.text();
+        const QString advice = problem.advice(m_program.log().filePath());
+        if (!advice.isEmpty())
+            message += QLatin1Char('\r') + advice;
+        m_program.dialogs().message(message);
         m_program.showPathsWindow(true, problem.text());
         leave();
         return;
@@ -110,11 +117,17 @@ void Haslo::logIn()
                 : std::nullopt;
     m_password->clear();
     if (!level) {
+        // The count only: a name typed here may be a password typed in the wrong box.
+        ++m_failedLogins;
+        m_program.logFailure(QStringLiteral("Nieudane logowanie (%1. z rzędu)").arg(m_failedLogins));
         m_program.dialogs().message(QStringLiteral("Złe hasło"));
         m_user->clear();
         m_user->setFocus();
         return;
     }
+    if (m_failedLogins > 0)
+        m_program.logFailure(QStringLiteral("Logowanie po %1 nieudanych próbach").arg(m_failedLogins));
+    m_failedLogins = 0;
     leave();
     // Nothing can be saved into a data directory that cannot be written.
     m_program.completeLogin(user, m_program.DataReadOnly ? AccessLevel::readOnly() : *level);

@@ -12,6 +12,7 @@ class UserTable;
 class Haslo : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "logowanie")
 
 public:
     explicit Haslo(Program &program, QWidget *parent = nullptr);
@@ -38,4 +39,6 @@ private:
     QLineEdit *m_user;
     QLineEdit *m_password;
     std::unique_ptr<UserTable> m_users;
+    // Refused logins in a row on this workstation, for the log.
+    int m_failedLogins = 0;
 };

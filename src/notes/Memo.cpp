@@ -1,6 +1,7 @@
 #include "notes/Memo.h"
 
 #include "app/Dialogs.h"
+#include "app/PasteRefusals.h"
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
 #include "notes/NoteFiles.h"
@@ -69,6 +70,7 @@ Memo::Memo(Program &program, QWidget *parent)
     setWindowTitle(QStringLiteral("Notatki"));
     m_tree->setObjectName(QStringLiteral("TreeView1"));
     m_text->setObjectName(QStringLiteral("RichTextBox1"));
+    reportRefusedPastes(m_text, m_program.dialogs());
     m_newFolder->setObjectName(QStringLiteral("NowyFolder"));
     m_newNote->setObjectName(QStringLiteral("NowaNotatka"));
     m_save->setObjectName(QStringLiteral("ZapiszNotatke"));
@@ -237,6 +239,8 @@ bool Memo::mayAdd()
     // not become the new node's text.
     NoteFileMoves moves(m_program.AppDir);
     if (!moves.setAside(int(m_items.size()) + 1)) {
+        m_program.logFailure(QStringLiteral("Nie udało się przenieść pliku ")
+                             + NotesIndex::noteFile(m_program.AppDir, int(m_items.size()) + 1));
         m_program.dialogs().message(QStringLiteral("Nie udało się przenieść pliku ")
                                     + shown(NotesIndex::noteFile(m_program.AppDir, int(m_items.size()) + 1)));
         return false;
@@ -273,6 +277,7 @@ bool Memo::saveShownNote()
     const QString file = NotesIndex::noteFile(m_program.AppDir, currentPosition());
     if (m_text->save(file))
         return true;
+    m_program.logFailure(QStringLiteral("Nie udało się zapisać notatki ") + file);
     m_program.dialogs().message(QStringLiteral("Nie udało się zapisać notatki ") + shown(file));
     return false;
 }
@@ -345,6 +350,7 @@ void Memo::removeCurrent()
     const NotesIndex::Removal removal = NotesIndex::removal(nodes(), currentPosition());
     NoteFileMoves moves(m_program.AppDir);
     if (!moves.apply(removal)) {
+        m_program.logFailure(QStringLiteral("Nie udało się przenieść plików notatek w ") + m_program.appFile(QStringLiteral("memo")));
         m_program.dialogs().message(QStringLiteral("Nie udało się przenieść plików notatek; nic nie zostało usunięte"));
         return;
     }
@@ -352,6 +358,7 @@ void Memo::removeCurrent()
     QDir().mkpath(m_program.appFile(QStringLiteral("memo")));
     if (!NotesIndex::write(NotesIndex::indexFile(m_program.AppDir), removal.remaining)) {
         moves.undo();
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać pliku ") + NotesIndex::indexFile(m_program.AppDir));
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku notatek ")
                                     + shown(NotesIndex::indexFile(m_program.AppDir))
                                     + QStringLiteral("; nic nie zostało usunięte"));

@@ -38,6 +38,7 @@ protected:
 class Memo : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "notatki")
 
 public:
     explicit Memo(Program &program, QWidget *parent = nullptr);

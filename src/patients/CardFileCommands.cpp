@@ -78,6 +78,7 @@ bool exportPatient(Program &program, const RecordSet &cardRecords)
         if (CardFile::write(path, *patient))
             return true;
     }
+    program.logFailure(QStringLiteral("Nie udało się zapisać karty pacjenta do pliku ") + path);
     program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ") + shownPath(path));
     return false;
 }
@@ -92,10 +93,12 @@ bool importPatient(Program &program, RecordSet &cardRecords)
     // The whole file is read and checked first: nothing of a bad file is added.
     const CardFile::Reading reading = CardFile::read(path);
     if (reading.status == CardFile::Reading::Unreadable) {
+        program.logFailure(QStringLiteral("Nie można odczytać pliku karty ") + path);
         program.dialogs().message(QStringLiteral("Nie można odczytać pliku ") + shownPath(path));
         return false;
     }
     if (reading.status == CardFile::Reading::Damaged) {
+        program.logFailure(QStringLiteral("Plik karty jest uszkodzony lub niepełny: ") + path);
         program.dialogs().message(QStringLiteral("Plik karty jest uszkodzony lub niepełny") + QLatin1Char('\r')
                                   + shownPath(path));
         return false;
@@ -111,6 +114,8 @@ bool importPatient(Program &program, RecordSet &cardRecords)
         database ? database->openRecordSet(patientTable, RecordSet::Updatable) : nullptr;
     const qint64 key = patients ? CardFile::importInto(*patients, reading.fields, today) : 0;
     if (key <= 0) {
+        program.logFailure(QStringLiteral("Nie udało się dodać karty z pliku %1 do tabeli %2 (%3)")
+                               .arg(path, patientTable, patients ? patients->lastError() : program.dataFile(Schema::mainDatabase())));
         program.dialogs().message(QStringLiteral("Nie udało się dodać karty pacjenta z pliku ") + shownPath(path));
         return false;
     }

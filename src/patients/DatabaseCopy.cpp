@@ -1,5 +1,6 @@
 #include "patients/DatabaseCopy.h"
 
+#include "app/BusyPointer.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/Program.h"
@@ -28,10 +29,15 @@ bool copyDatabase(Program &program)
     }
 
     const std::unique_ptr<Database> database = program.openDatabase(Schema::mainDatabase());
-    SetBusyPointer();
-    const bool copied = database && database->copyTo(target);
-    SetNormalPointer();
-    if (!copied)
+    bool copied = false;
+    {
+        const BusyPointer busy;
+        copied = database && database->copyTo(target);
+    }
+    if (!copied) {
+        program.logFailure(QStringLiteral("Kopia bazy %1 do pliku %2 nie powiodła się")
+                               .arg(program.dataFile(Schema::mainDatabase()), target));
         program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ") + QDir::toNativeSeparators(target));
+    }
     return copied;
 }

@@ -13,6 +13,7 @@ class QPushButton;
 class DrukOpisu : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "wydruki")
 
 public:
     explicit DrukOpisu(Program &program);

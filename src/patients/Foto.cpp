@@ -1,5 +1,6 @@
 #include "patients/Foto.h"
 
+#include "app/BusyPointer.h"
 #include "app/BirthYearAge.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
@@ -7,6 +8,7 @@
 #include "app/FileSystem.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
+#include "app/ProgramInfo.h"
 #include "app/ShortDate.h"
 #include "app/StatusPanels.h"
 #include "app/TelephoneWarning.h"
@@ -64,21 +66,17 @@ const QStringList &plainFields()
 } // namespace
 
 Foto::Foto(Program &program)
-    : QMainWindow(nullptr, recordWindowFlags()), m_program(program), m_form(new BoundForm(program, this)),
+    : RecordWindow(program, QStringLiteral("Foto"), QStringLiteral("Chory"), windowSize),
       m_visitModel(new VisitListModel(this))
 {
-    setObjectName(QStringLiteral("Foto"));
-    setWindowTitle(QStringLiteral("Chory"));
     setContextMenuPolicy(Qt::NoContextMenu);
 
     buildMenus();
     buildButtonBar();
     buildFields();
-    m_statusPanels = new StatusPanels(program, this);
     bindFields();
     connectDictionaries();
     connectOccasionBoxes();
-    setFixedSize(windowSize);
 
     connect(&m_program, &Program::loggedIn, this, &Foto::loggedIn);
     m_program.publishCurrentPatient(this);
@@ -98,13 +96,6 @@ void Foto::load()
     showCurrentPatient();
 }
 
-bool Foto::boundToDataDir() const
-{
-    return m_database
-           && QFileInfo(m_database->filePath()).absoluteFilePath()
-                  == QFileInfo(m_program.dataFile(Schema::mainDatabase())).absoluteFilePath();
-}
-
 Foto::~Foto()
 {
     m_program.withdrawCurrentPatient(this);
@@ -115,20 +106,18 @@ void Foto::bindFields()
     for (const QString &field : plainFields())
         m_form->bindChild(this, field);
     m_form->bindDisplay(findChild<QLineEdit *>(keyField), keyField);
-    m_birthYear = new BirthYearAge(*m_form, findChild<QLineEdit *>(QStringLiteral("Rur")), QStringLiteral("Rur"),
-                                   findChild<QLineEdit *>(QStringLiteral("Wiek")), m_program.clock());
+    followBirthYear();
     auto *woj = findChild<QComboBox *>(QStringLiteral("Woj"));
     m_form->bind(woj, QStringLiteral("Woj"), BoundForm::ChangeSaving::ByOwner);
     m_voivodeship = new VoivodeshipBox(woj, findChild<QLineEdit *>(QStringLiteral("WojKod")), *m_form, this);
     m_form->watch(m_visitList);
-    if (const TableDef *table = Schema::table(Schema::mainDatabase(), QStringLiteral("Pacjenci")))
-        m_form->limitTextLengths(*table);
+    capToFields(QStringLiteral("Pacjenci"));
 
     auto *male = findChild<QCheckBox *>(QStringLiteral("M"));
     auto *female = findChild<QCheckBox *>(QStringLiteral("K"));
     connect(male, &QCheckBox::clicked, this, [=, this] { sexClicked(male, female); });
     connect(female, &QCheckBox::clicked, this, [=, this] { sexClicked(female, male); });
-    new TelephoneWarning(m_program, m_form->control(QStringLiteral("Telefon")));
+    warnOnTelephone(m_form->control(QStringLiteral("Telefon")));
     connect(m_visitList, &QListView::clicked, this, [this](const QModelIndex &index) { visitClicked(index.row()); });
 }
 
@@ -136,49 +125,44 @@ RecordSet *Foto::searchedPatients()
 {
     // Every search moves the record set: what waits to be saved goes first.
     m_form->saveIfChanged();
-    return m_patients.get();
+    return records();
 }
 
 void Foto::openPatients()
 {
-    m_form->setRecordSet(nullptr);
-    m_patients.reset();
-    m_database = m_program.openDatabase(Schema::mainDatabase());
-    if (m_database)
-        m_patients = m_database->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Updatable);
-    m_form->setRecordSet(m_patients.get());
+    openRecords(QStringLiteral("Pacjenci"), RecordSet::Updatable);
 }
 
 int Foto::currentId() const
 {
-    return m_patients && m_patients->hasCurrent() ? m_patients->value(keyField).toInt() : 0;
+    return records() && records()->hasCurrent() ? records()->value(keyField).toInt() : 0;
 }
 
 void Foto::completeFirstRecord()
 {
-    if (!m_patients || !m_patients->hasCurrent() || m_patients->isReadOnly())
+    if (!records() || !records()->hasCurrent() || records()->isReadOnly())
         return;
-    if (ShortDate::isValid(m_patients->text(QStringLiteral("DataUtw")), m_program.clock().today()))
+    if (ShortDate::isValid(records()->text(QStringLiteral("DataUtw")), m_program.clock().today()))
         return;
-    if (!m_patients->edit())
+    if (!records()->edit())
         return;
     const QString user = m_program.CurrentUser.isEmpty() ? QStringLiteral("Admin") : m_program.CurrentUser;
-    m_patients->setValue(QStringLiteral("DataUtw"), ShortDate::format(m_program.clock().today()));
-    m_patients->setValue(QStringLiteral("NrKart"), QString::number(currentId()));
-    m_patients->setValue(QStringLiteral("User"), user);
-    if (!m_patients->update())
-        m_patients->cancelUpdate();
+    records()->setValue(QStringLiteral("DataUtw"), ShortDate::format(m_program.clock().today()));
+    records()->setValue(QStringLiteral("NrKart"), QString::number(currentId()));
+    records()->setValue(QStringLiteral("User"), user);
+    if (!records()->update())
+        records()->cancelUpdate();
 }
 
 void Foto::takeRecordCount()
 {
     m_recordCount = 0;
-    if (!m_patients)
+    if (!records())
         return;
-    if (m_patients->moveLast())
+    if (records()->moveLast())
         m_recordCount = currentId();
-    m_patients->moveFirst();
-    m_statusPanels->showCount(m_recordCount);
+    records()->moveFirst();
+    statusPanels().showCount(m_recordCount);
 }
 
 void Foto::showCurrentPatient()
@@ -188,10 +172,9 @@ void Foto::showCurrentPatient()
     if (id == m_shownId)
         return;
     m_shownId = id;
-    m_statusPanels->showPosition(id);
-    SetBusyPointer();
+    statusPanels().showPosition(id);
+    const BusyPointer busy;
     readVisitList();
-    SetNormalPointer();
 }
 
 void Foto::readVisitList()
@@ -209,9 +192,9 @@ void Foto::readVisitList()
 
 void Foto::visitClicked(int position)
 {
-    if (!m_patients || !m_patients->hasCurrent() || position < 0 || position >= m_visits.size())
+    if (!records() || !records()->hasCurrent() || position < 0 || position >= m_visits.size())
         return;
-    const QString owner = m_patients->text(QStringLiteral("User"));
+    const QString owner = records()->text(QStringLiteral("User"));
     if (owner != m_program.CurrentUser) {
         m_program.dialogs().message(QStringLiteral("Pacjent użytkownika: ") + owner + QLatin1Char('\r')
                                     + QStringLiteral("Brak dostępu do danych"));
@@ -226,12 +209,6 @@ void Foto::openVisit(int position)
     m_program.openers().listedVisit(position);
 }
 
-void Foto::move(RecordStep step)
-{
-    if (moveBoundRecord(*m_form, step))
-        showCurrentPatient();
-}
-
 void Foto::moveFirst() { move(RecordStep::First); }
 void Foto::movePrevious() { move(RecordStep::Previous); }
 void Foto::moveNext() { move(RecordStep::Next); }
@@ -239,33 +216,25 @@ void Foto::moveLast() { move(RecordStep::Last); }
 
 void Foto::addPatient()
 {
-    if (!m_patients || m_program.isReader())
+    if (!records() || m_program.isReader())
         return;
-    m_form->saveIfChanged();
-    const QString level = m_program.CurrentLevel;
-    m_program.CurrentLevel = AccessLevel::readOnly();
+    const QString user = m_program.CurrentUser;
+    const QString today = ShortDate::format(m_program.clock().today());
+    const QVariant added = appendRecord([&](const QVariant &key) {
+        return QVariantMap{{QStringLiteral("User"), user},
+                           {QStringLiteral("DataUtw"), today},
+                           {QStringLiteral("NrKart"), key.toString()}};
+    });
+    if (!added.isValid())
+        return;
+    records()->moveLast();
+    m_recordCount = currentId();
+    statusPanels().showCount(m_recordCount);
+    // The new card is shown before the starting voivodeship goes in, so the
+    // completion does not take the empty box for typing.
     m_voivodeship->setCompletionSuspended(true);
-
-    const bool added = m_patients->addNew() && m_patients->update() && m_patients->moveLast();
-    if (added) {
-        m_recordCount = currentId();
-        m_statusPanels->showCount(m_recordCount);
-        if (m_patients->edit()) {
-            m_patients->setValue(QStringLiteral("User"), m_program.CurrentUser);
-            m_patients->setValue(QStringLiteral("DataUtw"), ShortDate::format(m_program.clock().today()));
-            m_patients->setValue(QStringLiteral("NrKart"), QString::number(m_recordCount));
-            if (!m_patients->update())
-                m_patients->cancelUpdate();
-        }
-        showCurrentPatient();
-    }
-
+    showCurrentPatient();
     m_voivodeship->setCompletionSuspended(false);
-    m_program.CurrentLevel = level;
-    if (!added) {
-        m_patients->cancelUpdate();
-        return;
-    }
     m_voivodeship->setText(m_program.settings.value(QStringLiteral("WojStart")));
     // The starting voivodeship belongs to the new card at once, not only after the next keystroke.
     m_form->save();
@@ -294,23 +263,18 @@ void Foto::applyLevel()
     m_importAction->setEnabled(!reader); // an import adds a card too
     // Every box: a reader's typing would be shown and never kept.
     m_form->setReadOnly(reader);
-    if (!reader || !m_patients || m_patients->isReadOnly())
+    if (!reader || !records() || records()->isReadOnly())
         return;
     const int id = currentId();
-    m_patients->requery(RecordSet::Snapshot);
+    records()->requery(RecordSet::Snapshot);
     if (id > 1)
-        m_patients->move(id - 1);
+        records()->move(id - 1);
     showCurrentPatient();
 }
 
 int Foto::typedPrefixLength() const
 {
     return m_voivodeship->typedPrefixLength();
-}
-
-QLabel *Foto::statusPanel(int number) const
-{
-    return m_statusPanels->panel(number);
 }
 
 void Foto::sexClicked(QCheckBox *clicked, QCheckBox *other)
@@ -342,22 +306,22 @@ void Foto::showSearchMenu()
 
 void Foto::exportCard()
 {
-    if (!m_patients)
+    if (!records())
         return;
     // The file holds the stored record: what waits to be saved goes first.
     m_form->saveIfChanged();
-    exportPatient(m_program, *m_patients);
+    exportPatient(m_program, *records());
 }
 
 void Foto::importCard()
 {
-    if (!m_patients || m_program.isReader())
+    if (!records() || m_program.isReader())
         return;
     m_form->saveIfChanged();
-    if (!importPatient(m_program, *m_patients))
+    if (!importPatient(m_program, *records()))
         return;
     m_recordCount = currentId();
-    m_statusPanels->showCount(m_recordCount);
+    statusPanels().showCount(m_recordCount);
     showCurrentPatient();
 }
 
@@ -369,16 +333,14 @@ void Foto::copyMainDatabase()
 
 void Foto::showAbout()
 {
-    m_program.dialogs().message(QStringLiteral("Kurandis ") + QStringLiteral(KURANDIS_VERSION) + QLatin1Char('\r')
-                                    + QStringLiteral("Kartoteka pacjentów i wizyt gabinetu lekarskiego"),
-                                QStringLiteral("O programie..."));
+    m_program.dialogs().message(ProgramInfo::aboutText(m_program), QStringLiteral("O programie..."));
 }
 
 void Foto::closeEvent(QCloseEvent *event)
 {
     m_balloon->hide();
     m_form->saveIfChanged();
-    QMainWindow::closeEvent(event);
+    RecordWindow::closeEvent(event);
     m_program.endProgram();
 }
 
@@ -388,7 +350,7 @@ void Foto::changeEvent(QEvent *event)
         m_voivodeship->resetTypedPrefix();
         scanRemindersOnActivation();
     }
-    QMainWindow::changeEvent(event);
+    RecordWindow::changeEvent(event);
 }
 
 bool Foto::eventFilter(QObject *watched, QEvent *event)
@@ -403,5 +365,5 @@ bool Foto::eventFilter(QObject *watched, QEvent *event)
         openDictionary(watched->objectName());
         return false;
     }
-    return QMainWindow::eventFilter(watched, event);
+    return RecordWindow::eventFilter(watched, event);
 }

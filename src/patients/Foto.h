@@ -1,12 +1,11 @@
 #pragma once
 
 #include "app/CurrentPatient.h"
-#include "app/RecordNavigator.h"
 #include "app/PatientSearch.h"
+#include "app/RecordWindow.h"
 #include "app/VisitList.h"
 
 #include <QList>
-#include <QMainWindow>
 #include <memory>
 
 class BirthYearAge;
@@ -34,22 +33,20 @@ class VoivodeshipBox;
 // and the menus and button bar that reach every other window. Loaded hidden at
 // start-up, shown after login, open for the whole run; closing it ends the
 // program.
-class Foto : public QMainWindow, public PatientSearchTarget, public CurrentPatientSource
+class Foto : public RecordWindow, public PatientSearchTarget, public CurrentPatientSource
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "karta")
 
 public:
     explicit Foto(Program &program);
     ~Foto() override;
 
     // The card's record set over `Pacjenci`; nullptr when the main database did not open.
-    RecordSet *patients() const { return m_patients.get(); }
-    BoundForm &form() const { return *m_form; }
+    RecordSet *patients() const { return records(); }
     // The `Id` of the last record when the count was last taken; 0 for an empty table.
     int recordCount() const { return m_recordCount; }
     int typedPrefixLength() const;
-    // Status bar panels 1 (date) to 6 (current record).
-    QLabel *statusPanel(int number) const;
     QMenu *fileMenu() const { return m_fileMenu; }
     QMenu *adminMenu() const { return m_adminMenu; }
     QMenu *searchMenu() const { return m_searchMenu; }
@@ -100,13 +97,12 @@ private:
     // The load steps: bind to the main database of DataDir, complete the first
     // record, take the record count, show the first patient.
     void load();
-    bool boundToDataDir() const;
+    void showCurrent() override { showCurrentPatient(); }
     void openPatients();
     void completeFirstRecord();
     void takeRecordCount();
     void loggedIn();
     void applyLevel();
-    void move(RecordStep step);
     int currentId() const;
     void sexClicked(QCheckBox *clicked, QCheckBox *other);
     void prompted(const QString &field, const QString &promptWord);
@@ -125,13 +121,7 @@ private:
     void openCardPrintout();
     QString shownText(const QString &field) const;
 
-    Program &m_program;
-    std::unique_ptr<Database> m_database;
-    std::unique_ptr<RecordSet> m_patients;
-    BoundForm *m_form;
     VoivodeshipBox *m_voivodeship = nullptr;
-    BirthYearAge *m_birthYear = nullptr;
-    StatusPanels *m_statusPanels = nullptr;
     HelpBalloon *m_balloon = nullptr;
     PatientSearchState m_searchState;
     QList<VisitListEntry> m_visits;

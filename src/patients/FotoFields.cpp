@@ -20,6 +20,7 @@
 using FormBoxes::caption;
 using FormBoxes::checkBox;
 using FormBoxes::lineBox;
+using FormBoxes::row;
 using FormBoxes::textArea;
 
 namespace {
@@ -34,22 +35,6 @@ QToolButton *dictionaryButton(QWidget *parent, const QString &field)
     button->setFixedSize(20, 20);
     button->setEnabled(false);
     return button;
-}
-
-QWidget *row(QWidget *parent, const QList<QWidget *> &widgets)
-{
-    auto *holder = new QWidget(parent);
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
-    for (QWidget *widget : widgets) {
-        // Boxes without a fixed width share the row; captions, buttons and fixed boxes keep their size.
-        const bool box = qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget)
-                         || qobject_cast<QPlainTextEdit *>(widget) || widget->metaObject() == &QWidget::staticMetaObject;
-        const bool fixed = widget->minimumWidth() == widget->maximumWidth();
-        layout->addWidget(widget, box && !fixed ? 1 : 0);
-    }
-    return holder;
 }
 
 } // namespace

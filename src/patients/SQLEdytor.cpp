@@ -41,17 +41,6 @@ const QList<SearchBox> &searchBoxes()
 
 } // namespace
 
-const QList<QString> &SQLEdytor::searchedFields()
-{
-    static const QList<QString> fields = [] {
-        QList<QString> names;
-        for (const SearchBox &box : searchBoxes())
-            names.append(box.field);
-        return names;
-    }();
-    return fields;
-}
-
 SQLEdytor::SQLEdytor(Program &program, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_program(program),
       m_or(new QCheckBox(QStringLiteral("lub"), this)), m_and(new QCheckBox(QStringLiteral("i"), this))

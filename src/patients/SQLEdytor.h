@@ -17,6 +17,7 @@ class QPushButton;
 class SQLEdytor : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "wyszukiwanie")
 
 public:
     explicit SQLEdytor(Program &program, QWidget *parent = nullptr);
@@ -28,7 +29,6 @@ public:
 
     // The searched fields in box order, "Nazwisko" ... "choroby"; each box's
     // objectName is its field.
-    static const QList<QString> &searchedFields();
 
     // The criterion of the boxes as they are now; empty when every box is empty.
     Criterion criteria() const;

@@ -12,6 +12,7 @@
 struct PreviewPrinterSurface::Step
 {
     enum Kind { Line, RichText, NewPage, Paper } kind;
+    explicit Step(Kind of) : kind(of) {}
     int x = 0;
     int y = 0;
     PrintFont font;

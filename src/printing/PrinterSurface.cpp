@@ -198,6 +198,8 @@ bool PrinterSurface::ensureOpen()
 
 bool PrinterSurface::breakDown()
 {
+    if (!m_failed && m_breakDownListener)
+        m_breakDownListener(m_page);
     m_failed = true;
     return false;
 }

@@ -102,6 +102,8 @@ public:
     bool isDocumentOpen() const { return m_open; }
     int pageNumber() const { return m_page; }
     bool hasFailed() const { return m_failed; }
+    // Called once, when the device fails (the program logs it).
+    void setBreakDownListener(std::function<void(int page)> listener) { m_breakDownListener = std::move(listener); }
 
 protected:
     PrinterSurface() = default;
@@ -142,4 +144,5 @@ private:
     int m_page = 1;
     bool m_open = false;
     bool m_failed = false;
+    std::function<void(int page)> m_breakDownListener;
 };

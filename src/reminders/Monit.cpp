@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/Dialogs.h"
+#include "app/PasteRefusals.h"
 #include "app/Program.h"
 #include "app/ProgramFiles.h"
 #include "app/ShortDate.h"
@@ -12,6 +13,7 @@
 #include "reminders/ReminderFiles.h"
 #include "richtext/RichTextEdit.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
@@ -63,6 +65,7 @@ void Monit::buildFields()
     layout->addLayout(fields);
     m_letter = new RichTextEdit(central);
     m_letter->setObjectName(QStringLiteral("letter"));
+    reportRefusedPastes(m_letter, m_program.dialogs());
     layout->addWidget(m_letter, 1);
     setCentralWidget(central);
 }
@@ -208,6 +211,7 @@ bool Monit::fileReminder()
     const auto index = ReminderFiles::file(m_program.AppDir, ReminderFiles::dateKey(*day), header,
                                            [this](const QString &path) { return m_letter->save(path); });
     if (!index) {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać monitu w katalogu ") + m_program.appFile(QStringLiteral("monity")));
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać monitu"), windowTitle());
         return false;
     }
@@ -231,9 +235,15 @@ void Monit::loadTemplate(const QString &relativeName)
 
 void Monit::showLetterFile(const QString &path)
 {
-    m_letter->clear();
-    if (!m_letter->load(path) && m_letter->loadResult() == RichTextEdit::LoadResult::NotRtf)
+    // A letter that cannot be read whole is not shown as a shorter or empty
+    // one: the box keeps what it had, and the user is told.
+    if (m_letter->load(path))
+        return;
+    if (m_letter->loadResult() == RichTextEdit::LoadResult::NotRtf)
         m_program.dialogs().message(RichTextEdit::notRtfMessage(path), windowTitle());
+    else
+        m_program.dialogs().message(QStringLiteral("Nie można wczytać listu z pliku ") + QDir::toNativeSeparators(path)
+                                    + QStringLiteral(": plik jest niedostępny, uszkodzony lub niepełny."));
 }
 
 void Monit::loadChosenFile()
@@ -256,6 +266,8 @@ void Monit::saveToChosenFile()
         m_program.dialogs().message(ProgramFiles::refusal(), windowTitle());
         return;
     }
-    if (!m_letter->save(target))
+    if (!m_letter->save(target)) {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać pliku ") + target);
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ") + target, windowTitle());
+    }
 }

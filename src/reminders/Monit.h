@@ -22,6 +22,7 @@ class RichTextEdit;
 class Monit : public QMainWindow
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "monity")
 
 public:
     explicit Monit(Program &program);

@@ -7,8 +7,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
-#include <QMetaMethod>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextDocumentFragment>
@@ -296,10 +294,7 @@ void RichTextEdit::insertFromMimeData(const QMimeData *source)
     if (refusal.isEmpty() && contentOf(kept) != contentOf(pasted))
         refusal = QStringLiteral("Tego fragmentu nie można wkleić: zawiera elementy, których dokument nie zapisze.");
     if (!refusal.isEmpty()) {
-        if (isSignalConnected(QMetaMethod::fromSignal(&RichTextEdit::pasteRefused)))
-            emit pasteRefused(refusal);
-        else
-            QMessageBox::warning(this, QStringLiteral("Kurandis"), refusal);
+        emit pasteRefused(refusal);
         return;
     }
     RtfImages::copyPictures(kept, *document());

@@ -70,8 +70,8 @@ signals:
     // Position in this widget's coordinates.
     void rightButtonPressed(QPoint position);
     // Pasted or dropped content held something a saved file cannot keep (an
-    // equation or another embedded object): nothing was taken in. Without a
-    // receiver the control says so in a message box.
+    // equation or another embedded object): nothing was taken in. The window
+    // says so through its Dialogs (reportRefusedPastes).
     void pasteRefused(const QString &message);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <cmath>
 
 namespace RtfFormat {
@@ -82,6 +83,32 @@ std::pair<QString, QString> levelAffixes(const QString &levelText, int level, co
     if (!own)
         return {QString(), QStringLiteral(".")};
     return {prefix, suffix};
+}
+
+namespace {
+// Kept in the root frame's format, which copies of the document keep too.
+constexpr int PaperProperty = QTextFormat::UserProperty + 20;
+} // namespace
+
+Paper paperOf(const QTextDocument &document)
+{
+    const QTextFrameFormat format = document.rootFrame()->frameFormat();
+    Paper paper;
+    if (!format.hasProperty(PaperProperty))
+        return paper;
+    int *const values[] = {&paper.width, &paper.height, &paper.left, &paper.right, &paper.top, &paper.bottom};
+    for (int i = 0; i < 6; ++i)
+        *values[i] = format.intProperty(PaperProperty + i);
+    return paper;
+}
+
+void setPaper(QTextDocument &document, const Paper &paper)
+{
+    QTextFrameFormat format = document.rootFrame()->frameFormat();
+    const int values[] = {paper.width, paper.height, paper.left, paper.right, paper.top, paper.bottom};
+    for (int i = 0; i < 6; ++i)
+        format.setProperty(PaperProperty + i, values[i]);
+    document.rootFrame()->setFrameFormat(format);
 }
 
 int fieldNumberOf(const QString &instruction)

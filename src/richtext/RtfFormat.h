@@ -18,6 +18,23 @@ constexpr int LevelTextProperty = QTextFormat::UserProperty + 10;
 // A table's border as the file had it, in twips: thinner than a pixel on screen.
 constexpr int BorderTwipsProperty = QTextFormat::UserProperty + 11;
 
+// The paper a document is laid out on, in twips, as \\paperw, \\paperh,
+// \\margl, \\margr, \\margt and \\margb give it: A4 with the margins of the
+// examination printouts when the document names none.
+struct Paper
+{
+    int width = 11906;
+    int height = 16838;
+    int left = 1191;
+    int right = 1191;
+    int top = 1440;
+    int bottom = 572;
+
+    bool operator==(const Paper &) const = default;
+};
+Paper paperOf(const QTextDocument &document);
+void setPaper(QTextDocument &document, const Paper &paper);
+
 // A list item's number in a list's style: 4 is "d" in lower letters, "IV" in upper roman.
 QString numberText(int number, QTextListFormat::Style style);
 // The text before and after a level's own number, the numbers of the levels

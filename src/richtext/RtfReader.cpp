@@ -117,9 +117,21 @@ struct ListDefinition
     std::vector<ListLevel> levels;
 };
 
+// What a row says of one of its cells, up to the cell's \cellx.
+struct CellDefinition
+{
+    bool mergeFirst = false;      // \clmgf: the first of cells merged across
+    bool mergeNext = false;       // \clmrg: merged into the cell before
+    bool mergeDownFirst = false;  // \clvmgf: the first of cells merged down
+    bool mergeDownNext = false;   // \clvmrg: merged into the cell above
+    int shade = 0;                // \clcbpat, colour table index
+};
+
 struct RowDefinition
 {
     std::vector<int> cellRights; // \cellx, twips from the row's left
+    std::vector<CellDefinition> cells; // beside cellRights
+    CellDefinition next; // the cell whose \cellx is still to come
     int left = 0;
     int gap = 0;
     int border = 0; // twips; 0 for none
@@ -152,6 +164,7 @@ struct Output
     bool paragraphPending = false;
     bool pageBreakPending = false;
     QTextTable *table = nullptr;
+    std::vector<RowDefinition> rowDefinitions; // of the table's rows so far
     int row = 0;
     int column = 0;
     bool cellEnded = false;
@@ -699,6 +712,11 @@ private:
         if (word == "pc") { m_codePage = 437; return; }
         if (word == "pca") { m_codePage = 850; return; }
         if (word == "deff") { m_defaultFont = value; return; }
+        if (const auto paper = paperField(word)) {
+            if (parameter && *parameter > 0 && *parameter <= 31680 * 2)
+                *paper = *parameter;
+            return;
+        }
         if (word == "uc") { group.unicodeSkip = std::clamp(value, 0, 16); return; }
         if (word == "u") { unicodeChar(value); return; }
 
@@ -743,7 +761,7 @@ private:
             chars.vertical = QTextCharFormat::AlignNormal;
         } else if (word == "cf") {
             chars.foreground = std::max(0, value);
-        } else if (word == "highlight" || word == "cb") {
+        } else if (word == "highlight" || word == "cb" || word == "chcbpat") {
             chars.background = std::max(0, value);
         }
         // Paragraph formatting.
@@ -799,8 +817,21 @@ private:
         } else if (word == "trleft") {
             m_row.left = clampedLength(value);
         } else if (word == "cellx") {
-            if (m_row.cellRights.size() < size_t(MaxColumns))
+            if (m_row.cellRights.size() < size_t(MaxColumns)) {
                 m_row.cellRights.push_back(std::clamp(value, -MaxColumns * 31680, MaxColumns * 31680));
+                m_row.cells.push_back(m_row.next);
+            }
+            m_row.next = CellDefinition();
+        } else if (word == "clmgf") {
+            m_row.next.mergeFirst = true;
+        } else if (word == "clmrg") {
+            m_row.next.mergeNext = true;
+        } else if (word == "clvmgf") {
+            m_row.next.mergeDownFirst = true;
+        } else if (word == "clvmrg") {
+            m_row.next.mergeDownNext = true;
+        } else if (word == "clcbpat") {
+            m_row.next.shade = std::max(0, value);
         } else if (word.startsWith("clbrdr") || word.startsWith("trbrdr")) {
             m_row.borderNamed = true;
         } else if (word == "brdrw") {
@@ -822,6 +853,8 @@ private:
         }
         // Breaks and special characters.
         else if (word == "par" || word == "sect") {
+            if (word == "sect" && state().destination == Destination::Text && output().kind == OutputKind::Body)
+                ++m_sections;
             paragraph();
         } else if (word == "page") {
             pageBreak();
@@ -838,6 +871,35 @@ private:
             literalText(QString(QChar(special)));
         }
         // Anything else is a property this program does not keep.
+    }
+
+    // The document's paper, and the first section's, which some writers
+    // give alone and which holds where the two differ.
+    std::optional<int> *paperField(const QByteArray &word)
+    {
+        static const char *const names[] = {"paperw", "paperh", "margl", "margr", "margt", "margb"};
+        static const char *const sectionNames[] = {"pgwsxn", "pghsxn", "marglsxn", "margrsxn", "margtsxn", "margbsxn"};
+        for (size_t i = 0; i < 6; ++i) {
+            if (word == names[i])
+                return &m_paper[i];
+            if (word == sectionNames[i])
+                return m_sections == 0 ? &m_sectionPaper[i] : &m_laterSection;
+        }
+        return nullptr;
+    }
+
+    void applyPaper()
+    {
+        RtfFormat::Paper paper;
+        int *const values[] = {&paper.width, &paper.height, &paper.left, &paper.right, &paper.top, &paper.bottom};
+        bool named = false;
+        for (size_t i = 0; i < 6; ++i)
+            if (const std::optional<int> value = m_sectionPaper[i] ? m_sectionPaper[i] : m_paper[i]) {
+                *values[i] = *value;
+                named = true;
+            }
+        if (named)
+            RtfFormat::setPaper(m_document, paper);
     }
 
     static int clampedLength(int twips) { return std::clamp(twips, -31680, 31680); }
@@ -1031,11 +1093,15 @@ private:
         format.setBorderCollapse(true);
         format.setCellSpacing(0);
         format.setCellPadding(pixels(m_row.gap));
-        format.setBorder(pixels(m_row.border));
+        // A thin border (10 twips is the usual half point) is drawn a pixel wide, and kept as it was.
+        format.setBorder(m_row.border > 0 ? std::max(1.0, pixels(m_row.border)) : 0.0);
+        if (m_row.border > 0)
+            format.setProperty(RtfFormat::BorderTwipsProperty, m_row.border);
         format.setBorderStyle(m_row.border > 0 ? QTextFrameFormat::BorderStyle_Solid
                                                : QTextFrameFormat::BorderStyle_None);
         format.setColumnWidthConstraints(widthsOf(m_row, columns));
         out.table = out.cursor.insertTable(1, columns, format);
+        out.rowDefinitions.clear();
         out.row = 0;
         out.column = 0;
         out.rowEnded = false;
@@ -1060,6 +1126,128 @@ private:
         return widths;
     }
 
+    // A cell moved to another column of its row, with its paragraphs' formats.
+    static void moveCell(QTextTable *table, int row, int from, int to)
+    {
+        const QTextTableCell source = table->cellAt(row, from);
+        const QTextTableCell target = table->cellAt(row, to);
+        QTextCursor taken = source.firstCursorPosition();
+        const QTextBlockFormat firstFormat = taken.blockFormat();
+        const QTextCharFormat firstCharFormat = taken.blockCharFormat();
+        taken.setPosition(source.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        const QTextDocumentFragment content = taken.selection();
+        QTextCursor put = target.firstCursorPosition();
+        put.setPosition(target.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        put.removeSelectedText();
+        put.setBlockFormat(firstFormat);
+        put.setBlockCharFormat(firstCharFormat);
+        put.insertFragment(content);
+        taken.removeSelectedText();
+        taken.setBlockFormat(QTextBlockFormat());
+    }
+
+    // Once a table's rows are read: its columns are where any row has a cell
+    // edge, and a cell spans the columns up to its own edge, across and down
+    // as its merge marks say, so that no row widens the table.
+    void arrangeTable(Output &out)
+    {
+        QTextTable *table = out.table;
+        if (!table || out.rowDefinitions.empty())
+            return;
+        const int rows = table->rows();
+        const auto definition = [&](int row) -> const RowDefinition & {
+            return out.rowDefinitions[std::min(size_t(row), out.rowDefinitions.size() - 1)];
+        };
+        std::vector<qint64> edges;
+        for (int row = 0; row < rows; ++row)
+            for (const int right : definition(row).cellRights)
+                edges.push_back(qint64(right) - definition(row).left);
+        std::sort(edges.begin(), edges.end());
+        std::vector<qint64> grid;
+        for (const qint64 edge : edges)
+            if (edge > 0 && (grid.empty() || edge - grid.back() > 20))
+                grid.push_back(edge);
+        if (grid.empty() || int(grid.size()) < table->columns())
+            return;
+        const int columns = int(grid.size());
+        // The column a cell edge closes, counted from 1.
+        const auto columnEndingAt = [&](qint64 edge) {
+            const auto found = std::lower_bound(grid.begin(), grid.end(), edge - 20);
+            return int(std::min<qsizetype>(found - grid.begin(), columns - 1)) + 1;
+        };
+        // Edges that go back (a damaged row) leave the table as its cells came.
+        for (int row = 0; row < rows; ++row) {
+            int previous = 0;
+            for (const int right : definition(row).cellRights) {
+                const int end = columnEndingAt(qint64(right) - definition(row).left);
+                if (end <= previous)
+                    return;
+                previous = end;
+            }
+        }
+        if (table->columns() < columns)
+            table->appendColumns(columns - table->columns());
+
+        struct Placed
+        {
+            int row, column, span;
+            CellDefinition cell;
+        };
+        std::vector<Placed> placed;
+        for (int row = 0; row < rows; ++row) {
+            const RowDefinition &def = definition(row);
+            const int cells = std::min<int>(int(def.cellRights.size()), table->columns());
+            std::vector<std::pair<int, int>> spans; // start and end column of each cell
+            int start = 0;
+            for (int k = 0; k < cells; ++k) {
+                const int end = columnEndingAt(qint64(def.cellRights[size_t(k)]) - def.left);
+                spans.emplace_back(start, end);
+                start = end;
+            }
+            for (int k = cells - 1; k >= 0; --k)
+                if (spans[size_t(k)].first > k)
+                    moveCell(table, row, k, spans[size_t(k)].first);
+            for (int k = 0; k < cells; ++k) {
+                if (def.cells[size_t(k)].mergeNext && !placed.empty() && placed.back().row == row) {
+                    placed.back().span = spans[size_t(k)].second - placed.back().column;
+                    continue;
+                }
+                placed.push_back({row, spans[size_t(k)].first, spans[size_t(k)].second - spans[size_t(k)].first,
+                                  def.cells[size_t(k)]});
+            }
+        }
+
+        QTextTableFormat format = table->format();
+        QList<QTextLength> widths;
+        for (int i = 0; i < columns; ++i)
+            widths << QTextLength(QTextLength::FixedLength, pixels(int(std::clamp<qint64>(grid[size_t(i)] - (i ? grid[size_t(i) - 1] : 0), 15, 31680))));
+        format.setColumnWidthConstraints(widths);
+        table->setFormat(format);
+
+        for (const Placed &cell : placed) {
+            if (cell.cell.mergeDownNext || cell.span <= 0)
+                continue;
+            int down = 1;
+            if (cell.cell.mergeDownFirst)
+                for (int row = cell.row + 1; row < rows; ++row) {
+                    const auto below = std::find_if(placed.begin(), placed.end(), [&](const Placed &other) {
+                        return other.row == row && other.column == cell.column && other.cell.mergeDownNext;
+                    });
+                    if (below == placed.end())
+                        break;
+                    ++down;
+                }
+            if (const std::optional<QColor> colour = colourAt(cell.cell.shade)) {
+                QTextTableCell shaded = table->cellAt(cell.row, cell.column);
+                QTextTableCellFormat cellFormat = shaded.format().toTableCellFormat();
+                cellFormat.setBackground(*colour);
+                shaded.setFormat(cellFormat);
+            }
+            if (down > 1 || cell.span > 1)
+                table->mergeCells(cell.row, cell.column, down, cell.span);
+        }
+    }
+
     void widenTable(Output &out, int columns)
     {
         columns = std::min(columns, MaxColumns);
@@ -1077,6 +1265,7 @@ private:
     void leaveTable(Output &out)
     {
         flushRun(out);
+        arrangeTable(out);
         out.cursor = out.table->lastCursorPosition();
         out.cursor.movePosition(QTextCursor::NextBlock);
         out.table = nullptr;
@@ -1108,6 +1297,10 @@ private:
             finishBlock(out); // the row's last cell had no \cell of its own
         out.cellEnded = false;
         out.rowEnded = true;
+        // The definition read last, before the row's cells or after them.
+        if (out.rowDefinitions.size() <= size_t(out.row))
+            out.rowDefinitions.resize(size_t(out.row) + 1);
+        out.rowDefinitions[size_t(out.row)] = m_row;
     }
 
     // --- pictures ------------------------------------------------------------
@@ -1500,6 +1693,7 @@ private:
         finishLastParagraph(output());
         if (!m_headers.empty() || !m_footers.empty() || !m_footnoteTexts.empty())
             addSideTexts();
+        applyPaper();
     }
 
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -1555,6 +1749,10 @@ private:
         int level = 0;
     } m_oldList;
 
+    std::optional<int> m_paper[6];
+    std::optional<int> m_sectionPaper[6];
+    std::optional<int> m_laterSection; // sizes of later sections: one paper per document
+    int m_sections = 0;
     int m_footnotes = 0;
     std::vector<const QTextDocument *> m_headers;
     std::vector<const QTextDocument *> m_footers;

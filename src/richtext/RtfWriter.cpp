@@ -7,6 +7,7 @@
 
 #include <QSaveFile>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
@@ -104,6 +105,10 @@ public:
             m_out += "\\red" + number(qRed(rgb)) + "\\green" + number(qGreen(rgb)) + "\\blue" + number(qBlue(rgb)) + ';';
         m_out += "}\r\n";
         writeListTable();
+        const RtfFormat::Paper paper = RtfFormat::paperOf(m_document);
+        m_out += "\\paperw" + number(paper.width) + "\\paperh" + number(paper.height) + "\\margl" + number(paper.left)
+                 + "\\margr" + number(paper.right) + "\\margt" + number(paper.top) + "\\margb" + number(paper.bottom)
+                 + "\r\n";
 
         writeFrame(m_document.rootFrame(), false);
         m_out += "}\r\n";
@@ -120,6 +125,11 @@ private:
             for (auto it = block.begin(); !it.atEnd(); ++it)
                 collectFormat(it.fragment().charFormat());
             placeList(block.textList());
+            if (QTextTable *table = QTextCursor(block).currentTable()) {
+                const QBrush shade = table->cellAt(block.position()).format().background();
+                if (shade.style() != Qt::NoBrush)
+                    colourIndex(shade.color());
+            }
         }
     }
 
@@ -302,17 +312,24 @@ private:
         }
     }
 
+    // Each row with its own cell edges: a cell merged across has one edge at
+    // the end of its last column, a cell merged down is marked in the rows
+    // it covers, so the columns add up to the table's width in every row.
     void writeTable(const QTextTable *table)
     {
         const QTextTableFormat format = table->format();
         const QList<QTextLength> constraints = format.columnWidthConstraints();
-        const int border = format.borderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : twips(format.border());
-        QByteArray definition = "\\trowd\\trgaph" + number(twips(format.cellPadding())) + "\\trleft0";
+        int border = 0;
+        if (format.borderStyle() != QTextFrameFormat::BorderStyle_None) {
+            border = twips(format.border());
+            // A border thinner than a pixel is shown a pixel wide: the file keeps its own.
+            const int kept = format.intProperty(RtfFormat::BorderTwipsProperty);
+            if (kept > 0 && twips(std::max(1.0, kept / 15.0)) == border)
+                border = kept;
+        }
+        std::vector<int> edges;
         int right = 0;
         for (int column = 0; column < table->columns(); ++column) {
-            if (border > 0)
-                for (const char *side : {"t", "l", "b", "r"})
-                    definition += QByteArray("\\clbrdr") + side + "\\brdrs\\brdrw" + number(border);
             const QTextLength width = constraints.value(column);
             int cell = 9638 / std::max(1, table->columns());
             if (width.type() == QTextLength::FixedLength)
@@ -320,13 +337,31 @@ private:
             else if (width.type() == QTextLength::PercentageLength)
                 cell = std::max(15, int(std::lround(9638 * width.rawValue() / 100)));
             right += cell;
-            definition += "\\cellx" + number(right);
+            edges.push_back(right);
         }
+        const QByteArray rowStart = "\\trowd\\trgaph" + number(twips(format.cellPadding())) + "\\trleft0";
         for (int row = 0; row < table->rows(); ++row) {
-            m_out += definition + "\r\n";
+            QByteArray definition = rowStart;
+            std::vector<QTextTableCell> cells;
             for (int column = 0; column < table->columns(); ++column) {
                 const QTextTableCell cell = table->cellAt(row, column);
-                if (cell.row() == row && cell.column() == column) {
+                if (cell.column() != column)
+                    continue; // inside a cell merged across
+                if (cell.rowSpan() > 1)
+                    definition += cell.row() == row ? "\\clvmgf" : "\\clvmrg";
+                if (border > 0)
+                    for (const char *side : {"t", "l", "b", "r"})
+                        definition += QByteArray("\\clbrdr") + side + "\\brdrs\\brdrw" + number(border);
+                const QBrush shade = cell.format().background();
+                if (shade.style() != Qt::NoBrush)
+                    definition += "\\clcbpat" + number(colourIndex(shade.color()));
+                const int last = std::min(column + cell.columnSpan(), table->columns()) - 1;
+                definition += "\\cellx" + number(edges[size_t(last)]);
+                cells.push_back(cell);
+            }
+            m_out += definition + "\r\n";
+            for (const QTextTableCell &cell : cells) {
+                if (cell.row() == row) {
                     // The cell's blocks, the way writeFrame writes a frame.
                     bool first = true;
                     for (auto it = cell.begin(); !it.atEnd(); ++it) {
@@ -341,7 +376,7 @@ private:
                     if (first)
                         m_out += "\\pard\\intbl\\plain ";
                 } else {
-                    m_out += "\\pard\\intbl\\plain "; // covered by a merged cell
+                    m_out += "\\pard\\intbl\\plain "; // covered by the cell above
                 }
                 m_out += "\\cell\r\n";
             }

@@ -16,6 +16,7 @@ class QLabel;
 class PrintSelectionWindow : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "ustawienia")
 
 public:
     // Level 1 "Pełny", 2 "Średni", 3 "Podstawowy". A window already open for

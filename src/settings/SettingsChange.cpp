@@ -14,6 +14,7 @@ bool storeSettings(Program &program, const QList<std::pair<QString, QString>> &v
         return true;
     for (const auto &[key, value] : before)
         program.settings.setValue(key, value);
+    program.logFailure(QStringLiteral("Nie udało się zapisać pliku ustawień ") + SettingsFile::fileName(program.AppDir));
     program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ustawień"));
     return false;
 }

@@ -10,6 +10,7 @@ class QLineEdit;
 class Stopka : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "ustawienia")
 
 public:
     explicit Stopka(Program &program, QWidget *parent = nullptr);

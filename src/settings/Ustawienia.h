@@ -16,6 +16,7 @@ class QToolButton;
 class Ustawienia : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "ustawienia")
 
 public:
     explicit Ustawienia(Program &program, QWidget *parent = nullptr);

@@ -446,6 +446,7 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
         return report(OpenError::WrongPassword);
 
     sqlite->requestJournalMode(sharedJournalMode(*connection, mode));
+    sqlite->setBusyTimeout(options.busyTimeoutMs);
     QSqlDatabase db = connection->database();
     if (!connection->dialect().prepareConnection(db))
         return report(OpenError::NotAStoreFile);
@@ -722,15 +723,16 @@ namespace {
 // A connection to the schema of `fileName` on the server, its session set up;
 // nullptr with `detail` when the server cannot be reached or refuses the role.
 std::shared_ptr<StoreConnection> connectToServer(const StoreLocation &location, const QString &fileName,
-                                                 QString *detail)
+                                                 QString *detail, int lockTimeoutMs = PostgresDialect::LockTimeoutMs)
 {
     const DatabaseServer &server = location.server;
     if (const QString problem = server.problem(); !problem.isEmpty()) {
         setError(detail, problem);
         return nullptr;
     }
-    auto connection = std::make_shared<StoreConnection>(
-        std::make_unique<PostgresDialect>(StoreLocation::schemaOf(fileName)), location.placeOf(fileName));
+    auto dialect = std::make_unique<PostgresDialect>(StoreLocation::schemaOf(fileName));
+    dialect->setLockTimeout(lockTimeoutMs);
+    auto connection = std::make_shared<StoreConnection>(std::move(dialect), location.placeOf(fileName));
     if (!connection->open(server, PostgresDialect::connectOptions(server.passwordFile, server.tls))) {
         setError(detail, connection->openError());
         return nullptr;
@@ -776,7 +778,8 @@ std::unique_ptr<Database> Database::open(const StoreLocation &location, const QS
             *error = e;
         return nullptr;
     };
-    const std::shared_ptr<StoreConnection> connection = connectToServer(location, fileName, options.detail);
+    const std::shared_ptr<StoreConnection> connection =
+        connectToServer(location, fileName, options.detail, options.busyTimeoutMs);
     if (!connection)
         return report(OpenError::Unreachable);
     QString why;

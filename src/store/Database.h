@@ -40,6 +40,8 @@ public:
         std::optional<JournalMode> journalMode; // nullopt: chosen by where the file lies
         bool readOnly = false; // for a data directory that cannot be written: every update fails
         QString *detail = nullptr; // receives what the server said when it could not be reached
+        // How long a file busy on another connection is waited for (tests shorten it).
+        int busyTimeoutMs = 5000;
     };
 
     // The database at `path`; nullptr (and why, in `error`) when it is missing,

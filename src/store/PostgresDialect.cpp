@@ -4,6 +4,7 @@
 #include "store/TextFolding.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -166,7 +167,7 @@ QStringList PostgresDialect::beginWrite() const
 QString PostgresDialect::lockWait(bool wait) const
 {
     // 0 would wait for ever: "not at all" is the shortest wait there is.
-    return QStringLiteral("SET lock_timeout = %1").arg(wait ? LockTimeoutMs : 1);
+    return QStringLiteral("SET lock_timeout = %1").arg(wait ? std::max(m_lockTimeoutMs, 1) : 1);
 }
 
 StoreFailure PostgresDialect::failureOf(const QSqlError &error) const

@@ -74,8 +74,11 @@ public:
     // The hidden row key of a table without a key field.
     static QString hiddenRowKey() { return QStringLiteral("kurandis_row"); }
     static constexpr int LockTimeoutMs = 5000;
+    // How long a lock held elsewhere is waited for on this connection (LockTimeoutMs unless set).
+    void setLockTimeout(int milliseconds) { m_lockTimeoutMs = milliseconds; }
     static constexpr int ConnectTimeoutSeconds = 5;
 
 private:
     QString m_schema;
+    int m_lockTimeoutMs = LockTimeoutMs;
 };

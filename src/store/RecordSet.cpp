@@ -344,8 +344,9 @@ bool RecordSet::addNew()
         return fail(QStringLiteral("the record set is read only"));
     discardEdit();
     QString error;
+    // A file busy elsewhere says so (Busy), so the window can say why.
     if (!m_connection->beginAppend(this, &error))
-        return fail(error);
+        return failStatement(error);
     const SqlDialect &dialect = m_connection->dialect();
     const auto query = m_connection->prepared(dialect.insertEmptyRow(*m_table), &error);
     if (!query) {
@@ -358,8 +359,9 @@ bool RecordSet::addNew()
         if (!query->exec()) {
             m_connection->noteFailure(query->lastError());
             error = query->lastError().text();
+            const StoreFailure failure = m_connection->dialect().failureOf(query->lastError());
             m_connection->rollbackAppend(this);
-            return failStatement(error);
+            return fail(error, failure);
         }
         if (!dialect.insertReturnsKey())
             key = query->lastInsertId().toLongLong();

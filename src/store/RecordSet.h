@@ -112,6 +112,8 @@ public:
     bool isAdding() const { return m_editing == Editing::Adding; }
     // The counter (or key) of the record being appended; invalid when not appending.
     QVariant counterValue() const;
+    // The stored key (rowid) of the current record, or of the one being appended; 0 without one.
+    qint64 currentKey() const;
     // Removes the current record; the set then stands between its neighbours:
     // moveNext() goes to the record after it.
     bool remove();
@@ -142,7 +144,6 @@ private:
     // `toWrite`: inside a write transaction, the row kept from other writers until it ends.
     std::optional<QList<QVariant>> readStoredRow(qint64 key, bool toWrite = false) const;
     bool usable() const;
-    qint64 currentKey() const;
     bool ensureRow() const;
     bool findFrom(int startIndex, const Criterion &criterion);
     bool findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *found);

@@ -31,7 +31,7 @@ bool SqliteDialect::prepareConnection(QSqlDatabase &db) const
 {
     if (!SqliteFunctions::install(handleOf(db)))
         return false;
-    if (!run(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs)))
+    if (!run(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyTimeoutMs)))
         return false;
     // Changing the mode needs the file to itself: while another connection
     // holds it in WAL the engine keeps WAL whatever is asked, so what counts
@@ -178,7 +178,7 @@ bool SqliteDialect::isEngineTable(const QString &name) const
 
 QString SqliteDialect::lockWait(bool wait) const
 {
-    return QStringLiteral("PRAGMA busy_timeout = %1").arg(wait ? BusyTimeoutMs : 0);
+    return QStringLiteral("PRAGMA busy_timeout = %1").arg(wait ? m_busyTimeoutMs : 0);
 }
 
 StoreFailure SqliteDialect::failureOf(const QSqlError &error) const

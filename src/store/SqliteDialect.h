@@ -49,8 +49,11 @@ public:
     static constexpr qint64 MemoryMappedBytes = qint64(256) << 20;
     // How long a connection waits for another one's write to end.
     static constexpr int BusyTimeoutMs = 5000;
+    // How long a busy file is waited for on this connection (BusyTimeoutMs unless set).
+    void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
 
 private:
     JournalMode m_requestedJournal;
     mutable JournalMode m_journalMode;
+    int m_busyTimeoutMs = BusyTimeoutMs;
 };

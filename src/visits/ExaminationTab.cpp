@@ -4,6 +4,7 @@
 #include "visits/ExaminationTab.h"
 
 #include "app/Dialogs.h"
+#include "app/PasteRefusals.h"
 #include "app/Program.h"
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
@@ -63,6 +64,7 @@ ExaminationTab::ExaminationTab(Program &program, ExaminationFiles::Text text, QW
 {
     m_editor = new RichTextEdit(this);
     m_editor->setObjectName(editorName(text));
+    reportRefusedPastes(m_editor, program.dialogs());
     m_printButton = new QToolButton(this);
     m_printButton->setObjectName(editorName(text) + QStringLiteral("PrintButton"));
     m_printButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -208,8 +210,12 @@ bool ExaminationTab::savePending()
     const bool saved = m_loadedVisit > 0 && !m_unreadable && !file.isEmpty() && m_editor->save(file);
     if (saved)
         m_pending = false;
-    else
+    else {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać tekstu badania wizyty %1 do pliku %2")
+                                 .arg(m_loadedVisit)
+                                 .arg(file));
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać tekstu badania"));
+    }
     m_saving = false;
     return saved;
 }
@@ -257,8 +263,10 @@ void ExaminationTab::templateCommand(TemplateCommand command)
 void ExaminationTab::saveTemplate()
 {
     const QString file = ExaminationFiles::templateFile(m_program.AppDir, m_text, m_shownExamination);
-    if (file.isEmpty() || !m_editor->save(file))
+    if (file.isEmpty() || !m_editor->save(file)) {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać szablonu ") + file);
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać szablonu"));
+    }
 }
 
 void ExaminationTab::clearText()
@@ -277,6 +285,7 @@ void ExaminationTab::createField()
     const QString database = ExaminationFiles::phraseDatabase(m_text);
     std::unique_ptr<Database> phrases = m_program.openDatabase(database);
     if (!phrases) {
+        m_program.logFailure(QStringLiteral("Nie można otworzyć bazy ") + m_program.dataFile(database));
         m_program.dialogs().message(QStringLiteral("Nie można otworzyć bazy ") + database);
         return;
     }

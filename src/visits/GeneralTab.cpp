@@ -403,8 +403,10 @@ void GeneralTab::chooseDrugFont()
     m_program.settings.setValue(QStringLiteral("Og1Font"), font.family());
     m_program.settings.setValue(QStringLiteral("Og1Size"), QString::number(font.pointSizeF()));
     m_program.settings.setValue(QStringLiteral("Og1Bold"), font.bold() ? QStringLiteral("1") : QStringLiteral("0"));
-    if (!m_program.WriteSettingsFile())
+    if (!m_program.WriteSettingsFile()) {
+        m_program.logFailure(QStringLiteral("Nie udało się zapisać pliku ustawień ") + SettingsFile::fileName(m_program.AppDir));
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ustawień"));
+    }
 }
 
 void GeneralTab::openDrugDictionary()

@@ -7,7 +7,7 @@
 // The visit the window shows, as every tab sees it.
 struct ShownVisit {
     int id = 0; // 0: no record shown
-    VisitPatient patient; // the visit's own patient, by the card's record
+    VisitPatient patient; // the visit's own patient, as the card shows them
     bool reader = false; // level "1": nothing the tab shows is stored
 };
 
@@ -15,9 +15,8 @@ struct ShownVisit {
 // the form it hands each tab), the navigation, the visit list entry and the
 // switching; a tab keeps its widgets private and does its own loading,
 // saving, buttons, dictionaries and printing. The window calls the tab
-// through these few steps, in this order: windowLoaded() once per opening,
-// visitShown() whenever another record (or the same one read again) is
-// shown, tabShown() when the tab comes to the front, savePending() before
+// through these few steps: windowLoaded() once per loading, visitShown()
+// whenever the level, the patient or the record shown changes, tabShown() when the tab comes to the front, savePending() before
 // the visit is left, another tab is shown or the window closes.
 class VisitTab : public QWidget
 {
@@ -36,7 +35,7 @@ public:
 
     // The window was loaded again: the tab starts as a fresh opening shows it.
     virtual void windowLoaded() {}
-    // `visit` is shown now; bound boxes already hold its record.
+    // `visit` is shown now; its record, when there is one, is in the bound boxes.
     virtual void visitShown(const ShownVisit &visit) { m_visit = visit; }
     // The tab is in front now.
     virtual void tabShown(Showing) {}
@@ -44,8 +43,8 @@ public:
     // something could not be saved, so the visit must stay shown. A failure
     // is told by the tab.
     virtual bool savePending() { return true; }
-    // What was written into the visit on this tab, outside the record, that
-    // a user would miss (a text file of the visit).
+    // Something was written into the visit on this tab (a box, a text file)
+    // that a user would miss if the visit were reached from no list.
     virtual bool holdsContent() const { return false; }
     // The "&Szablon" menu of the window is offered while the tab is in front.
     virtual bool offersTemplates() const { return false; }

@@ -1,10 +1,12 @@
 #include "visits/Wizyta.h"
 
 #include "app/BoundForm.h"
+#include "app/BusyPointer.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
 #include "app/Program.h"
+#include "app/RecordAppend.h"
 #include "app/Twips.h"
 #include "app/WindowPlacement.h"
 #include "app/VisitList.h"
@@ -298,17 +300,13 @@ bool Wizyta::createVisit()
                                            QStringLiteral("wizyta"), RecordSet::Updatable,
                                            Criterion::exactly(QStringLiteral("id"), 0))
                                                   : nullptr;
-    if (!table || !table->addNew()) {
-        m_program.dialogs().message(QStringLiteral("Nie udało się utworzyć nowej wizyty"));
+    const QVariant id = appendRecord(table.get(), m_program.dialogs());
+    if (!id.isValid()) {
+        m_program.logFailure(QStringLiteral("Nie udało się dodać nowej wizyty do tabeli wizyta: ")
+                             + (table ? table->lastError() : QStringLiteral("tabela nie jest otwarta")));
         return false;
     }
-    const int id = table->counterValue().toInt();
-    if (!table->update()) {
-        table->cancelUpdate();
-        m_program.dialogs().message(QStringLiteral("Nie udało się utworzyć nowej wizyty"));
-        return false;
-    }
-    m_program.CurrentVisitId = id;
+    m_program.CurrentVisitId = id.toInt();
     // Until it is entered the new visit stands after the last one listed.
     m_program.VisitListPosition = int(m_program.currentPatient().visits.size());
     setNewVisitPending(true);
@@ -335,7 +333,6 @@ void Wizyta::activate()
 {
     if (!isVisible() || !m_loaded)
         return;
-    SetNormalPointer();
     if (m_program.CurrentVisitId == 0) {
         if (m_program.isReader() || !createVisit())
             return;
@@ -368,6 +365,7 @@ bool Wizyta::enterVisit()
     const QString path = VisitList::fileName(m_program.AppDir, m_patientId);
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!VisitEntry::appendToList(path, *lines)) {
+        m_program.logFailure(QStringLiteral("Nie udało się dopisać wizyty %1 do pliku ").arg(m_shownVisitId) + path);
         m_program.dialogs().message(QStringLiteral("Nie udało się wpisać wizyty do listy wizyt pacjenta"));
         return false;
     }
@@ -383,32 +381,27 @@ void Wizyta::nextVisit() { page(1); }
 
 void Wizyta::page(int step)
 {
-    SetBusyPointer();
+    const BusyPointer busy;
     if (m_newVisitPending)
         enterVisit();
     const int position = m_program.VisitListPosition;
     const QList<int> &ids = m_program.VisitListIds;
     if (step < 0 && position < 1) {
-        SetNormalPointer();
         m_program.dialogs().message(QStringLiteral("Nie istniej wcześniejsze badanie"));
         return;
     }
     if (step > 0 && ids.value(position + 1) < 1) {
-        SetNormalPointer();
         m_program.dialogs().message(QStringLiteral("Nie istniej późniejsze badanie"));
         return;
     }
-    if (!leaveShownVisit()) {
-        SetNormalPointer();
+    if (!leaveShownVisit())
         return;
-    }
     const int target = position + step;
     m_program.VisitListPosition = target;
     m_program.CurrentVisitId = ids.value(target);
     setWindowTitle(listCaption(target));
     showRecord(m_program.CurrentVisitId);
     shownTab()->tabShown(VisitTab::Showing::Navigation);
-    SetNormalPointer();
 }
 
 VisitTab *Wizyta::shownTab() const
@@ -418,14 +411,13 @@ VisitTab *Wizyta::shownTab() const
 
 void Wizyta::tabChanged(int index)
 {
-    SetBusyPointer();
+    const BusyPointer busy;
     m_form->saveIfChanged();
     savePendingText();
     if (index != General && m_newVisitPending)
         enterVisit();
     m_templateMenu->menuAction()->setVisible(shownTab()->offersTemplates());
     shownTab()->tabShown(VisitTab::Showing::TabChange);
-    SetNormalPointer();
 }
 
 QString Wizyta::pendingDocument() const

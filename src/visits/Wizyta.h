@@ -32,6 +32,7 @@ class RecordSet;
 class Wizyta : public QMainWindow, public NextAppointmentTarget, public CurrentVisitSource
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "wizyta")
 
 public:
     enum Tab { General = 0, Interview = 1, Physical = 2, Additional = 3, Referrals = 4, Bill = 5 };

@@ -1,3 +1,4 @@
+#include "app/HelpWindow.h"
 #include "app/Program.h"
 #include "login/Admin.h"
 #include "login/Haslo.h"
@@ -10,6 +11,9 @@
 #include "support/WindowDriver.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,7 +67,70 @@ private:
             .toString();
     }
 
+    // Whether the heading (h2) `text` of the help shows in its window.
+    static bool headingShown(HelpWindow &help, const QString &text)
+    {
+        QTextBrowser *page = help.page();
+        for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next()) {
+            if (block.text() != text || block.blockFormat().headingLevel() == 0)
+                continue;
+            const QRect at = page->cursorRect(QTextCursor(block));
+            return page->viewport()->rect().contains(at.topLeft());
+        }
+        return false;
+    }
+
 private slots:
+    // F1 in a window opens the help at that window's page, whichever window it is.
+    void f1OpensTheHelpAtTheWindowsPage_data()
+    {
+        QTest::addColumn<QString>("menuItem"); // of the card; empty for the card itself
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("patient card") << "" << "Karta pacjenta";
+        QTest::newRow("appointment book") << "mnuDzien" << "Terminarz";
+        QTest::newRow("letters") << "mnuEdytujMonity" << "Monity i życzenia";
+        QTest::newRow("notes") << "mnuNotatki" << "Notatki";
+        QTest::newRow("employees") << "mnuPracownicy" << "Pracownicy";
+        QTest::newRow("settings") << "mnuUstawienia" << "Ustawienia i konfiguracja wydruków";
+        QTest::newRow("footer") << "mnuStopka" << "Ustawienia i konfiguracja wydruków";
+        QTest::newRow("users") << "mnuZakladanieHasla" << "Uprawnienia użytkowników";
+        QTest::newRow("paths") << "mnuSiec" << "Ścieżki dostępu (okno Sieć)";
+        QTest::newRow("search") << "mnuZaawansowane" << "Wyszukiwanie pacjentów";
+    }
+    void f1OpensTheHelpAtTheWindowsPage()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(QString, heading);
+        TestInstallation installation;
+        QVERIFY(installation.isValid());
+        Program &program = installation.program();
+        program.loadMainWindows();
+        installation.logIn(QStringLiteral("3"));
+        Foto &card = program.window<Foto>();
+        QVERIFY(card.isVisible());
+        QWidget *window = &card;
+        if (!menuItem.isEmpty()) {
+            const QList<QWidget *> before = QApplication::topLevelWidgets();
+            WindowDriver(card).box<QAction>(menuItem)->trigger();
+            window = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !before.contains(w) && w->isWindow() && !w->inherits("QMenu"))
+                    window = w;
+            if (!window)
+                window = QApplication::activeWindow();
+        }
+        QVERIFY(window && (window != &card || menuItem.isEmpty()));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        QTest::keyClick(window, Qt::Key_F1);
+        HelpWindow &help = program.window<HelpWindow>();
+        QVERIFY(help.isVisible());
+        QVERIFY2(headingShown(help, heading), qPrintable(heading + QStringLiteral(" in ")
+                                                         + QString::fromLatin1(window->metaObject()->className())));
+        QVERIFY(!headingShown(help, QStringLiteral("Spis treści")));
+    }
+
     void firstRunThenStaffAtTheCard_data() { TestInstallation::addStorageRows(); }
     void firstRunThenStaffAtTheCard()
     {

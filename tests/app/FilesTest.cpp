@@ -149,24 +149,6 @@ private slots:
         QVERIFY(!FileExists(m_dir.path())); // a directory is not a readable file
     }
 
-    void fileNamesFromTypedText_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("safe");
-        QTest::newRow("plain") << "Morfologia krwi17.atx" << true;
-        QTest::newRow("parent") << ".." << false;
-        QTest::newRow("slash") << "../ordanis.ini" << false;
-        QTest::newRow("backslash") << "..\\x" << false;
-        QTest::newRow("drive") << "C:x" << false;
-        QTest::newRow("empty") << " " << false;
-    }
-    void fileNamesFromTypedText()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, safe);
-        QCOMPARE(isSafeFileName(name), safe);
-    }
-
     void shortDates_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,11 +1,13 @@
 // The record-window frame as the patient card and the employee register both
 // use it: one table runs each case through both windows.
 #include "app/Program.h"
+#include "app/SaveFailure.h"
 #include "app/TelephoneWarning.h"
 #include "employees/Pracownicy.h"
 #include "app/AccessLevel.h"
 #include "patients/Foto.h"
 #include "store/Schema.h"
+#include "support/LockHolder.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/WindowDriver.h"
@@ -115,6 +117,88 @@ private slots:
         installation.program().completeLogin(QStringLiteral("Kasia"), AccessLevel::administrator());
         QCOMPARE(panel(3), QStringLiteral("Użytkownik: Kasia"));
         QCOMPARE(panel(4), QStringLiteral("Uprawnienia: Administrator"));
+    }
+
+    // "Dodaj nową pozycję" while another workstation holds the file: the
+    // user is told, no record is half made, and the level stays as it was.
+    void refusedAppendIsSaid_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("card") << "card";
+        QTest::newRow("register") << "register";
+    }
+    void refusedAppendIsSaid()
+    {
+        QFETCH(QString, window);
+        TestInstallation installation;
+        QVERIFY2(installation.isValid(), qPrintable(installation.error()));
+        installation.program().StoreBusyTimeoutMs = 300;
+        QWidget *shown = openWindow(installation, window, AccessLevel::readWrite());
+        WindowDriver driver(*shown, installation.dialogs);
+        QVERIFY(driver.show());
+        const QString table = window == QLatin1String("card") ? QStringLiteral("Pacjenci") : QStringLiteral("Pracownicy");
+        StoredTable stored(installation, Schema::mainDatabase(), table);
+        const auto add = [&] {
+            if (auto *card = qobject_cast<Foto *>(shown))
+                card->addPatient();
+            else
+                qobject_cast<Pracownicy *>(shown)->addEmployee();
+        };
+        {
+            LockHolder lock(installation.dataDir() + Schema::mainDatabase());
+            QVERIFY(lock.isHeld());
+            add();
+        }
+        QCOMPARE(driver.messages(),
+                 QStringList{QStringLiteral("Nie udało się zapisać zmian: baza danych jest zajęta przez inne stanowisko "
+                                            "lub program.\rNowa pozycja nie została dodana.")});
+        QCOMPARE(installation.program().CurrentLevel, AccessLevel::readWrite());
+        QCOMPARE(stored.count(), 1);
+        QCOMPARE(driver.box<QLineEdit>(QStringLiteral("Nazwisko"))->text(),
+                 window == QLatin1String("card") ? QStringLiteral("Nowak") : QStringLiteral("Kowalska"));
+
+        // Once the file is free the same command adds the record and shows it.
+        installation.dialogs.clear();
+        add();
+        QVERIFY(driver.messages().isEmpty());
+        QCOMPARE(stored.count(), 2);
+        QCOMPARE(driver.box<QLineEdit>(QStringLiteral("Nazwisko"))->text(), QString());
+        QCOMPARE(driver.box<QLabel>(QStringLiteral("statusPanel6"))->text(), QStringLiteral("Bieżąca pozycja:2"));
+    }
+
+    // The texts a receptionist reads when the store refuses, character for character.
+    void saveFailureTexts_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("expected");
+        const QString busy = SaveFailure::reason(StoreFailure::Busy, {});
+        QTest::newRow("busy") << busy << "baza danych jest zajęta przez inne stanowisko lub program";
+        QTest::newRow("disk full") << SaveFailure::reason(StoreFailure::DiskFull, {}) << "na dysku brakuje wolnego miejsca";
+        QTest::newRow("read only") << SaveFailure::reason(StoreFailure::ReadOnly, {})
+                                   << "plik bazy danych jest tylko do odczytu";
+        QTest::newRow("disk error") << SaveFailure::reason(StoreFailure::DiskError, {})
+                                    << "dysk zgłosił błąd odczytu lub zapisu";
+        QTest::newRow("record gone") << SaveFailure::reason(StoreFailure::RecordGone, {})
+                                     << "tej pozycji nie ma już w bazie danych";
+        QTest::newRow("closed") << SaveFailure::reason(StoreFailure::Closed, {}) << "baza danych jest zamknięta";
+        QTest::newRow("other, no text") << SaveFailure::reason(StoreFailure::Other, {}) << "nieznany błąd bazy danych";
+        QTest::newRow("other, store text") << SaveFailure::reason(StoreFailure::Other, QStringLiteral("disk I/O"))
+                                           << "błąd bazy danych (disk I/O)";
+        QTest::newRow("message") << SaveFailure::message(busy)
+                                 << "Nie udało się zapisać zmian: baza danych jest zajęta przez inne stanowisko lub "
+                                    "program.\rZmiany pozostają na ekranie i zostaną zapisane przy następnej zmianie.";
+        QTest::newRow("question") << SaveFailure::question(busy)
+                                  << "Nie udało się zapisać zmian: baza danych jest zajęta przez inne stanowisko lub "
+                                     "program.\rSpróbować ponownie? (Anuluj porzuca zmiany)";
+        QTest::newRow("append") << SaveFailure::appendMessage(busy)
+                                << "Nie udało się zapisać zmian: baza danych jest zajęta przez inne stanowisko lub "
+                                   "program.\rNowa pozycja nie została dodana.";
+    }
+    void saveFailureTexts()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, expected);
+        QCOMPARE(shown, expected);
     }
 };
 

@@ -147,6 +147,7 @@ private slots:
         QVERIFY(installation.program().StartupRestartPending);
         QVERIFY(installation.program().pathsWindow().isVisible());
         QCOMPARE(installation.program().pathsWindow().reason(), reason.arg(installation.appDir()));
+        QCOMPARE(installation.logLines(), QStringList{QStringLiteral("Start: ") + reason.arg(installation.appDir())});
     }
 
     // A data directory whose files are wrong is named at the login, before an
@@ -171,6 +172,7 @@ private slots:
         QTest::newRow("user database missing: a wrong path") << "pass.mdb" << "missing" << wrongPath << missing;
         QTest::newRow("user database of another installation")
             << "pass.mdb" << "foreign" << wrongPath << otherInstallation;
+        QTest::newRow("user database damaged") << "pass.mdb" << "garbage" << wrongPath << damaged;
     }
     void unusableDatabaseIsNamedAndOpensThePathsWindow()
     {
@@ -201,7 +203,12 @@ private slots:
         QCOMPARE(program.startup().run(), Startup::Outcome::SplashShown);
         QTest::mouseClick(program.startup().splash(), Qt::LeftButton);
 
-        QCOMPARE(installation.dialogs.messages(), QStringList{message.arg(path)});
+        // A damaged file is to be restored from a backup; the log is named for whoever does it.
+        const bool damaged = damage == QLatin1String("garbage") || damage == QLatin1String("cut");
+        const QString advice = QLatin1Char('\r') + QStringLiteral("Przywróć kopię zapasową") + QLatin1Char('\r')
+            + QStringLiteral("Dziennik: ") + QDir::toNativeSeparators(installation.logFile());
+        QCOMPARE(installation.dialogs.messages(), QStringList{message.arg(path) + (damaged ? advice : QString())});
+        QCOMPARE(installation.logLines(), QStringList{reason.arg(path)});
         QVERIFY(program.StartupRestartPending);
         QVERIFY(program.pathsWindow().isVisible());
         QCOMPARE(program.pathsWindow().reason(), reason.arg(path));
@@ -402,6 +409,36 @@ private slots:
         QVERIFY(window->keywordList()->count() >= 10);
         QTest::keyClicks(window->keywordBox(), QStringLiteral("kop"));
         QCOMPARE(window->keywordList()->currentItem()->text(), QStringLiteral("Kopia bazy danych"));
+        // The index is in Polish order: "Ścieżki" after "Sieć", not after "Wyszukiwanie".
+        QStringList listed;
+        for (int i = 0; i < window->keywordList()->count(); ++i)
+            listed << window->keywordList()->item(i)->text();
+        const QStringList order = {QStringLiteral("Sieć"),        QStringLiteral("Słowniki"),
+                                   QStringLiteral("Ścieżki dostępu"), QStringLiteral("Terminarz"),
+                                   QStringLiteral("Uprawnienia"), QStringLiteral("Wyszukiwanie"),
+                                   QStringLiteral("Życzenia")};
+        for (int i = 1; i < order.size(); ++i)
+            QVERIFY2(listed.indexOf(order.at(i - 1)) >= 0 && listed.indexOf(order.at(i - 1)) < listed.indexOf(order.at(i)),
+                     qPrintable(listed.join(QStringLiteral(", "))));
+    }
+
+    void helpKeywordsSortInPolishOrder_data()
+    {
+        QTest::addColumn<QStringList>("keywords");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("acute letters after their plain ones")
+            << QStringList{"Wyszukiwanie", "Ścieżki", "Sieć", "Szablony", "Tabela"}
+            << QStringList{"Sieć", "Szablony", "Ścieżki", "Tabela", "Wyszukiwanie"};
+        QTest::newRow("z, ź, ż") << QStringList{"Żaba", "Zupa", "Źródło"} << QStringList{"Zupa", "Źródło", "Żaba"};
+        QTest::newRow("ł between l and m, case aside")
+            << QStringList{"mama", "Łódź", "lekarz", "Lato"} << QStringList{"Lato", "lekarz", "Łódź", "mama"};
+    }
+    void helpKeywordsSortInPolishOrder()
+    {
+        QFETCH(QStringList, keywords);
+        QFETCH(QStringList, sorted);
+        HelpWindow::sortKeywords(keywords);
+        QCOMPARE(keywords, sorted);
     }
 
     void qtOwnTextsArePolish_data()

@@ -15,6 +15,8 @@
 #include "support/RecordingPrinter.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "support/LockHolder.h"
+#include "support/Screenshots.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
 #include "support/Workstation.h"
@@ -564,21 +566,18 @@ void BookTest::failedSaveKeepsWhatWasTyped()
     TestInstallation installation;
     QVERIFY(installation.isValid());
     BookDesk desk(installation);
+    // The lock is waited out once; a short wait keeps the test quick.
+    desk.program.StoreBusyTimeoutMs = 500;
     QVERIFY(desk.openBook());
     QVERIFY(desk.openSlot(7));
     desk.type(QStringLiteral("Zając"), QStringLiteral("Piotr"), QStringLiteral("EKG"));
     {
         // Another program holds the file's right to write longer than the store waits.
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-        other.setDatabaseName(installation.dataDir() + Schema::mainDatabase());
-        QVERIFY(other.open());
-        QSqlQuery hold(other);
-        QVERIFY(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        LockHolder hold(installation.dataDir() + Schema::mainDatabase(), LockHolder::Kind::Immediate);
+        QVERIFY(hold.isHeld());
         desk.clickSave();
-        QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
-        other.close();
+        QVERIFY(hold.release());
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     QCOMPARE(desk.dialogs.messages().size(), 1);
     QCOMPARE(desk.dialogs.lastMessage(), QStringLiteral("Nie można zapisać terminu w bazie danych. Spróbuj ponownie."));
     QVERIFY(desk.entry().isVisible());
@@ -664,6 +663,7 @@ void BookTest::removingReplacedEntriesChangesNothingShown()
 
 void BookTest::screenshots()
 {
+    KURANDIS_SCREENSHOTS_WANTED();
     TestInstallation installation;
     QVERIFY(installation.isValid());
     BookDesk desk(installation);
@@ -673,20 +673,9 @@ void BookTest::screenshots()
     QVERIFY(desk.book(11, QStringLiteral("Kowalski"), QStringLiteral("Jan")));
     QVERIFY(desk.openSlot(9));
     desk.click("otherDayButton");
-    const QString folder = QCoreApplication::applicationDirPath();
-    const QList<std::pair<QWidget *, QString>> windows = {
-        {&desk.book(), QStringLiteral("termin.png")},
-        {&desk.entry(), QStringLiteral("daneter.png")},
-        {&desk.program.window<UstDat>(), QStringLiteral("ustdat.png")},
-    };
-    for (const auto &[window, name] : windows) {
-        QVERIFY(window->isVisible());
-        QVERIFY(window->grab().save(folder + QLatin1Char('/') + name));
-    }
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QTest::qWait(300);
-        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/appointments-screen.png")));
-    }
+    QVERIFY(Screenshots::save(desk.book(), QStringLiteral("termin")));
+    QVERIFY(Screenshots::save(desk.entry(), QStringLiteral("daneter")));
+    QVERIFY(Screenshots::save(desk.program.window<UstDat>(), QStringLiteral("ustdat")));
 }
 
 QTEST_MAIN(BookTest)

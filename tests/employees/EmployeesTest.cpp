@@ -7,6 +7,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "support/Screenshots.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
@@ -58,6 +59,7 @@ private slots:
     void missingDatabaseShowsNothing();
     void telephoneWarningOnlyAtReadWrite_data();
     void telephoneWarningOnlyAtReadWrite();
+    void screenshot();
 
 private:
     Program &program() { return m_installation->program(); }
@@ -468,6 +470,20 @@ void EmployeesTest::telephoneWarningOnlyAtReadWrite()
     QCOMPARE(warnings(), warned ? 3 : 0);
     if (warned)
         QCOMPARE(dialogs().shown().last().title, Dialogs::programTitle());
+}
+
+void EmployeesTest::screenshot()
+{
+    KURANDIS_SCREENSHOTS_WANTED();
+    const int number = employees().add({{QStringLiteral("Nazwisko"), QStringLiteral("Wiśniewska-Żółkiewska")},
+                                        {QStringLiteral("Imie"), QStringLiteral("Małgorzata")},
+                                        {QStringLiteral("Miasto"), QStringLiteral("90-001 Łódź")},
+                                        {QStringLiteral("Rur"), QStringLiteral("1962")},
+                                        {QStringLiteral("Wiek"), QStringLiteral("36")},
+                                        {QStringLiteral("K"), true},
+                                        {QStringLiteral("Zawod"), QStringLiteral("pielęgniarka")}});
+    QVERIFY(number > 0);
+    QVERIFY(Screenshots::save(openRegister(), QStringLiteral("pracownicy")));
 }
 
 QTEST_MAIN(EmployeesTest)

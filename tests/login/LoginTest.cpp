@@ -294,9 +294,16 @@ private slots:
         logIn(login, QStringLiteral("Ewa"), QStringLiteral("kot1"));
         QCOMPARE(installation.dialogs.lastMessage(), QStringLiteral("Złe hasło"));
         QCOMPARE(records(installation).at(1).pass, QStringLiteral("Kot1"));
+        logIn(login, QStringLiteral("Kot1"), QStringLiteral("Ewa")); // the boxes mixed up
 
         logIn(login, QStringLiteral("ewa"), QStringLiteral("Kot1"));
         QCOMPARE(program.CurrentLevel, QStringLiteral("1"));
+        // The log counts the refusals; neither a typed name nor a password is in it.
+        QCOMPARE(installation.logLines(), (QStringList{QStringLiteral("Nieudane logowanie (1. z rzędu)"),
+                                                       QStringLiteral("Nieudane logowanie (2. z rzędu)"),
+                                                       QStringLiteral("Logowanie po 2 nieudanych próbach")}));
+        const QString log = installation.logLines(false).join(QLatin1Char('\n'));
+        QVERIFY2(!log.contains(QStringLiteral("kot1"), Qt::CaseInsensitive), qPrintable(log));
         const QString stored = records(installation).at(1).pass;
         QVERIFY(stored.startsWith(QLatin1String("$argon2id$")));
         QVERIFY(PasswordHash::matches(stored, QStringLiteral("Kot1")));
@@ -346,7 +353,8 @@ private slots:
         }
 
         program.showLogin();
-        QCOMPARE(installation.dialogs.messages(), QStringList{QStringLiteral("Zła ścieżka dostępu do baz danych")});
+        QVERIFY(installation.dialogs.lastMessage().startsWith(QStringLiteral("Zła ścieżka dostępu do baz danych")));
+        QCOMPARE(installation.dialogs.messages().size(), 1);
         QVERIFY(program.StartupRestartPending);
         QVERIFY(program.pathsWindow().isVisible());
         QVERIFY(!program.window<Haslo>().isVisible());

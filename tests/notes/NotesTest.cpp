@@ -5,6 +5,7 @@
 #include "notes/NotesIndex.h"
 #include "support/RecordingPrinter.h"
 #include "richtext/RichTextEdit.h"
+#include "support/Screenshots.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
 
@@ -525,6 +526,7 @@ void NotesTest::printButtonPrintsHeaderTitleAndUnsavedText()
 
 void NotesTest::screenshot()
 {
+    KURANDIS_SCREENSHOTS_WANTED();
     writeIndex({folder(QStringLiteral("Gabinet")), note(QStringLiteral("Zamówienia leków"), 1),
                 note(QStringLiteral("Przegląd sprzętu"), 1), folder(QStringLiteral("Szkolenia")),
                 note(QStringLiteral("Kurs EKG – Łódź"), 4), note(QStringLiteral("Urlopy"))});
@@ -532,13 +534,7 @@ void NotesTest::screenshot()
     Memo &memo = openMemo();
     click(memo.itemAt(2));
     memo.itemAt(4)->setExpanded(true);
-    QTest::qWait(50);
-    const QString folder = QCoreApplication::applicationDirPath();
-    QVERIFY(memo.grab().save(folder + QStringLiteral("/memo.png")));
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QTest::qWait(300);
-        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/memo-screen.png")));
-    }
+    QVERIFY(Screenshots::save(memo, QStringLiteral("memo")));
 }
 
 QTEST_MAIN(NotesTest)

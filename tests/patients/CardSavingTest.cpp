@@ -11,6 +11,7 @@
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "store/SqliteDialect.h"
+#include "support/LockHolder.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
@@ -141,10 +142,8 @@ public:
             while (filler.write(block) == block.size() && filler.flush()) {
             }
         } else if (m_kind == Locked) {
-            m_lock = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-process"));
-            m_lock.setDatabaseName(m_card.databasePath());
-            QVERIFY(m_lock.open());
-            QVERIFY(QSqlQuery(m_lock).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            m_lock.emplace(m_card.databasePath());
+            QVERIFY(m_lock->isHeld());
         }
     }
 
@@ -152,11 +151,8 @@ public:
     {
         if (m_kind == DiskFull) {
             QFile::remove(m_card.installation.dataDir() + QStringLiteral("filler"));
-        } else if (m_kind == Locked && m_lock.isValid()) {
-            QSqlQuery(m_lock).exec(QStringLiteral("COMMIT"));
-            m_lock.close();
-            m_lock = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("other-process"));
+        } else if (m_kind == Locked) {
+            m_lock.reset();
         } else if (m_kind == ReadOnlyFile) {
             unmount();
             QFile::setPermissions(m_card.databasePath(), QFile::ReadOwner | QFile::WriteOwner);
@@ -175,7 +171,7 @@ private:
     Card &m_card;
     QTemporaryDir m_saved;
     QString m_mounted;
-    QSqlDatabase m_lock;
+    std::optional<LockHolder> m_lock;
 };
 
 // Opens the context menu of `box` as a right click does and chooses its entry
@@ -268,6 +264,8 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
     Obstacle obstacle(Obstacle::Kind(kind), card);
     if (const QString skip = obstacle.prepare(); !skip.isEmpty())
         QSKIP(qPrintable(skip));
+    // The lock is waited out once; a short wait keeps the test quick.
+    card.installation.program().StoreBusyTimeoutMs = 1000;
     QVERIFY(card.load());
     obstacle.apply();
 
@@ -277,12 +275,16 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
     timer.start();
     typeText(fund, QStringLiteral("ląska"));
     // The first refusal may wait for the lock; the keys after it do not wait again.
-    QVERIFY2(timer.elapsed() < SqliteDialect::BusyTimeoutMs, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < card.installation.program().StoreBusyTimeoutMs, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(fund->text(), QStringLiteral("Śląska"));
     QVERIFY(card.foto->form().editPending());
     QCOMPARE(countStarting(card.dialogs(), SaveFailure::prefix()), 1);
     QVERIFY2(messageStarting(card.dialogs(), SaveFailure::prefix()).startsWith(SaveFailure::prefix() + reason),
              qPrintable(card.dialogs().messages().join(QLatin1Char('|'))));
+    // The log names the table, the key and the field once, never what was typed.
+    const QStringList logged = card.installation.logLines();
+    QCOMPARE(logged, QStringList{QStringLiteral("Zapis odrzucony: tabela Pacjenci, klucz 1, pola Kasa: ") + reason});
+    QVERIFY(!QStringList(card.installation.logLines(false)).join(QLatin1Char('\n')).contains(QStringLiteral("ląsk")));
     obstacle.clear();
     QCOMPARE(card.stored(1, QStringLiteral("Kasa")), QString());
     if (!recovers) {

@@ -1,7 +1,9 @@
 #include "app/BoundForm.h"
+#include "app/BuildInfo.h"
 #include "app/HelpBalloon.h"
 #include "app/HelpWindow.h"
 #include "app/Program.h"
+#include "app/ProgramInfo.h"
 #include "app/Siec.h"
 #include "app/TextFile.h"
 #include "appointments/Termin.h"
@@ -21,6 +23,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "support/Screenshots.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
@@ -695,7 +698,14 @@ void CardTest::bottomPaneAndMenus()
 
     card.action(QStringLiteral("mnuOProgramie"))->trigger();
     QCOMPARE(card.dialogs().shown().last().title, QStringLiteral("O programie..."));
-    QVERIFY(card.dialogs().lastMessage().contains(QStringLiteral(KURANDIS_VERSION)));
+    const QString about = card.dialogs().lastMessage();
+    QVERIFY2(about.startsWith(ProgramInfo::versionLine() + QLatin1Char('\r')), qPrintable(about));
+    QVERIFY(about.contains(QString::fromLatin1(BuildInfo::version())));
+    QVERIFY2(about.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()) + QStringLiteral(", SQLite 3.")),
+             qPrintable(about));
+    QVERIFY(about.contains(QStringLiteral("Katalog aplikacji: ") + QDir::toNativeSeparators(card.program().AppDir)));
+    QVERIFY(about.contains(QStringLiteral("Katalog baz danych: ") + QDir::toNativeSeparators(card.program().DataDir)));
+    QVERIFY(about.contains(QStringLiteral("Dziennik: ") + QDir::toNativeSeparators(card.program().log().filePath())));
 
     QCOMPARE(card.action(QStringLiteral("mnuKoniec"))->text(), QStringLiteral("&Koniec"));
     QVERIFY(card.action(QStringLiteral("mnuSiec"))->isEnabled());
@@ -741,6 +751,7 @@ void CardTest::menusOpenTheirWindows()
 
 void CardTest::screenshot()
 {
+    KURANDIS_SCREENSHOTS_WANTED();
     QVariantMap record = patient(QStringLiteral("Kowalska-Żółkiewska"));
     record.insert(QStringLiteral("Imie"), QStringLiteral("Małgorzata"));
     record.insert(QStringLiteral("Adres"), QStringLiteral("ul. Źródlana 5"));
@@ -756,16 +767,8 @@ void CardTest::screenshot()
     card.writeVisitList(1, {QStringLiteral("\"05.05.09\",\"Badanie\",1")});
     card.foto->readVisitList();
     card.login(QStringLiteral("Admin"), QStringLiteral("3"));
-    const QImage picture = card.foto->grab().toImage();
-    QCOMPARE(picture.size(), QSize(632, 470));
-    const QString folder = QCoreApplication::applicationDirPath();
-    QVERIFY(picture.save(folder + QStringLiteral("/foto.png")));
-    // Under a real display server the whole screen shows the frame and the centring too.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QVERIFY(card.show());
-        QTest::qWait(300);
-        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/foto-screen.png")));
-    }
+    QVERIFY(card.show());
+    QVERIFY(Screenshots::save(*card.foto, QStringLiteral("foto")));
 }
 
 QTEST_MAIN(CardTest)

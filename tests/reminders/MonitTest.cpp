@@ -103,6 +103,7 @@ private slots:
     void removedReminderDoesNotHideTheNext();
     void filingRefusals();
     void contentMenuAndFileDialogs();
+    void unreadableLetterIsToldAndNotShownEmpty();
     void automaticScanOnlyUntilAReminderIsFound();
     void envelopeInC6LandscapeAndPaperRestored();
     void shortHeaderIsAPrinterErrorAndTheScanGoesOn();
@@ -365,6 +366,40 @@ void MonitTest::filingRefusals()
     QVERIFY(monit.isVisible());
     QCOMPARE(monit.letter()->text(), QStringLiteral("Zapraszamy"));
     QCOMPARE(monit.field(6)->text(), QStringLiteral("18.06.09"));
+}
+
+void MonitTest::unreadableLetterIsToldAndNotShownEmpty()
+{
+    Letters f;
+    Monit &monit = f.monit();
+    monit.open();
+    f.action(&monit, "mnuBozeNarodzenie")->trigger();
+    const QString christmas = f.templateText("szablony/bozenar.rtf");
+    QCOMPARE(monit.letter()->text(), christmas);
+    QVERIFY(f.dialogs().messages().isEmpty());
+
+    // A template cut off half way (a copy that broke off) is not the letter.
+    const QString newYear = f.appFile("szablony/nowyrok.rtf");
+    QFile file(newYear);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(whole.left(whole.size() / 2));
+    file.close();
+    f.action(&monit, "mnuNowyRok")->trigger();
+    QCOMPARE(f.dialogs().messages(),
+             QStringList{QStringLiteral("Nie można wczytać listu z pliku ") + QDir::toNativeSeparators(newYear)
+                         + QStringLiteral(": plik jest niedostępny, uszkodzony lub niepełny.")});
+    QCOMPARE(monit.letter()->text(), christmas);
+
+    // A chosen file that is not there is told too.
+    const QString missing = f.appFile("monity/nie-ma.rtf");
+    f.dialogs().answerText(missing);
+    f.action(&monit, "mnuOtworzPlik")->trigger();
+    QCOMPARE(f.dialogs().lastMessage(), QStringLiteral("Nie można wczytać listu z pliku ") + QDir::toNativeSeparators(missing)
+                                            + QStringLiteral(": plik jest niedostępny, uszkodzony lub niepełny."));
+    QCOMPARE(monit.letter()->text(), christmas);
 }
 
 void MonitTest::contentMenuAndFileDialogs()

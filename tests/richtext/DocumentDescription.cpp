@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
@@ -175,4 +176,33 @@ QStringList listLabels(const QString &plainText)
             labels << line.simplified();
     }
     return labels;
+}
+
+QStringList tableCells(const QTextDocument &document)
+{
+    QStringList cells;
+    QTextTable *table = nullptr;
+    for (QTextBlock block = document.begin(); block.isValid() && !table; block = block.next())
+        table = QTextCursor(block).currentTable();
+    if (!table)
+        return {QStringLiteral("no table")};
+    for (int row = 0; row < table->rows(); ++row)
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() != row || cell.column() != column)
+                continue;
+            QTextCursor text = cell.firstCursorPosition();
+            text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            cells << QStringLiteral("%1,%2 %3x%4: %5")
+                         .arg(row)
+                         .arg(column)
+                         .arg(cell.rowSpan())
+                         .arg(cell.columnSpan())
+                         .arg(text.selectedText().simplified());
+        }
+    double width = 0;
+    for (const QTextLength &length : table->format().columnWidthConstraints())
+        width += length.rawValue();
+    cells << QStringLiteral("width %1").arg(qRound(width * 15));
+    return cells;
 }

@@ -17,3 +17,7 @@ QString describeDocument(const QTextDocument &document);
 QStringList listLabels(const QTextDocument &document);
 // The same from a word processor's plain-text export, its indents dropped.
 QStringList listLabels(const QString &plainText);
+
+// The cells of the document's first table, each once: "row,column
+// rowsxcolumns: text"; then "width N" with the table's width in twips.
+QStringList tableCells(const QTextDocument &document);

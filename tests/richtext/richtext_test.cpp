@@ -9,8 +9,10 @@
 #include "richtext/RtfWriter.h"
 
 #include <QFile>
+#include <memory>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -67,6 +69,10 @@ private slots:
     void readsRtfText();
     void readsNonRtfAsCodePage1250();
     void listsKeepTheirLabels();
+    void paperSizeAndMarginsAreKept();
+    void mergedCellsKeepTheirShape_data();
+    void mergedCellsKeepTheirShape();
+    void thinBordersShadingAndHighlightAreKept();
     void damagedInputGivesWhatCanBeRead_data();
     void damagedInputGivesWhatCanBeRead();
     void readFileFailsOnMissingFile();
@@ -351,6 +357,102 @@ void RichTextTest::listsKeepTheirLabels()
     RtfReader::read(RtfWriter::write(document), again);
     QCOMPARE(listLabels(again), expected);
     QCOMPARE(describeDocument(again), describeDocument(document));
+}
+
+void RichTextTest::paperSizeAndMarginsAreKept()
+{
+    QTextDocument document;
+    QVERIFY(RtfReader::readFile(dataFile("paper-a5-office-suite.rtf"), document));
+    const RtfFormat::Paper a5{8391, 11906, 851, 851, 1134, 1134};
+    QCOMPARE(RtfFormat::paperOf(document), a5);
+    const QByteArray saved = RtfWriter::write(document);
+    QVERIFY(saved.contains("\\paperw8391\\paperh11906\\margl851\\margr851\\margt1134\\margb1134"));
+    QTextDocument again;
+    RtfReader::read(saved, again);
+    QCOMPARE(RtfFormat::paperOf(again), a5);
+    // A copy for printing keeps it.
+    QCOMPARE(RtfFormat::paperOf(*std::unique_ptr<QTextDocument>(again.clone())), a5);
+
+    // A text that names no paper is A4, with the margins of the examination printouts.
+    QTextDocument typed;
+    typed.setPlainText(QStringLiteral("Bez papieru"));
+    QVERIFY(RtfWriter::write(typed).contains("\\paperw11906\\paperh16838\\margl1191\\margr1191\\margt1440\\margb572"));
+}
+
+void RichTextTest::mergedCellsKeepTheirShape_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("width");
+    // Merged across as one wide cell, down with \\clvmgf and \\clvmrg.
+    QTest::addRow("office suite") << "merged-cells-office-suite.rtf" << 9638;
+    // Merged across with \\clmgf and \\clmrg, every cell its own edge.
+    QTest::addRow("merge marks") << "merged-cells-marked.rtf" << 9638;
+}
+
+void RichTextTest::mergedCellsKeepTheirShape()
+{
+    QFETCH(QString, file);
+    QFETCH(int, width);
+    const QStringList expected{
+        "0,0 1x1: Lek", "0,1 1x1: Dawka", "0,2 1x1: Uwagi", "1,0 1x1: Amoksycylina", "1,1 1x1: 500 mg",
+        "1,2 1x1: 3x dziennie", "2,0 1x3: Kontrola za tydzień", "3,0 2x1: Paracetamol", "3,1 1x1: 500 mg",
+        "3,2 1x1: przy bólu", "4,1 1x1: 1 g", "4,2 1x1: przy gorączce", QStringLiteral("width %1").arg(width)};
+    QTextDocument document;
+    QVERIFY(RtfReader::readFile(dataFile(file), document));
+    QCOMPARE(tableCells(document), expected);
+    const QByteArray saved = RtfWriter::write(document);
+    // No cell edge beyond the table's width, in any row.
+    const QRegularExpression edge(QStringLiteral("\\\\cellx(\\d+)"));
+    for (auto it = edge.globalMatch(QString::fromLatin1(saved)); it.hasNext();)
+        QVERIFY(it.next().captured(1).toInt() <= width);
+    QTextDocument again;
+    RtfReader::read(saved, again);
+    QCOMPARE(tableCells(again), expected);
+    QCOMPARE(RtfWriter::write(again), saved);
+}
+
+// Half-point borders are drawn (a pixel wide) and written back as half a
+// point; cell shading and highlighted text stay.
+void RichTextTest::thinBordersShadingAndHighlightAreKept()
+{
+    QTextDocument document;
+    QVERIFY(RtfReader::readFile(dataFile("borders-shading-office-suite.rtf"), document));
+    QTextTable *table = document.find(QStringLiteral("CRP")).currentTable();
+    QVERIFY(table);
+    // Drawn: the cell edges make dark lines down through both rows.
+    QImage screen(700, 300, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        document.drawContents(&painter);
+    }
+    int longestLine = 0;
+    for (int x = 0; x < screen.width(); ++x) {
+        int run = 0;
+        for (int y = 0; y < screen.height(); ++y) {
+            run = qGray(screen.pixel(x, y)) < 160 ? run + 1 : 0;
+            longestLine = std::max(longestLine, run);
+        }
+    }
+    QVERIFY2(longestLine >= 30, qPrintable(QString::number(longestLine)));
+    QCOMPARE(table->format().border(), 1.0);
+    QCOMPARE(table->format().borderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    QCOMPARE(table->cellAt(0, 1).format().background().color(), QColor(217, 217, 217));
+    QCOMPARE(table->cellAt(1, 1).format().background().style(), Qt::NoBrush);
+    QCOMPARE(formatOfText(document, QStringLiteral("podwyższony")).background().color(), QColor(255, 255, 0));
+    QCOMPARE(formatOfText(document, QStringLiteral("Wynik:")).background().style(), Qt::NoBrush);
+
+    const QByteArray saved = RtfWriter::write(document);
+    QVERIFY(saved.contains("\\brdrw10"));
+    QVERIFY(!saved.contains("\\brdrw15"));
+    QTextDocument again;
+    RtfReader::read(saved, again);
+    QCOMPARE(describeDocument(again), describeDocument(document));
+    QCOMPARE(RtfWriter::write(again), saved);
+    // LibreOffice's character shading reads as a highlight too.
+    QTextDocument shaded;
+    RtfReader::read("{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}a {\\chcbpat1\\chshdng0 b}}", shaded);
+    QCOMPARE(formatOfText(shaded, QStringLiteral("b")).background().color(), QColor(255, 255, 0));
 }
 
 void RichTextTest::damagedInputGivesWhatCanBeRead_data()

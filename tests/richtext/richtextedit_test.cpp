@@ -361,7 +361,7 @@ void RichTextEditTest::pasteTakesInWhatAFileKeeps_data()
                                                "{\\*\\objdata 0102}{\\result x}} koniec}")
                                  << false;
     QTest::addRow("a picture that cannot be fetched")
-        << "text/html" << QByteArray("<p>zdj\xc4\x99cie <img src=\"http://127.0.0.1:1/brak.png\" width=20 height=20></p>")
+        << "text/html" << QStringLiteral("<p>zdjęcie <img src=\"http://127.0.0.1:1/brak.png\" width=20 height=20></p>").toUtf8()
         << false;
 }
 

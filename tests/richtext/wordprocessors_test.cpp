@@ -4,6 +4,7 @@
 // word processor is not installed.
 #include "DocumentDescription.h"
 #include "richtext/FieldMark.h"
+#include "richtext/RtfFormat.h"
 #include "richtext/RtfImages.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
@@ -165,6 +166,80 @@ class WordProcessorsTest : public QObject
 private slots:
     void templateComesBack_data() { addWordProcessors(); }
     void listsComeBack_data() { addWordProcessors(); }
+    void paperComesBack_data() { addWordProcessors(); }
+    void tablesComeBack_data() { addWordProcessors(); }
+
+    // Merged cells, half-point borders, cell shading and highlighted text, as
+    // the program saves them, come back from the word processor as they were.
+    void tablesComeBack()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            QSKIP(qPrintable(program + QStringLiteral(" is not installed")));
+        QTemporaryDir dir;
+        const auto roundTrip = [&](const QString &fixture, QTextDocument &original, QTextDocument &loaded) {
+            RtfReader::read(fileBytes(dataFile(fixture)), original);
+            const QByteArray back = throughWordProcessor({program, arguments}, RtfWriter::write(original), dir);
+            RtfReader::read(back, loaded);
+            return !back.isEmpty();
+        };
+        // The width within 1 %: lengths go through the word processor's own units.
+        const auto withoutWidth = [](QStringList cells) {
+            const int width = cells.takeLast().mid(6).toInt();
+            return std::pair{cells, width};
+        };
+
+        QTextDocument merged;
+        QTextDocument mergedBack;
+        QVERIFY2(roundTrip("merged-cells-office-suite.rtf", merged, mergedBack), "the word processor wrote nothing");
+        const auto [cells, width] = withoutWidth(tableCells(merged));
+        const auto [cellsBack, widthBack] = withoutWidth(tableCells(mergedBack));
+        QCOMPARE(cellsBack, cells);
+        QVERIFY2(std::abs(widthBack - width) <= width / 100, qPrintable(QString::number(widthBack)));
+
+        QTextDocument shaded;
+        QTextDocument shadedBack;
+        QVERIFY2(roundTrip("borders-shading-office-suite.rtf", shaded, shadedBack), "the word processor wrote nothing");
+        QTextTable *table = shadedBack.find(QStringLiteral("CRP")).currentTable();
+        QVERIFY(table);
+        // Half a point, to the twip it rounds to.
+        QVERIFY2(std::abs(table->format().intProperty(RtfFormat::BorderTwipsProperty) - 10) <= 1,
+                 qPrintable(QString::number(table->format().intProperty(RtfFormat::BorderTwipsProperty))));
+        QCOMPARE(table->cellAt(0, 0).format().background().color(), QColor(217, 217, 217));
+        QCOMPARE(table->cellAt(1, 0).format().background().style(), Qt::NoBrush);
+        QTextCursor highlighted(&shadedBack);
+        highlighted.setPosition(shadedBack.find(QStringLiteral("podwyższony")).selectionStart() + 1);
+        QCOMPARE(highlighted.charFormat().background().color(), QColor(255, 255, 0));
+    }
+
+    // A5 from a word processor stays A5; a text of the program's own is A4.
+    void paperComesBack()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            QSKIP(qPrintable(program + QStringLiteral(" is not installed")));
+        QTextDocument a5;
+        RtfReader::read(fileBytes(dataFile("paper-a5-office-suite.rtf")), a5);
+        QTextDocument typed;
+        typed.setPlainText(QStringLiteral("Wywiad: bez zmian."));
+        const std::pair<QTextDocument *, RtfFormat::Paper> cases[]{
+            {&a5, {8391, 11906, 851, 851, 1134, 1134}}, {&typed, {11906, 16838, 1191, 1191, 1440, 572}}};
+        for (const auto &[document, paper] : cases) {
+            QTemporaryDir dir;
+            const QByteArray back = throughWordProcessor({program, arguments}, RtfWriter::write(*document), dir);
+            QVERIFY2(!back.isEmpty(), "the word processor wrote nothing");
+            QTextDocument loaded;
+            RtfReader::read(back, loaded);
+            const RtfFormat::Paper read = RtfFormat::paperOf(loaded);
+            // Within a twip or two: one of them keeps lengths in its own units.
+            const int values[]{read.width, read.height, read.left, read.right, read.top, read.bottom};
+            const int expected[]{paper.width, paper.height, paper.left, paper.right, paper.top, paper.bottom};
+            for (int i = 0; i < 6; ++i)
+                QVERIFY2(std::abs(values[i] - expected[i]) <= 2, qPrintable(QStringLiteral("%1: %2, not %3").arg(i).arg(values[i]).arg(expected[i])));
+        }
+    }
 
     // A file with nested and multi-level lists, read and saved by the program,
     // reads with the same numbers and bullets in the word processor and back.

@@ -9,6 +9,7 @@
 #include "settings/PrintSelectionWindow.h"
 #include "settings/Stopka.h"
 #include "settings/Ustawienia.h"
+#include "support/Screenshots.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
 
@@ -374,18 +375,10 @@ void SettingsTest::leadTimeFieldRefusesOtherKeys()
 
 void SettingsTest::screenshots()
 {
-    // Pictures for a person to look at: each window as it opens, and under a
-    // real display server the whole screen, to see the centring and the frame.
-    const QString folder = QCoreApplication::applicationDirPath();
+    KURANDIS_SCREENSHOTS_WANTED();
+    // Each window as it opens.
     const auto shoot = [&](QWidget &window, const QString &name) {
-        QVERIFY(window.isVisible());
-        QTest::qWait(50);
-        QVERIFY(window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            QTest::qWait(300);
-            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name
-                                                                          + QStringLiteral("-screen.png")));
-        }
+        QVERIFY(Screenshots::save(window, name));
         window.close();
     };
     program().window<KonfPrint>().open(2);

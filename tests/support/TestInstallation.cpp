@@ -5,6 +5,8 @@
 #include <QTest>
 #include "wiring/ProgramWindows.h"
 
+#include <QFile>
+
 TestInstallation::TestInstallation(Printers printerKind, Storage storage)
     : m_storage(storage)
 {
@@ -34,6 +36,7 @@ TestInstallation::TestInstallation(Printers printerKind, Storage storage)
                                                                  : m_systemPrinters;
     m_program = std::make_unique<Program>(dialogs, clock, factory);
     m_program->PathsFileName = m_pathsFile;
+    m_program->setLogFile(logFile());
     m_program->setStartupWindows(programWindows());
     m_valid = m_program->takeOverPaths({m_appDir, m_dataDir}) == Program::TakeOver::Done;
     if (!m_valid)
@@ -67,4 +70,17 @@ void TestInstallation::addStorageRows(const char *name)
     const QString prefix = *name ? QString::fromUtf8(name) + QLatin1Char(' ') : QString();
     QTest::newRow(qPrintable(prefix + QStringLiteral("in the data directory"))) << Storage::DataDirectory;
     QTest::newRow(qPrintable(prefix + QStringLiteral("on a database server"))) << Storage::Server;
+}
+
+QStringList TestInstallation::logLines(bool messagesOnly) const
+{
+    QFile file(logFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (messagesOnly) {
+        for (QString &line : lines)
+            line = line.section(QLatin1Char('\t'), 3);
+    }
+    return lines;
 }

@@ -37,6 +37,11 @@ public:
     QString appDir() const { return m_appDir; }
     QString dataDir() const { return m_dataDir; }
     QString pathsFile() const { return m_pathsFile; }
+    // The program's log, in the test's own folder.
+    QString logFile() const { return m_stateDir.filePath(QStringLiteral("kurandis/kurandis.log")); }
+    // The lines of the log so far, each without its time, user and workstation
+    // columns when `messagesOnly`.
+    QStringList logLines(bool messagesOnly = true) const;
 
     // A database of the installation through a connection of the test's own.
     std::unique_ptr<Database> openDatabase(const QString &fileName) const;
@@ -60,6 +65,8 @@ public:
 private:
     QTemporaryDir m_dir;
     Storage m_storage = Storage::DataDirectory;
+    // Beside the installation, as the user's state directory is.
+    QTemporaryDir m_stateDir;
     QString m_appDir;
     QString m_dataDir;
     QString m_pathsFile;

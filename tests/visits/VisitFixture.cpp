@@ -1,6 +1,6 @@
 #include "VisitFixture.h"
 
-#include "app/TextFile.h"
+#include "visits/VisitEntry.h"
 #include "patients/Foto.h"
 #include "app/VisitList.h"
 #include "store/Schema.h"
@@ -12,10 +12,11 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-VisitFixture::VisitFixture(const QString &level)
+VisitFixture::VisitFixture(const QString &level, int storeBusyTimeoutMs)
 {
     if (!installation.isValid())
         return;
+    program().StoreBusyTimeoutMs = storeBusyTimeoutMs;
     for (const auto &[surname, firstName] : QList<std::pair<QString, QString>>{{"Kowalski", "Jan"}, {"Żółkiewska", "Łucja"}})
         patients.add({{"Nazwisko", surname}, {"Imie", firstName}, {"Adres", "Polna 3"}, {"User", "Admin"}});
     program().loadMainWindows();
@@ -32,9 +33,9 @@ Wizyta &VisitFixture::window()
     return program().window<Wizyta>();
 }
 
-QObject *VisitFixture::windowObject()
+QWidget &VisitFixture::windowWidget()
 {
-    return &window();
+    return window();
 }
 
 int VisitFixture::storeVisit(const QVariantMap &fields)
@@ -45,7 +46,7 @@ int VisitFixture::storeVisit(const QVariantMap &fields)
 void VisitFixture::listVisit(int visitId, const QString &date, const QString &kind)
 {
     QDir().mkpath(appFile(QStringLiteral("wizyty")));
-    TextFile::appendLines(VisitList::fileName(installation.appDir(), 1), {date, kind, QString::number(visitId)});
+    QVERIFY(VisitEntry::appendToList(VisitList::fileName(installation.appDir(), 1), {date, kind, QString::number(visitId)}));
 }
 
 QList<int> VisitFixture::storeListedVisits(int count)

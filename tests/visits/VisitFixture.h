@@ -1,7 +1,9 @@
 #pragma once
 
+#include "store/Database.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
+#include "support/WindowDriver.h"
 
 #include <QTest>
 #include <QVariantMap>
@@ -14,7 +16,9 @@ class Wizyta;
 class VisitFixture
 {
 public:
-    explicit VisitFixture(const QString &level = QStringLiteral("2"));
+    // `storeBusyTimeoutMs`: how long the windows wait for a database busy elsewhere.
+    explicit VisitFixture(const QString &level = QStringLiteral("2"),
+                          int storeBusyTimeoutMs = Database::Options().busyTimeoutMs);
 
     Program &program() { return installation.program(); }
     ScriptedDialogs &dialogs() { return installation.dialogs; }
@@ -40,8 +44,9 @@ public:
     void clickListed(int position);
     void showTab(int index);
 
+    // The visit window's child of that name; a missing one fails the test with its name.
     template <class W> W *child(const QString &name);
-    QObject *windowObject();
+    QWidget &windowWidget();
 
     TestInstallation installation{TestInstallation::Printers::System};
     StoredTable patients{installation, QStringLiteral("lekovia.mdb"), QStringLiteral("Pacjenci")};
@@ -50,8 +55,5 @@ public:
 
 template <class W> W *VisitFixture::child(const QString &name)
 {
-    W *found = windowObject()->findChild<W *>(name);
-    if (!found)
-        qWarning("no %s in the visit window", qPrintable(name));
-    return found;
+    return WindowDriver(windowWidget()).box<W>(name);
 }

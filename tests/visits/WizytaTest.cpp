@@ -14,6 +14,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "support/LockHolder.h"
 #include "support/Typing.h"
 #include "support/WindowDriver.h"
 #include "support/WrittenFiles.h"
@@ -587,21 +588,17 @@ private slots:
     // stays pending, so the chosen date and time are not lost.
     void appointmentNotTakenWhenTheVisitCannotBeSaved()
     {
-        VisitFixture f;
+        // The lock is waited out once; a short wait keeps the test quick.
+        VisitFixture f(QStringLiteral("2"), 500);
         Wizyta &w = f.window();
         f.clickNewVisit();
         const int id = w.shownVisitId();
         QTest::mouseClick(box<QPushButton>(w, "appointmentButton"), Qt::LeftButton);
         {
-            QSqlDatabase lock = QSqlDatabase::addDatabase("QSQLITE", "other-workstation");
-            lock.setDatabaseName(f.installation.dataDir() + "lekovia.mdb");
-            QVERIFY(lock.open());
-            QVERIFY(QSqlQuery(lock).exec("BEGIN EXCLUSIVE"));
+            LockHolder lock(f.installation.dataDir() + "lekovia.mdb");
+            QVERIFY(lock.isHeld());
             QVERIFY(!completeHandOff(f.program(), "22.06.09", "08:15"));
-            QVERIFY(QSqlQuery(lock).exec("COMMIT"));
-            lock.close();
         }
-        QSqlDatabase::removeDatabase("other-workstation");
         QVERIFY(f.program().PendingHandOff.isPending());
         QCOMPARE(f.program().PendingHandOff.visitId, id);
         QVERIFY(f.dialogs().messages().join('|').contains("Nie można zapisać następnego terminu (22.06.09 08:15)"));
