@@ -10,6 +10,7 @@
 #include "Practice.h"
 #include "RatioReporter.h"
 #include "RichTextBench.h"
+#include "ServerBench.h"
 #include "VisitBench.h"
 
 #include "appointments/AppointmentJournal.h"
@@ -423,8 +424,10 @@ int main(int argc, char **argv)
         registerRichTextBenchmarks();
         RatioReporter reporter;
         registerCardBenchmarks(smallPractice, largePractice, reporter);
+        registerServerBenchmarks(reporter);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.printSummary();
+        finishServerBenchmarks();
         finishVisitBenchmarks();
         finishRichTextBenchmarks();
 

@@ -1,4 +1,5 @@
 #include "app/InstallationSettings.h"
+#include "app/ProgramInfo.h"
 #include "store/ServerSetUp.h"
 
 #include <QCoreApplication>
@@ -15,13 +16,17 @@ const char usage[] =
     "i porównuje liczbę wierszy i sumę kontrolną każdej tabeli. PLIK to instalacja.ini instalacji, która\n"
     "utworzyła te dane (z niej hasło bazy danych); po udanym kopiowaniu zapisuje w nim serwer, więc\n"
     "stanowisko z tym plikiem pracuje odtąd na serwerze. Zamknij program na wszystkich stanowiskach przed\n"
-    "kopiowaniem.\n";
+    "kopiowaniem.\n"
+    "  --help                    pokazuje ten opis\n"
+    "  --version                 pokazuje wersję programu\n";
 
 } // namespace
 
 // kurandis-migrate DATADIR ...: an installation's data directory moved onto a server.
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = ProgramInfo::answerInformationRequest(argc, argv, usage))
+        return *answered;
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
