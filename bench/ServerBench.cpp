@@ -111,10 +111,11 @@ void findStore(benchmark::State &state, ServerPractice **practice)
 void findSql(benchmark::State &state, ServerPractice **practice)
 {
     // The cheapest statement with the same answer: the first record at or
-    // after the start whose folded surname holds the part.
+    // after the start whose folded surname holds the part, read off the
+    // trigram index (without the fence the planner walks the key index).
     QSqlQuery query = BenchData::prepared(
-        (*practice)->plain, QStringLiteral("SELECT \"Id\" FROM \"Pacjenci\" WHERE \"%1\" LIKE ? AND \"Id\" >= ? ORDER BY"
-                                           " \"Id\" LIMIT 1")
+        (*practice)->plain, QStringLiteral("SELECT k FROM (SELECT \"Id\" AS k FROM \"Pacjenci\" WHERE \"%1\" LIKE ? OFFSET 0)"
+                                           " AS m WHERE k >= ? ORDER BY k LIMIT 1")
                                 .arg(Schema::foldedColumn(QStringLiteral("Nazwisko"))));
     const QString pattern = QLatin1Char('%') + BenchData::rareSurnamePart() + QLatin1Char('%');
     for (auto _ : state) {
@@ -223,10 +224,12 @@ bool registerServerBenchmarks(RatioReporter &reporter)
     }
     measure("server: new patient (addNew, 2 fields, update)/store", appendStore, &large);
     measure("server: new patient (addNew, 2 fields, update)/sql", appendSql, &large);
-    for (const std::string operation : {"server: reach patient by key", "server: find next by part of surname",
-                                        "server: keystroke save (edit, 1 field, update)"})
+    for (const char *name : {"server: reach patient by key", "server: find next by part of surname",
+                             "server: keystroke save (edit, 1 field, update)"}) {
+        const std::string operation = name;
         reporter.compare(operation + ", 100 000 vs 1 000 patients", operation + " (100 000)",
                          operation + " (1 000)");
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "CardBench.h"
 #include "Practice.h"
 #include "RatioReporter.h"
+#include "BackupBench.h"
 #include "RichTextBench.h"
 #include "ServerBench.h"
 #include "VisitBench.h"
@@ -422,6 +423,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the visit benchmarks' installation cannot be made\n");
 
         registerRichTextBenchmarks();
+        if (!registerBackupBenchmarks(largePractice))
+            std::fprintf(stderr, "the backup benchmark's installation cannot be made\n");
         RatioReporter reporter;
         registerCardBenchmarks(smallPractice, largePractice, reporter);
         registerServerBenchmarks(reporter);
@@ -430,6 +433,7 @@ int main(int argc, char **argv)
         finishServerBenchmarks();
         finishVisitBenchmarks();
         finishRichTextBenchmarks();
+        finishBackupBenchmarks();
 
         closeCardBenchmarks();
         opened.patients.reset();

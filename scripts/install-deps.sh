@@ -14,6 +14,7 @@ packages=(
   postgresql
   libsqlite3-dev sqlite3
   libsodium-dev
+  libarchive-dev
   libicu-dev
   libbenchmark-dev
   fonts-liberation fonts-dejavu-core

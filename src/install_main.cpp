@@ -1,5 +1,6 @@
 #include "app/InstallationSettings.h"
 #include "app/PathsFile.h"
+#include "app/TerminalInput.h"
 #include "app/ProgramInfo.h"
 #include "installer/Installer.h"
 
@@ -8,12 +9,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
-
-#include <cstdio>
-#ifdef Q_OS_UNIX
-#include <termios.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -41,29 +36,6 @@ const char usage[] =
     "  --join                    kolejne stanowisko instalacji, której bazy są już na serwerze\n"
     "  --help                    pokazuje ten opis\n"
     "  --version                 pokazuje wersję programu\n";
-
-// One line from the standard input, not echoed when it is a terminal.
-QString readSecretLine()
-{
-#ifdef Q_OS_UNIX
-    termios saved{};
-    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios silent = saved;
-        silent.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-    }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fputs("\n", stderr);
-    }
-    return line;
-#else
-    return QTextStream(stdin).readLine();
-#endif
-}
 
 } // namespace
 
@@ -155,7 +127,7 @@ int main(int argc, char *argv[])
             options.initialAdminPassword = existing.initialAdminPassword;
         } else if (join) {
             err << "Hasło bazy danych instalacji (z jej pliku instalacja.ini): " << Qt::flush;
-            options.databasePassword = readSecretLine();
+            options.databasePassword = TerminalInput::readSecretLine();
         }
     } else if (!options.existingDataDir.isEmpty()) {
         if (!settingsOfTheData.isEmpty()) {
@@ -163,7 +135,7 @@ int main(int argc, char *argv[])
             options.initialAdminPassword = existing.initialAdminPassword;
         } else {
             err << "Hasło bazy danych instalacji (z jej pliku instalacja.ini): " << Qt::flush;
-            options.databasePassword = readSecretLine();
+            options.databasePassword = TerminalInput::readSecretLine();
         }
     }
 

@@ -67,6 +67,8 @@ void Program::completeLogin(const QString &user, const QString &level)
 {
     CurrentUser = user;
     CurrentLevel = level;
+    if (m_startupWindows.atLogin)
+        m_startupWindows.atLogin(*this);
     emit loggedIn();
 }
 
@@ -192,6 +194,22 @@ void Program::showLogin()
 
 void Program::endProgram()
 {
+    // The task before the end may take a while with its own dialog; a second
+    // close meanwhile does not run it again.
+    if (m_ending)
+        return;
+    m_ending = true;
+    if (m_startupWindows.beforeEnd && !CurrentLevel.isEmpty())
+        m_startupWindows.beforeEnd(*this);
+    m_ending = false;
     m_endRequested = true;
     emit endRequested();
+}
+
+void Program::setStatusNotice(const QString &notice)
+{
+    if (notice == m_statusNotice)
+        return;
+    m_statusNotice = notice;
+    emit statusNoticeChanged();
 }

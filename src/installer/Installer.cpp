@@ -116,7 +116,8 @@ Installer::Result Installer::install(const QString &directory, const Options &op
         result.error = QStringLiteral("Katalog %1 zawiera już instalację; nic nie zostało zmienione.").arg(directory);
         return result;
     }
-    if (!options.replacePaths) {
+    result.pathsLeft = !options.replacePaths && options.leavePathsFile && QFileInfo::exists(m_pathsFile);
+    if (!options.replacePaths && !result.pathsLeft) {
         result.error = pathsFileInTheWay();
         if (!result.error.isEmpty())
             return result;
@@ -185,7 +186,7 @@ Installer::Result Installer::install(const QString &directory, const Options &op
             && !createDatabases(result.appDir, onServer ? location : StoreLocation::files(result.dataDir), error)))
         return result;
 
-    if (!PathsFile::write(m_pathsFile, {result.appDir, result.dataDir})) {
+    if (!result.pathsLeft && !PathsFile::write(m_pathsFile, {result.appDir, result.dataDir})) {
         result.error = QStringLiteral("Nie można zapisać pliku ścieżek %1.").arg(m_pathsFile);
         return result;
     }

@@ -23,6 +23,7 @@ public:
         QString error; // in Polish, for the person running the installer
         QString appDir;
         QString dataDir;
+        bool pathsLeft = false; // an existing paths file was left unchanged
     };
 
     struct Options {
@@ -35,6 +36,10 @@ public:
         // The first administrator password of the installation that made the
         // data, while its first run is still to come; else empty.
         QString initialAdminPassword;
+        // An existing paths file is left as it is (and the installation made
+        // all the same) instead of refusing; for a restore beside a working
+        // practice. `pathsLeft` in the result says so.
+        bool leavePathsFile = false;
         // The databases live on this server instead of in the data directory:
         // made fresh in its database, which must hold no table; or, with
         // `joinServer`, those an installation made there already, every one

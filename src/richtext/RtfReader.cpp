@@ -1158,6 +1158,17 @@ private:
         const auto definition = [&](int row) -> const RowDefinition & {
             return out.rowDefinitions[std::min(size_t(row), out.rowDefinitions.size() - 1)];
         };
+        // Rows all alike, without merges or shading, are the table as it was made.
+        const RowDefinition &first = out.rowDefinitions.front();
+        const bool plain = std::all_of(out.rowDefinitions.begin(), out.rowDefinitions.end(), [&](const RowDefinition &row) {
+            return row.left == first.left && row.cellRights == first.cellRights
+                   && std::none_of(row.cells.begin(), row.cells.end(), [](const CellDefinition &cell) {
+                          return cell.mergeFirst || cell.mergeNext || cell.mergeDownFirst || cell.mergeDownNext
+                                 || cell.shade > 0;
+                      });
+        });
+        if (plain && int(first.cellRights.size()) == table->columns())
+            return;
         std::vector<qint64> edges;
         for (int row = 0; row < rows; ++row)
             for (const int right : definition(row).cellRights)
@@ -1654,7 +1665,8 @@ private:
         out.cursor.setBlockFormat(format);
         placeInList(out, para);
         // An empty paragraph keeps the font it was given: it sets its height.
-        if (out.blockEmpty)
+        // A list item's number is drawn in its paragraph's font as well.
+        if (out.blockEmpty || out.cursor.block().textList())
             out.cursor.setBlockCharFormat(formatOf(state().chars));
     }
 

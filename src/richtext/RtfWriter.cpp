@@ -7,7 +7,6 @@
 
 #include <QSaveFile>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
@@ -125,11 +124,21 @@ private:
             for (auto it = block.begin(); !it.atEnd(); ++it)
                 collectFormat(it.fragment().charFormat());
             placeList(block.textList());
-            if (QTextTable *table = QTextCursor(block).currentTable()) {
-                const QBrush shade = table->cellAt(block.position()).format().background();
-                if (shade.style() != Qt::NoBrush)
-                    colourIndex(shade.color());
-            }
+        }
+        collectShades(m_document.rootFrame());
+    }
+
+    void collectShades(const QTextFrame *frame)
+    {
+        for (const QTextFrame *child : frame->childFrames()) {
+            if (const auto *table = qobject_cast<const QTextTable *>(child))
+                for (int row = 0; row < table->rows(); ++row)
+                    for (int column = 0; column < table->columns(); ++column) {
+                        const QBrush shade = table->cellAt(row, column).format().background();
+                        if (shade.style() != Qt::NoBrush)
+                            colourIndex(shade.color());
+                    }
+            collectShades(child);
         }
     }
 

@@ -253,6 +253,8 @@ QList<std::pair<QString, QVariantList>> PostgresDialect::setCounterMark(const QS
 
 // The substring index is a trigram index (pg_trgm) over the folded copy; a
 // LIKE on the copy, which is compared code point by code point, reads it.
+// OFFSET 0 keeps the planner from walking the key index in order instead,
+// hoping for an early match, which for a rare part reads half the table.
 QStringList PostgresDialect::createSubstringIndex(const QString &table, const QString &field) const
 {
     return {
@@ -275,7 +277,7 @@ QString PostgresDialect::substringKeys(const QString &table, const QString &fiel
     }
     return QStringLiteral("SELECT ") + rowKeyOf(key.isEmpty() ? QString() : quoteIdentifier(key))
         + QStringLiteral(" AS kurandis_key FROM ") + quoteIdentifier(table) + QStringLiteral(" WHERE ")
-        + quoteIdentifier(Schema::foldedColumn(field)) + QStringLiteral(" LIKE ?");
+        + quoteIdentifier(Schema::foldedColumn(field)) + QStringLiteral(" LIKE ? OFFSET 0");
 }
 
 QVariant PostgresDialect::substringValue(const QString &foldedPart) const
