@@ -5,37 +5,38 @@
 #include "installer/Installer.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
 namespace {
 
-const char usage[] =
-    "Użycie: kurandis-install [--replace-paths] [--data KATALOG_BAZ] [--installation-settings PLIK]\n"
-    "                         [--server HOST[:PORT] --database NAZWA --role ROLA [--password-file PLIK]\n"
-    "                          [--tls TRYB] [--join]] KATALOG\n"
-    "Tworzy w KATALOGU nową instalację (katalog aplikacji i katalog baz danych KATALOG/dane)\n"
-    "oraz plik ścieżek, który na nią wskazuje. Istniejącej instalacji nie zmienia.\n"
-    "  --replace-paths           zastępuje istniejący plik ścieżek\n"
-    "  --data KATALOG_BAZ        drugie stanowisko (lub odtworzona kopia): istniejący katalog baz\n"
-    "                            danych zamiast nowego\n"
-    "  --installation-settings PLIK\n"
-    "                            instalacja.ini instalacji, która utworzyła te dane (z niej hasło\n"
-    "                            bazy danych, a dla danych na serwerze także serwer); bez niego hasło\n"
-    "                            jest pytane\n"
-    "  --server HOST[:PORT]      bazy danych na serwerze PostgreSQL (port domyślnie 5432); bez --join\n"
-    "                            tworzone w pustej bazie NAZWA\n"
-    "  --database NAZWA          baza danych na serwerze\n"
-    "  --role ROLA               rola, jako która program się łączy; hasło roli tylko w pliku haseł\n"
-    "                            biblioteki klienta (~/.pgpass) lub w zmiennej PGPASSWORD\n"
-    "  --password-file PLIK      inny plik haseł biblioteki klienta\n"
-    "  --tls TRYB                sslmode biblioteki klienta, np. require lub verify-full\n"
-    "                            (domyślnie TLS, gdy serwer go oferuje)\n"
-    "  --join                    kolejne stanowisko instalacji, której bazy są już na serwerze\n"
-    "  --help                    pokazuje ten opis\n"
-    "  --version                 pokazuje wersję programu\n";
+const char usage[] = "Użycie: kurandis-install [--replace-paths] [--data KATALOG_BAZ [--installation-settings PLIK]] "
+                     "KATALOG\n"
+                     "       kurandis-install --join KATALOG_APLIKACJI [--data KATALOG_BAZ] [--replace-paths]\n"
+                     "Tworzy w KATALOGU nową instalację (katalog aplikacji i katalog baz danych KATALOG/dane)\n"
+                     "oraz plik ścieżek, który na nią wskazuje. Istniejącej instalacji nie zmienia.\n"
+                     "  --join KATALOG_APLIKACJI  kolejne stanowisko gabinetu: wspólny katalog aplikacji istniejącej\n"
+                     "                            instalacji (na dysku sieciowym) i jej katalog baz danych (domyślnie\n"
+                     "                            KATALOG_APLIKACJI/dane); zapisuje tylko plik ścieżek tego stanowiska\n"
+                     "  --replace-paths           zastępuje istniejący plik ścieżek\n"
+                     "  --data KATALOG_BAZ        drugie stanowisko (lub odtworzona kopia): istniejący katalog baz\n"
+                     "                            danych zamiast nowego\n"
+                     "  --installation-settings PLIK\n"
+                     "                            instalacja.ini instalacji, która utworzyła te dane (z niej hasło\n"
+                     "                            bazy danych, a dla danych na serwerze także serwer: wtedy bez\n"
+                     "                            --data); bez niego hasło jest pytane\n"
+                     "  --server HOST[:PORT]      nowa instalacja z bazami w pustej bazie NAZWA na serwerze PostgreSQL\n"
+                     "                            (port domyślnie 5432)\n"
+                     "  --database NAZWA          baza danych na serwerze\n"
+                     "  --role ROLA               rola, jako która program się łączy; hasło roli tylko w pliku haseł\n"
+                     "                            biblioteki klienta (~/.pgpass) lub w zmiennej PGPASSWORD\n"
+                     "  --password-file PLIK      inny plik haseł biblioteki klienta\n"
+                     "  --tls TRYB                sslmode biblioteki klienta, np. require lub verify-full\n"
+                     "                            (domyślnie TLS, gdy serwer go oferuje)\n"
+                     "  --help                    pokazuje ten opis\n"
+                     "  --version                 pokazuje wersję programu\n";
 
 } // namespace
 
@@ -55,8 +56,9 @@ int main(int argc, char *argv[])
     Installer::Options options{false, {}, {}, {}};
     QString directory;
     QString settingsOfTheData;
+    QString joined;
+    bool wrongUse = false;
     std::optional<DatabaseServer> server;
-    bool join = false;
     const auto serverOption = [&server]() -> DatabaseServer & {
         if (!server)
             server = DatabaseServer();
@@ -69,6 +71,8 @@ int main(int argc, char *argv[])
             options.replacePaths = true;
         } else if (argument == QLatin1String("--data") && !arguments.isEmpty()) {
             options.existingDataDir = arguments.takeFirst();
+        } else if (argument == QLatin1String("--join") && !arguments.isEmpty() && joined.isEmpty()) {
+            joined = arguments.takeFirst();
         } else if (argument == QLatin1String("--installation-settings") && !arguments.isEmpty()) {
             settingsOfTheData = arguments.takeFirst();
         } else if (argument == QLatin1String("--server") && !arguments.isEmpty()) {
@@ -85,21 +89,35 @@ int main(int argc, char *argv[])
             serverOption().passwordFile = QFileInfo(arguments.takeFirst()).absoluteFilePath();
         } else if (argument == QLatin1String("--tls") && !arguments.isEmpty()) {
             serverOption().tls = arguments.takeFirst();
-        } else if (argument == QLatin1String("--join")) {
-            join = true;
         } else if (!argument.startsWith(QLatin1Char('-')) && directory.isEmpty()) {
             directory = argument;
         } else {
-            directory.clear();
+            wrongUse = true;
             break;
         }
     }
-    if (directory.isEmpty() || (server && !options.existingDataDir.isEmpty())) {
+    QTextStream out(stdout);
+    if (!joined.isEmpty()) {
+        if (wrongUse || !directory.isEmpty() || !settingsOfTheData.isEmpty() || server) {
+            err << usage;
+            return 2;
+        }
+        const Installer installer(Installer::defaultDataFolder(), PathsFile::location());
+        const Installer::Result result = installer.join(joined, options.existingDataDir, options.replacePaths);
+        if (!result.ok) {
+            err << result.error << "\n";
+            return 1;
+        }
+        out << "Katalog aplikacji: " << result.appDir << "\nKatalog baz danych: " << result.dataDir
+            << "\nPlik ścieżek: " << PathsFile::location() << "\n";
+        return 0;
+    }
+    if (wrongUse || directory.isEmpty() || (server && !options.existingDataDir.isEmpty())) {
         err << usage;
         return 2;
     }
-    // A server installation's settings bring their server; --server options
-    // given as well say where it is now.
+    // The settings of an installation on a server bring their server: this
+    // workstation joins it.
     InstallationSettings existing;
     if (!settingsOfTheData.isEmpty()) {
         if (!existing.read(settingsOfTheData)) {
@@ -107,9 +125,14 @@ int main(int argc, char *argv[])
             return 1;
         }
         if (existing.databaseEngine == StoreLocation::Engine::Server) {
-            if (!server)
-                server = existing.databaseServer;
-            join = true;
+            if (server || !options.existingDataDir.isEmpty()) {
+                err << usage;
+                return 2;
+            }
+            server = existing.databaseServer;
+            options.joinServer = true;
+            options.databasePassword = existing.databasePassword;
+            options.initialAdminPassword = existing.initialAdminPassword;
         } else if (options.existingDataDir.isEmpty()) {
             err << usage;
             return 2;
@@ -121,15 +144,9 @@ int main(int argc, char *argv[])
             return 2;
         }
         options.server = server;
-        options.joinServer = join;
-        if (join && !settingsOfTheData.isEmpty()) {
-            options.databasePassword = existing.databasePassword;
-            options.initialAdminPassword = existing.initialAdminPassword;
-        } else if (join) {
-            err << "Hasło bazy danych instalacji (z jej pliku instalacja.ini): " << Qt::flush;
-            options.databasePassword = TerminalInput::readSecretLine();
-        }
-    } else if (!options.existingDataDir.isEmpty()) {
+    }
+
+    if (!options.existingDataDir.isEmpty()) {
         if (!settingsOfTheData.isEmpty()) {
             options.databasePassword = existing.databasePassword;
             options.initialAdminPassword = existing.initialAdminPassword;
@@ -145,9 +162,8 @@ int main(int argc, char *argv[])
         err << result.error << "\n";
         return 1;
     }
-    QTextStream out(stdout);
-    out << "Pliki instalacji z: " << QDir::toNativeSeparators(installer.dataFolder()) << "\n";
-    out << "Katalog aplikacji: " << result.appDir << "\n";
+    out << "Pliki instalacji z: " << QDir::toNativeSeparators(installer.dataFolder())
+        << "\nKatalog aplikacji: " << result.appDir << "\n";
     if (server)
         out << "Bazy danych: " << server->database << " na serwerze " << server->label() << "\n";
     else

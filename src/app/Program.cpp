@@ -7,13 +7,15 @@
 #include "app/PathsFile.h"
 #include "app/Siec.h"
 #include "app/Startup.h"
+#include "app/WorkstationSettings.h"
 #include "printing/PrinterFactory.h"
 #include "store/Database.h"
 
 #include <QShortcut>
 
 Program::Program(Dialogs &dialogs, Clock &clock, PrinterFactory &printers, QObject *parent)
-    : QObject(parent), PathsFileName(PathsFile::location()), m_dialogs(dialogs), m_clock(clock), m_printers(printers)
+    : QObject(parent), PathsFileName(PathsFile::location()),
+      WorkstationSettingsFileName(WorkstationSettings::location()), m_dialogs(dialogs), m_clock(clock), m_printers(printers)
 {
 }
 
@@ -55,6 +57,11 @@ Program::TakeOver Program::takeOverPaths(const PathsFile::Paths &paths)
     const QString settingsFile = SettingsFile::fileName(AppDir);
     if (!FileExists(settingsFile) || !installation.read(InstallationSettings::fileName(AppDir)))
         return TakeOver::InstallationDamaged;
+    WorkstationSettings workstation;
+    if (workstation.read(WorkstationSettingsFileName))
+        workstation.applyTo(installation);
+    else
+        logFailure(QStringLiteral("Nie można odczytać ustawień stanowiska ") + WorkstationSettingsFileName);
     // A server says itself what may be written.
     DataReadOnly = !storeLocation().isServer() && DataCheck::isReadOnly(DataDir);
     settings.clear();

@@ -69,6 +69,8 @@ public:
 
     // Where the paths file is read and written.
     QString PathsFileName;
+    // This workstation's own settings (app/WorkstationSettings.h).
+    QString WorkstationSettingsFileName;
     // Directories, each ending in the platform's separator.
     QString AppDir;
     QString DataDir;

@@ -102,6 +102,7 @@ Result restore(const Request &request, const BackupProgress &progress)
     options.databasePassword = original.databasePassword;
     options.initialAdminPassword = original.initialAdminPassword;
     options.leavePathsFile = true;
+    options.appDirIdentity = original.appDirIdentity;
     const Installer installer(request.installationData, request.pathsFile);
     const Installer::Result installed = installer.install(target, options);
     if (!installed.ok)

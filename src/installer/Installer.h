@@ -40,6 +40,9 @@ public:
         // all the same) instead of refusing; for a restore beside a working
         // practice. `pathsLeft` in the result says so.
         bool leavePathsFile = false;
+        // The identity of the application directory whose files come back
+        // (a restore); empty: a new one.
+        QString appDirIdentity = {};
         // The databases live on this server instead of in the data directory:
         // made fresh in its database, which must hold no table; or, with
         // `joinServer`, those an installation made there already, every one
@@ -57,6 +60,13 @@ public:
     // files do not open with the given password; nothing is made then.
     Result install(const QString &directory, const Options &options) const;
     Result install(const QString &directory) const;
+
+    // Another workstation of the installation whose application directory is
+    // `appDir` (on the practice's shared drive): checks that it is an
+    // installation whose data directory (`dataDir`, by default its "dane")
+    // opens and belongs to it, creates nothing there, and writes only this
+    // workstation's paths file, replacing one only when `replacePaths`.
+    Result join(const QString &appDir, const QString &dataDir, bool replacePaths) const;
 
     // Where the installation's plain files are: share/kurandis beside the
     // installed programs, else the source tree of the build.

@@ -119,6 +119,12 @@ public:
     // order: equal sums are equal contents, whichever engine holds them.
     std::optional<QList<StoreCopy::TableSum>> tableSums();
 
+    // A value the program keeps about the file itself (not a table's record),
+    // by its key; nullopt when there is none or it cannot be read.
+    std::optional<QString> property(const QString &key) const;
+    // Records `value` under `key`, replacing any value there.
+    bool setProperty(const QString &key, const QString &value);
+
     QString lastError() const { return m_error; }
 
 private:
