@@ -11,6 +11,7 @@
 #include "RatioReporter.h"
 #include "BackupBench.h"
 #include "RichTextBench.h"
+#include "ServerBench.h"
 #include "StartupBench.h"
 #include "VisitBench.h"
 
@@ -524,12 +525,14 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the backup benchmark's installation cannot be made\n");
         RatioReporter reporter;
         registerCardBenchmarks(smallPractice, largePractice, reporter);
+        registerServerBenchmarks(reporter);
         std::printf("Start-up: %s ...\n", "10 paired launches");
         std::fflush(stdout);
         if (!StartupBench::measure(reporter, argv[0]))
             std::fprintf(stderr, "the start-up runs failed\n");
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.printSummary();
+        finishServerBenchmarks();
         finishVisitBenchmarks();
         finishRichTextBenchmarks();
         finishBackupBenchmarks();

@@ -53,7 +53,6 @@ Program::TakeOver Program::takeOverPaths(const PathsFile::Paths &paths)
 {
     AppDir = paths.appDir;
     DataDir = paths.dataDir;
-    DataReadOnly = DataCheck::isReadOnly(DataDir);
     HelpFile = AppDir + QStringLiteral("lekovia.hlp");
 
     const QString settingsFile = SettingsFile::fileName(AppDir);
@@ -64,6 +63,8 @@ Program::TakeOver Program::takeOverPaths(const PathsFile::Paths &paths)
         workstation.applyTo(installation);
     else
         logFailure(QStringLiteral("Nie można odczytać ustawień stanowiska ") + WorkstationSettingsFileName);
+    // A server says itself what may be written.
+    DataReadOnly = !storeLocation().isServer() && DataCheck::isReadOnly(DataDir);
     settings.clear();
     if (SettingsFile::read(settingsFile, settings) != SettingsFile::ReadResult::Ok)
         return TakeOver::SettingsUnreadable;
@@ -119,7 +120,14 @@ std::unique_ptr<Database> Program::openDatabase(const QString &fileName) const
     Database::Options options;
     options.readOnly = DataReadOnly;
     options.busyTimeoutMs = StoreBusyTimeoutMs;
-    return Database::open(dataFile(fileName), installation.databasePassword, nullptr, options);
+    return Database::open(storeLocation(), fileName, installation.databasePassword, nullptr, options);
+}
+
+StoreLocation Program::storeLocation() const
+{
+    if (installation.databaseEngine == StoreLocation::Engine::Server)
+        return StoreLocation::onServer(installation.databaseServer);
+    return StoreLocation::files(DataDir);
 }
 
 std::unique_ptr<PrinterSurface> Program::openPrinter() const

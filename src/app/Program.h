@@ -127,10 +127,13 @@ public:
 
     // AppDir + a relative name such as "wizyty/12.txt".
     QString appFile(const QString &relativeName) const { return AppDir + relativeName; }
-    QString dataFile(const QString &fileName) const { return DataDir + fileName; }
+    // Where the installation keeps its databases (the data directory, or a server).
+    StoreLocation storeLocation() const;
+    // Where a database is, as the store names it (DataDir + fileName for a file).
+    QString dataFile(const QString &fileName) const { return storeLocation().placeOf(fileName); }
 
-    // Opens DataDir + fileName with the installation's database password;
-    // nullptr when the file is missing or does not open.
+    // Opens the database `fileName` with the installation's database password;
+    // nullptr when it is missing or does not open.
     std::unique_ptr<Database> openDatabase(const QString &fileName) const;
 
     // The printer of one printout, as the installation chooses it (the system

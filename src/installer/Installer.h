@@ -1,6 +1,10 @@
 #pragma once
 
+#include "store/DatabaseServer.h"
+#include "store/StoreLocation.h"
+
 #include <QString>
+#include <optional>
 
 // Creates a complete fresh installation: the application directory with its
 // settings, pictures, help, templates and folders; the data directory with
@@ -39,6 +43,12 @@ public:
         // The identity of the application directory whose files come back
         // (a restore); empty: a new one.
         QString appDirIdentity = {};
+        // The databases live on this server instead of in the data directory:
+        // made fresh in its database, which must hold no table; or, with
+        // `joinServer`, those an installation made there already, every one
+        // of which must open with `databasePassword`.
+        std::optional<DatabaseServer> server = std::nullopt;
+        bool joinServer = false;
     };
 
     // `dataFolder` is where the installation's plain files come from
@@ -72,9 +82,9 @@ private:
     QString pathsFileInTheWay() const;
     bool writePictures(const QString &appDir, QString &error) const;
     bool copyTemplates(const QString &appDir, QString &error) const;
-    bool createDatabases(const QString &appDir, const QString &dataDir, QString &error) const;
-    bool fillDictionaries(const QString &dataDir, const QString &password, QString &error) const;
-    bool addAdministrator(const QString &dataDir, const QString &password, const QString &adminPassword,
+    bool createDatabases(const QString &appDir, const StoreLocation &location, QString &error) const;
+    bool fillDictionaries(const StoreLocation &location, const QString &password, QString &error) const;
+    bool addAdministrator(const StoreLocation &location, const QString &password, const QString &adminPassword,
                           QString &error) const;
 
     QString m_dataFolder;

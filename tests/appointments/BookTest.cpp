@@ -182,6 +182,7 @@ private slots:
     void dateDialog();
     void printedLines();
     void dayPrintoutReadBackFromPdf();
+    void twoWorkstationsOnOneDataFolder_data() { TestInstallation::addStorageRows(); }
     void twoWorkstationsOnOneDataFolder();
     void readOnlyUserIsToldOnce();
     void failedSaveKeepsWhatWasTyped();
@@ -507,7 +508,8 @@ void BookTest::dayPrintoutReadBackFromPdf()
 
 void BookTest::twoWorkstationsOnOneDataFolder()
 {
-    TestInstallation installation;
+    KURANDIS_FETCH_STORAGE(storage);
+    TestInstallation installation(storage);
     QVERIFY(installation.isValid());
     BookDesk reception(installation), surgery(installation);
     QVERIFY(reception.openBook());
