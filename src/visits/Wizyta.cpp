@@ -16,8 +16,10 @@
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "visits/BillTab.h"
+#include "visits/EdytorZw.h"
 #include "visits/ExaminationTab.h"
 #include "visits/GeneralTab.h"
+#include "visits/ReferralTab.h"
 #include "visits/VisitEntry.h"
 
 #include <QCloseEvent>
@@ -54,10 +56,7 @@ Wizyta::Wizyta(Program &program) : QMainWindow(nullptr), m_program(program), m_f
         m_textTabs << tab;
         addTab(tab, caption);
     }
-    // The referrals have no window in the program yet; their tab keeps its place.
-    auto *referrals = new VisitTab(m_tabs);
-    referrals->setObjectName(QStringLiteral("referralsTab"));
-    addTab(referrals, QStringLiteral("Badania zlecone"));
+    addTab(new ReferralTab(m_program, m_tabs), QStringLiteral("Badania zlecone"));
     m_bill = new BillTab(m_program, *m_form, m_tabs);
     m_bill->setObjectName(QStringLiteral("billTab"));
     addTab(m_bill, QStringLiteral("Rachunek"));
@@ -149,6 +148,8 @@ void Wizyta::connectTabs()
     connect(m_general, &GeneralTab::dateChanged, m_bill, &BillTab::setVisitDate);
     connect(m_general, &GeneralTab::appointmentBookRequested, this, [this] { m_program.openers().book(); });
     connect(m_general, &GeneralTab::reminderLetterRequested, this, [this] { m_program.openers().letter(); });
+    connect(m_general, &GeneralTab::sickLeaveCertificateRequested, this,
+            [this] { m_program.window<EdytorZw>().open(); });
 }
 
 void Wizyta::load()
@@ -190,6 +191,8 @@ void Wizyta::takePatientFromCard()
     m_patientId = patient.id;
     m_listed = patient.visits;
     m_shown.patient = {patient.surname, patient.firstName};
+    m_shown.patientWoman = patient.woman;
+    m_shown.patientAge = patient.age;
     refillBuyer();
 }
 
