@@ -12,6 +12,7 @@
 #include "store/Database.h"
 
 #include <QShortcut>
+#include <QTimer>
 
 Program::Program(Dialogs &dialogs, Clock &clock, PrinterFactory &printers, QObject *parent)
     : QObject(parent), PathsFileName(PathsFile::location()),
@@ -73,6 +74,7 @@ void Program::completeLogin(const QString &user, const QString &level)
 {
     CurrentUser = user;
     CurrentLevel = level;
+    loadDueMainWindows();
     if (m_startupWindows.atLogin)
         m_startupWindows.atLogin(*this);
     emit loggedIn();
@@ -185,10 +187,28 @@ void Program::showPathsWindow(bool restartPending, const QString &reason)
     pathsWindow().raise();
 }
 
+void Program::prepareLogin()
+{
+    if (m_startupWindows.prepareLogin)
+        m_startupWindows.prepareLogin(*this);
+}
+
 void Program::showLogin()
 {
     if (m_startupWindows.openLogin)
         m_startupWindows.openLogin(*this);
+    // Nothing but the login is built before it shows: the main windows follow
+    // once it is up, while the user types, and at the latest when it completes.
+    m_mainWindowsDue = true;
+    QTimer::singleShot(0, this, &Program::loadDueMainWindows);
+}
+
+void Program::loadDueMainWindows()
+{
+    if (!m_mainWindowsDue)
+        return;
+    m_mainWindowsDue = false;
+    loadMainWindows();
 }
 
 void Program::endProgram()

@@ -1,4 +1,5 @@
 #include "appointments/Termin.h"
+#include "app/StandardIcons.h"
 
 #include "app/Clock.h"
 #include "app/Dialogs.h"
@@ -107,12 +108,12 @@ void Termin::buildWindow()
     print->setToolTip(QStringLiteral("Drukuj terminarz dnia"));
     connect(print, &QToolButton::clicked, this, &Termin::printDay);
     top->addWidget(print);
-    top->addWidget(addDayButton(QStringLiteral("previousDayButton"), style()->standardIcon(QStyle::SP_ArrowLeft),
+    top->addWidget(addDayButton(QStringLiteral("previousDayButton"), standardIcon(this, QStyle::SP_ArrowLeft),
                                 QStringLiteral("Poprzedni dzień"), previous));
     top->addWidget(addDayButton(QStringLiteral("otherDayButton"),
-                                style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Inny dzień"),
+                                standardIcon(this, QStyle::SP_FileDialogDetailedView), QStringLiteral("Inny dzień"),
                                 other));
-    top->addWidget(addDayButton(QStringLiteral("nextDayButton"), style()->standardIcon(QStyle::SP_ArrowRight),
+    top->addWidget(addDayButton(QStringLiteral("nextDayButton"), standardIcon(this, QStyle::SP_ArrowRight),
                                 QStringLiteral("Następny dzień"), next));
     top->addStretch(1);
     top->addWidget(m_clockLabel);

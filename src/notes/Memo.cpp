@@ -1,4 +1,5 @@
 #include "notes/Memo.h"
+#include "app/StandardIcons.h"
 
 #include "app/Dialogs.h"
 #include "app/PasteRefusals.h"
@@ -179,7 +180,7 @@ void Memo::loadPictures()
     // A picture missing from the installation is replaced by the style's own.
     const auto picture = [this](const QString &key, QStyle::StandardPixmap fallback) {
         const QPixmap pixmap(m_program.appFile(key + QStringLiteral(".bmp")));
-        return pixmap.isNull() ? style()->standardIcon(fallback) : QIcon(pixmap);
+        return pixmap.isNull() ? standardIcon(this, fallback) : QIcon(pixmap);
     };
     m_openPicture = picture(QStringLiteral("open"), QStyle::SP_DirOpenIcon);
     m_closedPicture = picture(QStringLiteral("closed"), QStyle::SP_DirClosedIcon);

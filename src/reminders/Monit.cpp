@@ -1,4 +1,5 @@
 #include "reminders/Monit.h"
+#include "app/StandardIcons.h"
 
 #include "app/Clock.h"
 #include "app/Dialogs.h"
@@ -105,7 +106,7 @@ void Monit::buildMenus()
     top->setObjectName(QStringLiteral("buttonBar"));
     top->setMovable(false);
     top->setFloatable(false);
-    QAction *print = top->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Drukuj"));
+    QAction *print = top->addAction(standardIcon(this, QStyle::SP_FileDialogDetailedView), QStringLiteral("Drukuj"));
     print->setObjectName(QStringLiteral("printButton"));
     print->setToolTip(QStringLiteral("Drukuj"));
     connect(print, &QAction::triggered, this, &Monit::printLetter);

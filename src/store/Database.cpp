@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QUrl>
 #include <algorithm>
@@ -252,11 +253,18 @@ void bringFoldedCopiesUpToDate(StoreConnection &connection)
                 work << QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + copy
                         + QStringLiteral(" TEXT");
             } else {
-                // The index finds the records without a copy at once.
+                // A partial index holds exactly the records without a copy
+                // (none, as the store writes them), so the check costs
+                // nothing however many records leave the field empty.
+                const QString unfilledIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS ")
+                    + SqlDialect::quoteIdentifier(QStringLiteral("%1_unfolded_%2").arg(name, field)) + QStringLiteral(" ON ")
+                    + table + QStringLiteral(" (") + copy + QLatin1Char(')') + unfilled;
                 const auto check = connection.prepared(createFoldedIndex(*definition, field), &error);
                 bool filled = false;
                 if (check && check->exec()) {
                     check->finish();
+                    QString ignored; // a file that cannot be written is checked without it
+                    connection.execute(unfilledIndex, {}, &ignored);
                     const auto probe = connection.prepared(QStringLiteral("SELECT 1 FROM ") + table + unfilled
                                                                + QStringLiteral(" LIMIT 1"),
                                                            &error);
@@ -304,6 +312,22 @@ void bringFoldedCopiesUpToDate(StoreConnection &connection)
 }
 
 } // namespace
+
+void Database::prepareEngine()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    const QString name = QStringLiteral("kurandis-engine-check");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        db.open(); // the engine library loads with its first connection
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 
 Database::Database(std::shared_ptr<StoreConnection> connection)
     : m_connection(std::move(connection))

@@ -50,6 +50,10 @@ public:
     static bool create(const QString &path, const QString &password, const DatabaseDef &definition,
                        QString *error = nullptr);
 
+    // Loads the engine's driver and library once per run, so that the first
+    // open does not wait for them: start-up calls it while the splash shows.
+    static void prepareEngine();
+
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;

@@ -774,14 +774,16 @@ bool RecordSet::findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *fo
     if (!wanted.substringKeys.isEmpty()) {
         // A common part matches close by; anything else is read off the
         // substring index from where the search starts, whatever lies between.
-        if (!first(inKeyOrder, {fromKey, fromKey + CloseBy}, &row))
+        // (The index costs about as much as reading a few dozen records.)
+        constexpr int PartCloseBy = 16;
+        if (!first(inKeyOrder, {fromKey, fromKey + PartCloseBy}, &row))
             return false;
         if (!row.isEmpty()) {
             *found = row.value(0).toLongLong();
             return true;
         }
         QString sql = QStringLiteral("SELECT kurandis_key FROM (") + wanted.substringKeys + QStringLiteral(") WHERE kurandis_key >= ?");
-        QVariantList values = {wanted.substringValue, fromKey + CloseBy};
+        QVariantList values = {wanted.substringValue, fromKey + PartCloseBy};
         if (!wanted.substringKeysMatch) {
             sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + m_table->quotedName + QStringLiteral(" WHERE ") + rowKey
                 + QStringLiteral(" = kurandis_key AND (") + wanted.condition + QStringLiteral("))");

@@ -57,6 +57,8 @@ Openers openers(Program &program)
 StartupWindows programWindows()
 {
     StartupWindows windows;
+    // Laid out and drawn once off screen: its fonts and style are ready when it shows.
+    windows.prepareLogin = [](Program &program) { program.window<Haslo>().grab(); };
     windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
     windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
     windows.openers = openers;
