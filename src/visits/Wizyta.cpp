@@ -142,7 +142,8 @@ void Wizyta::connectTabs()
     connect(m_general, &GeneralTab::entryRequested, this, &Wizyta::enterVisit);
     connect(m_general, &GeneralTab::dateChanged, m_bill, &BillTab::setVisitDate);
     connect(m_general, &GeneralTab::appointmentBookRequested, this, [this] { m_program.openers().book(); });
-    connect(m_general, &GeneralTab::reminderLetterRequested, this, [this] { m_program.openers().letter(); });
+    connect(m_general, &GeneralTab::reminderLetterRequested, this,
+            [this] { m_program.openers().visitReminderLetter(); });
 }
 
 void Wizyta::load()
