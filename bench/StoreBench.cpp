@@ -9,6 +9,7 @@
 #include "CardBench.h"
 #include "Practice.h"
 #include "RatioReporter.h"
+#include "BackupBench.h"
 #include "RichTextBench.h"
 #include "VisitBench.h"
 
@@ -421,12 +422,15 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the visit benchmarks' installation cannot be made\n");
 
         registerRichTextBenchmarks();
+        if (!registerBackupBenchmarks(largePractice))
+            std::fprintf(stderr, "the backup benchmark's installation cannot be made\n");
         RatioReporter reporter;
         registerCardBenchmarks(smallPractice, largePractice, reporter);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.printSummary();
         finishVisitBenchmarks();
         finishRichTextBenchmarks();
+        finishBackupBenchmarks();
 
         closeCardBenchmarks();
         opened.patients.reset();

@@ -10,6 +10,7 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
   libsqlite3-dev sqlite3
   libsodium-dev
+  libarchive-dev
   libicu-dev
   libbenchmark-dev
   fonts-liberation fonts-dejavu-core

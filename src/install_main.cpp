@@ -1,5 +1,6 @@
 #include "app/InstallationSettings.h"
 #include "app/PathsFile.h"
+#include "app/TerminalInput.h"
 #include "app/ProgramInfo.h"
 #include "installer/Installer.h"
 
@@ -8,18 +9,16 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
-#include <cstdio>
-#ifdef Q_OS_UNIX
-#include <termios.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 const char usage[] = "Użycie: kurandis-install [--replace-paths] [--data KATALOG_BAZ [--installation-settings PLIK]] "
                      "KATALOG\n"
+                     "       kurandis-install --join KATALOG_APLIKACJI [--data KATALOG_BAZ] [--replace-paths]\n"
                      "Tworzy w KATALOGU nową instalację (katalog aplikacji i katalog baz danych KATALOG/dane)\n"
                      "oraz plik ścieżek, który na nią wskazuje. Istniejącej instalacji nie zmienia.\n"
+                     "  --join KATALOG_APLIKACJI  kolejne stanowisko gabinetu: wspólny katalog aplikacji istniejącej\n"
+                     "                            instalacji (na dysku sieciowym) i jej katalog baz danych (domyślnie\n"
+                     "                            KATALOG_APLIKACJI/dane); zapisuje tylko plik ścieżek tego stanowiska\n"
                      "  --replace-paths           zastępuje istniejący plik ścieżek\n"
                      "  --data KATALOG_BAZ        drugie stanowisko (lub odtworzona kopia): istniejący katalog baz\n"
                      "                            danych zamiast nowego\n"
@@ -28,29 +27,6 @@ const char usage[] = "Użycie: kurandis-install [--replace-paths] [--data KATALO
                      "                            bazy danych); bez niego hasło jest pytane\n"
                      "  --help                    pokazuje ten opis\n"
                      "  --version                 pokazuje wersję programu\n";
-
-// One line from the standard input, not echoed when it is a terminal.
-QString readSecretLine()
-{
-#ifdef Q_OS_UNIX
-    termios saved{};
-    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios silent = saved;
-        silent.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-    }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fputs("\n", stderr);
-    }
-    return line;
-#else
-    return QTextStream(stdin).readLine();
-#endif
-}
 
 } // namespace
 
@@ -70,6 +46,8 @@ int main(int argc, char *argv[])
     Installer::Options options{false, {}, {}, {}};
     QString directory;
     QString settingsOfTheData;
+    QString joined;
+    bool wrongUse = false;
     QStringList arguments = application.arguments().mid(1);
     while (!arguments.isEmpty()) {
         const QString argument = arguments.takeFirst();
@@ -77,16 +55,34 @@ int main(int argc, char *argv[])
             options.replacePaths = true;
         } else if (argument == QLatin1String("--data") && !arguments.isEmpty()) {
             options.existingDataDir = arguments.takeFirst();
+        } else if (argument == QLatin1String("--join") && !arguments.isEmpty() && joined.isEmpty()) {
+            joined = arguments.takeFirst();
         } else if (argument == QLatin1String("--installation-settings") && !arguments.isEmpty()) {
             settingsOfTheData = arguments.takeFirst();
         } else if (!argument.startsWith(QLatin1Char('-')) && directory.isEmpty()) {
             directory = argument;
         } else {
-            directory.clear();
+            wrongUse = true;
             break;
         }
     }
-    if (directory.isEmpty() || (!settingsOfTheData.isEmpty() && options.existingDataDir.isEmpty())) {
+    QTextStream out(stdout);
+    if (!joined.isEmpty()) {
+        if (wrongUse || !directory.isEmpty() || !settingsOfTheData.isEmpty()) {
+            err << usage;
+            return 2;
+        }
+        const Installer installer(Installer::defaultDataFolder(), PathsFile::location());
+        const Installer::Result result = installer.join(joined, options.existingDataDir, options.replacePaths);
+        if (!result.ok) {
+            err << result.error << "\n";
+            return 1;
+        }
+        out << "Katalog aplikacji: " << result.appDir << "\nKatalog baz danych: " << result.dataDir
+            << "\nPlik ścieżek: " << PathsFile::location() << "\n";
+        return 0;
+    }
+    if (wrongUse || directory.isEmpty() || (!settingsOfTheData.isEmpty() && options.existingDataDir.isEmpty())) {
         err << usage;
         return 2;
     }
@@ -102,7 +98,7 @@ int main(int argc, char *argv[])
             options.initialAdminPassword = existing.initialAdminPassword;
         } else {
             err << "Hasło bazy danych instalacji (z jej pliku instalacja.ini): " << Qt::flush;
-            options.databasePassword = readSecretLine();
+            options.databasePassword = TerminalInput::readSecretLine();
         }
     }
 
@@ -112,7 +108,6 @@ int main(int argc, char *argv[])
         err << result.error << "\n";
         return 1;
     }
-    QTextStream out(stdout);
     out << "Pliki instalacji z: " << QDir::toNativeSeparators(installer.dataFolder())
         << "\nKatalog aplikacji: " << result.appDir << "\nKatalog baz danych: " << result.dataDir
         << "\nPlik ścieżek: " << PathsFile::location() << "\n";

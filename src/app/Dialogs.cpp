@@ -71,6 +71,11 @@ QString WidgetDialogs::saveFileName(const QString &title, const QString &filter,
     return QFileDialog::getSaveFileName(owner(), title, directory, qtFilter(filter));
 }
 
+QString WidgetDialogs::directoryName(const QString &title, const QString &directory)
+{
+    return QFileDialog::getExistingDirectory(owner(), title, directory);
+}
+
 std::optional<QFont> WidgetDialogs::chooseFont(const QFont &initial)
 {
     const NormalPointer pointer;

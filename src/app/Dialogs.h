@@ -33,6 +33,9 @@ public:
     virtual void beep() = 0;
     // The program's busy pointer, for as long as `busy` stands.
     void showBusy(bool busy) override;
+    // A folder to choose, starting at `directory`; empty text when cancelled.
+    // Boxes that never ask for a folder need not give one.
+    virtual QString directoryName(const QString &title, const QString &directory) { return (void)title, (void)directory, QString(); }
 
 private:
     std::optional<BusyPointer> m_busyPointer;
@@ -49,6 +52,7 @@ public:
     QString saveFileName(const QString &title, const QString &filter, const QString &directory = {}) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
     void beep() override;
+    QString directoryName(const QString &title, const QString &directory) override;
 
     // "Desc|*.x|Other|*.y" becomes "Desc (*.x);;Other (*.y)".
     static QString qtFilter(const QString &filter);

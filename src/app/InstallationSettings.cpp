@@ -13,6 +13,7 @@ const QString passwordKey = QStringLiteral("database/password");
 const QString adminKey = QStringLiteral("users/initialAdminPassword");
 const QString printerKey = QStringLiteral("printer/output");
 const QString pdfFolderKey = QStringLiteral("printer/pdfFolder");
+const QString identityKey = QStringLiteral("installation/identity");
 const QString pdfValue = QStringLiteral("pdf");
 const QString systemValue = QStringLiteral("system");
 const QString previewValue = QStringLiteral("preview");
@@ -44,6 +45,7 @@ bool InstallationSettings::read(const QString &path)
     initialAdminPassword = file.value(adminKey).toString();
     printerOutput = printerOutputFrom(file.value(printerKey).toString());
     pdfFolder = file.value(pdfFolderKey).toString();
+    appDirIdentity = file.value(identityKey).toString();
     return true;
 }
 
@@ -67,6 +69,8 @@ bool InstallationSettings::write(const QString &path) const
                               : printerOutput == PrinterOutput::Preview ? previewValue
                                                                         : systemValue);
     file.setValue(pdfFolderKey, pdfFolder);
+    if (!appDirIdentity.isEmpty())
+        file.setValue(identityKey, appDirIdentity);
     file.sync();
     return file.status() == QSettings::NoError;
 }
@@ -78,6 +82,17 @@ bool InstallationSettings::forgetInitialAdminPassword(const QString &path)
     file.remove(adminKey);
     file.sync();
     return file.status() == QSettings::NoError;
+}
+
+bool InstallationSettings::recordAppDirIdentity(const QString &path, const QString &identity)
+{
+    QSettings file(path, QSettings::IniFormat);
+    file.setValue(identityKey, identity);
+    file.sync();
+    if (file.status() != QSettings::NoError)
+        return false;
+    appDirIdentity = identity;
+    return true;
 }
 
 QString InstallationSettings::pdfFolderPath(const QString &appDir) const

@@ -17,6 +17,11 @@ struct InstallationSettings
     QString initialAdminPassword;
     PrinterOutput printerOutput = PrinterOutput::SystemPrinter;
     QString pdfFolder; // absolute, or relative to the application directory
+    // A random name of this application directory, recorded in the main
+    // database too: a workstation with an application directory of its own
+    // would keep half of each patient's record (visit texts, letters, notes).
+    // Empty in an installation made before it was kept.
+    QString appDirIdentity;
 
     static QString fileName(const QString &appDir);
     // False when the file is missing or lacks the database password.
@@ -27,6 +32,8 @@ struct InstallationSettings
     // Once the first run has set a real password the first one is of no use,
     // and is taken out of the file at `path` (and out of these values).
     bool forgetInitialAdminPassword(const QString &path);
+    // Keeps `identity` in the file at `path` (and in these values), nothing else changed.
+    bool recordAppDirIdentity(const QString &path, const QString &identity);
     // The PDF folder as an absolute path.
     QString pdfFolderPath(const QString &appDir) const;
 };

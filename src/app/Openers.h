@@ -40,4 +40,5 @@ struct Openers
     std::function<void()> settings;                 // "Ustawienia" (also "Województwo")
     std::function<void()> passwordCreation;         // "Zakładanie hasła"
     std::function<void()> passwordRemoval;          // "Usuwanie hasła"
+    std::function<void()> backup;                   // "Kopia zapasowa..."
 };

@@ -7,13 +7,15 @@
 #include "app/PathsFile.h"
 #include "app/Siec.h"
 #include "app/Startup.h"
+#include "app/WorkstationSettings.h"
 #include "printing/PrinterFactory.h"
 #include "store/Database.h"
 
 #include <QShortcut>
 
 Program::Program(Dialogs &dialogs, Clock &clock, PrinterFactory &printers, QObject *parent)
-    : QObject(parent), PathsFileName(PathsFile::location()), m_dialogs(dialogs), m_clock(clock), m_printers(printers)
+    : QObject(parent), PathsFileName(PathsFile::location()),
+      WorkstationSettingsFileName(WorkstationSettings::location()), m_dialogs(dialogs), m_clock(clock), m_printers(printers)
 {
 }
 
@@ -56,6 +58,11 @@ Program::TakeOver Program::takeOverPaths(const PathsFile::Paths &paths)
     const QString settingsFile = SettingsFile::fileName(AppDir);
     if (!FileExists(settingsFile) || !installation.read(InstallationSettings::fileName(AppDir)))
         return TakeOver::InstallationDamaged;
+    WorkstationSettings workstation;
+    if (workstation.read(WorkstationSettingsFileName))
+        workstation.applyTo(installation);
+    else
+        logFailure(QStringLiteral("Nie można odczytać ustawień stanowiska ") + WorkstationSettingsFileName);
     settings.clear();
     if (SettingsFile::read(settingsFile, settings) != SettingsFile::ReadResult::Ok)
         return TakeOver::SettingsUnreadable;
@@ -66,6 +73,8 @@ void Program::completeLogin(const QString &user, const QString &level)
 {
     CurrentUser = user;
     CurrentLevel = level;
+    if (m_startupWindows.atLogin)
+        m_startupWindows.atLogin(*this);
     emit loggedIn();
 }
 
@@ -184,6 +193,22 @@ void Program::showLogin()
 
 void Program::endProgram()
 {
+    // The task before the end may take a while with its own dialog; a second
+    // close meanwhile does not run it again.
+    if (m_ending)
+        return;
+    m_ending = true;
+    if (m_startupWindows.beforeEnd && !CurrentLevel.isEmpty())
+        m_startupWindows.beforeEnd(*this);
+    m_ending = false;
     m_endRequested = true;
     emit endRequested();
+}
+
+void Program::setStatusNotice(const QString &notice)
+{
+    if (notice == m_statusNotice)
+        return;
+    m_statusNotice = notice;
+    emit statusNoticeChanged();
 }

@@ -41,6 +41,10 @@ struct StartupWindows {
     QList<Opener> mainWindows;
     // Makes the doors between the windows of one program (Program::openers()).
     std::function<Openers(Program &)> openers;
+    // Run at each login before the windows are told (a notice to set), and
+    // when the program ends after a login (the daily backup); either may be empty.
+    Opener atLogin;
+    Opener beforeEnd;
 };
 
 // The values every window shares for the whole run, and the services through
@@ -65,6 +69,8 @@ public:
 
     // Where the paths file is read and written.
     QString PathsFileName;
+    // This workstation's own settings (app/WorkstationSettings.h).
+    QString WorkstationSettingsFileName;
     // Directories, each ending in the platform's separator.
     QString AppDir;
     QString DataDir;
@@ -112,6 +118,11 @@ public:
     // How long a database busy at another workstation is waited for before a
     // save fails (Database::Options); tests that wait it out shorten it.
     int StoreBusyTimeoutMs = Database::Options().busyTimeoutMs;
+
+    // A warning every record window shows in its status bar (a stale backup);
+    // empty for none.
+    QString statusNotice() const { return m_statusNotice; }
+    void setStatusNotice(const QString &notice);
 
     // AppDir + a relative name such as "wizyty/12.txt".
     QString appFile(const QString &relativeName) const { return AppDir + relativeName; }
@@ -191,6 +202,7 @@ public:
 
 signals:
     void endRequested();
+    void statusNoticeChanged();
     // After completeLogin: the patient card completes, shows its menus and appears.
     void loggedIn();
 
@@ -200,6 +212,8 @@ private:
     PrinterFactory &m_printers;
     EventLog m_log;
     bool m_endRequested = false;
+    bool m_ending = false;
+    QString m_statusNotice;
     void windowMade(QObject *window);
 
     std::unique_ptr<Startup> m_startup;

@@ -29,6 +29,14 @@ StatusPanels::StatusPanels(Program &program, QMainWindow *window)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
+    // The program's warning (a stale backup) stands before the panels, only while there is one.
+    m_notice = new QLabel(row);
+    m_notice->setObjectName(QStringLiteral("statusNotice"));
+    m_notice->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setStyleSheet(QStringLiteral("color: #a00000"));
+    m_notice->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    layout->addWidget(m_notice);
     bar->addPermanentWidget(row, 1);
     for (int number = 1; number <= 6; ++number) {
         auto *panel = new QLabel(row);
@@ -45,6 +53,8 @@ StatusPanels::StatusPanels(Program &program, QMainWindow *window)
     m_clock->setInterval(1000);
     connect(m_clock, &QTimer::timeout, this, &StatusPanels::showClock);
     connect(&m_program, &Program::loggedIn, this, &StatusPanels::showUser);
+    connect(&m_program, &Program::statusNoticeChanged, this, &StatusPanels::showNotice);
+    showNotice();
     window->installEventFilter(this);
     showClock();
     showUser();
@@ -70,6 +80,12 @@ void StatusPanels::showCount(int count)
 void StatusPanels::showPosition(int number)
 {
     setText(6, QStringLiteral("Bieżąca pozycja:") + (number > 0 ? QString::number(number) : QString()));
+}
+
+void StatusPanels::showNotice()
+{
+    m_notice->setText(m_program.statusNotice());
+    m_notice->setVisible(!m_program.statusNotice().isEmpty());
 }
 
 void StatusPanels::showUser()

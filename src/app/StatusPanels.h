@@ -40,6 +40,9 @@ private:
     void setText(int number, const QString &text);
 
     Program &m_program;
+    void showNotice();
+
     QList<QLabel *> m_panels;
+    QLabel *m_notice;
     QTimer *m_clock;
 };

@@ -1,5 +1,6 @@
 #include "installer/Installer.h"
 
+#include "app/AppDirIdentity.h"
 #include "app/DataCheck.h"
 #include "app/FileSystem.h"
 #include "app/InstallationSettings.h"
@@ -24,9 +25,9 @@ namespace {
 
 // Folders the program writes into, under the application directory.
 const QStringList programFolders = {
-    QStringLiteral("wizyty"),   QStringLiteral("wizyty/baddod"), QStringLiteral("skierowania"),
-    QStringLiteral("monity"),   QStringLiteral("memo"),          QStringLiteral("szablony"),
-    QStringLiteral("szablony/baddod"),
+    QStringLiteral("wizyty"),          QStringLiteral("wizyty/baddod"),  QStringLiteral("skierowania"),
+    QStringLiteral("monity"),          QStringLiteral("memo"),           QStringLiteral("szablony"),
+    QStringLiteral("szablony/baddod"), QStringLiteral("wizyty/zdjecia"),
 };
 
 // Plain files copied as they are from the installation data.
@@ -81,6 +82,60 @@ Installer::Result Installer::install(const QString &directory) const
     return install(directory, Options{false, {}, {}, {}});
 }
 
+Installer::Result Installer::join(const QString &appDir, const QString &dataDir, bool replacePaths) const
+{
+    Result result;
+    if (appDir.trimmed().isEmpty()) {
+        result.error = QStringLiteral("Nie podano katalogu aplikacji.");
+        return result;
+    }
+    result.appDir = appDirOf(appDir);
+    result.dataDir = dataDir.isEmpty() ? dataDirOf(appDir) : withTrailingSeparator(QDir(dataDir).absolutePath());
+    InstallationSettings installation;
+    if (!QFileInfo::exists(SettingsFile::fileName(result.appDir))
+        || !installation.read(InstallationSettings::fileName(result.appDir))) {
+        result.error = QStringLiteral("Katalog %1 nie zawiera instalacji (brak pliku %2 albo %3); nic nie zostało "
+                                      "zmienione.")
+                           .arg(result.appDir, SettingsFile::fileName(result.appDir),
+                                InstallationSettings::fileName(result.appDir));
+        return result;
+    }
+    if (!QFileInfo(result.dataDir).isDir()) {
+        result.error = QStringLiteral("Brak katalogu baz danych %1. Nic nie zostało zmienione.").arg(result.dataDir);
+        return result;
+    }
+    const bool readOnly = DataCheck::isReadOnly(result.dataDir);
+    const DataCheck::Problem problem = DataCheck::firstProblem(result.dataDir, installation.databasePassword, readOnly);
+    if (!problem.isNone()) {
+        result.error = problem.text() + QStringLiteral(". Nic nie zostało zmienione.");
+        return result;
+    }
+    {
+        // Only compared: the first start records an identity still missing.
+        Database::Options options;
+        options.readOnly = true;
+        const std::unique_ptr<Database> main =
+            Database::open(result.dataDir + Schema::mainDatabase(), installation.databasePassword, nullptr, options);
+        const QString recorded = main ? AppDirIdentity::recorded(*main) : QString();
+        if (!recorded.isEmpty() && recorded != installation.appDirIdentity) {
+            result.error = AppDirIdentity::foreignText(result.appDir, result.dataDir)
+                + QStringLiteral(" Nic nie zostało zmienione.");
+            return result;
+        }
+    }
+    if (!replacePaths) {
+        result.error = pathsFileInTheWay();
+        if (!result.error.isEmpty())
+            return result;
+    }
+    if (!PathsFile::write(m_pathsFile, {result.appDir, result.dataDir})) {
+        result.error = QStringLiteral("Nie można zapisać pliku ścieżek %1.").arg(m_pathsFile);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
 QString Installer::pathsFileInTheWay() const
 {
     if (!QFileInfo::exists(m_pathsFile))
@@ -112,7 +167,8 @@ Installer::Result Installer::install(const QString &directory, const Options &op
         result.error = QStringLiteral("Katalog %1 zawiera już instalację; nic nie zostało zmienione.").arg(directory);
         return result;
     }
-    if (!options.replacePaths) {
+    result.pathsLeft = !options.replacePaths && options.leavePathsFile && QFileInfo::exists(m_pathsFile);
+    if (!options.replacePaths && !result.pathsLeft) {
         result.error = pathsFileInTheWay();
         if (!result.error.isEmpty())
             return result;
@@ -157,7 +213,7 @@ Installer::Result Installer::install(const QString &directory, const Options &op
         || (!existingData && !createDatabases(result.appDir, result.dataDir, error)))
         return result;
 
-    if (!PathsFile::write(m_pathsFile, {result.appDir, result.dataDir})) {
+    if (!result.pathsLeft && !PathsFile::write(m_pathsFile, {result.appDir, result.dataDir})) {
         result.error = QStringLiteral("Nie można zapisać pliku ścieżek %1.").arg(m_pathsFile);
         return result;
     }
@@ -209,6 +265,7 @@ bool Installer::writeInstallationSettings(const QString &appDir, const Options &
     // Each installation gets a database password of its own; a workstation
     // joining existing data takes that data's.
     installation.databasePassword = existingData ? options.databasePassword : randomPassword();
+    installation.appDirIdentity = options.appDirIdentity.isEmpty() ? AppDirIdentity::make() : options.appDirIdentity;
     if (!installation.write(InstallationSettings::fileName(appDir)))
         return fail(error, QStringLiteral("Nie można zapisać ustawień instalacji."));
     if (installation.printerOutput == InstallationSettings::PrinterOutput::PdfFolder)
@@ -257,6 +314,10 @@ bool Installer::createDatabases(const QString &appDir, const QString &dataDir, Q
             || !QFile::setPermissions(file, ownerOnlyFile))
             return fail(error, QStringLiteral("Nie można utworzyć bazy danych %1.").arg(database.fileName));
     }
+    std::unique_ptr<Database> main = Database::open(dataDir + Schema::mainDatabase(), installation.databasePassword);
+    if (!main || !AppDirIdentity::record(*main, installation.appDirIdentity))
+        return fail(error, QStringLiteral("Nie można zapisać bazy danych %1.").arg(Schema::mainDatabase()));
+    main.reset();
     return fillDictionaries(dataDir, installation.databasePassword, error)
         && addAdministrator(dataDir, installation.databasePassword, installation.initialAdminPassword, error);
 }

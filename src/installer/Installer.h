@@ -19,6 +19,7 @@ public:
         QString error; // in Polish, for the person running the installer
         QString appDir;
         QString dataDir;
+        bool pathsLeft = false; // an existing paths file was left unchanged
     };
 
     struct Options {
@@ -31,6 +32,13 @@ public:
         // The first administrator password of the installation that made the
         // data, while its first run is still to come; else empty.
         QString initialAdminPassword;
+        // An existing paths file is left as it is (and the installation made
+        // all the same) instead of refusing; for a restore beside a working
+        // practice. `pathsLeft` in the result says so.
+        bool leavePathsFile = false;
+        // The identity of the application directory whose files come back
+        // (a restore); empty: a new one.
+        QString appDirIdentity = {};
     };
 
     // `dataFolder` is where the installation's plain files come from
@@ -42,6 +50,13 @@ public:
     // files do not open with the given password; nothing is made then.
     Result install(const QString &directory, const Options &options) const;
     Result install(const QString &directory) const;
+
+    // Another workstation of the installation whose application directory is
+    // `appDir` (on the practice's shared drive): checks that it is an
+    // installation whose data directory (`dataDir`, by default its "dane")
+    // opens and belongs to it, creates nothing there, and writes only this
+    // workstation's paths file, replacing one only when `replacePaths`.
+    Result join(const QString &appDir, const QString &dataDir, bool replacePaths) const;
 
     // Where the installation's plain files are: share/kurandis beside the
     // installed programs, else the source tree of the build.

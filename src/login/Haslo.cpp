@@ -1,5 +1,6 @@
 #include "login/Haslo.h"
 
+#include "app/AppDirIdentity.h"
 #include "app/DataCheck.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
@@ -91,6 +92,10 @@ void Haslo::open()
         leave();
         return;
     }
+    if (!appDirBelongsToTheData()) {
+        leave();
+        return;
+    }
     if (m_program.DataReadOnly)
         m_program.dialogs().message(QStringLiteral("Dane tylko do odczytu"));
     m_users = std::make_unique<UserTable>(std::move(database));
@@ -106,6 +111,23 @@ void Haslo::open()
     raise();
     activateWindow();
     m_user->setFocus();
+}
+
+bool Haslo::appDirBelongsToTheData()
+{
+    std::unique_ptr<Database> main = m_program.openDatabase(Schema::mainDatabase());
+    if (!main)
+        return true; // named by the data check before
+    if (AppDirIdentity::check(InstallationSettings::fileName(m_program.AppDir), m_program.installation, *main,
+                              m_program.DataReadOnly)
+        == AppDirIdentity::Outcome::Belongs)
+        return true;
+    const QString text = AppDirIdentity::foreignText(m_program.AppDir, m_program.DataDir);
+    m_program.logFailure(text);
+    m_program.StartupRestartPending = true;
+    m_program.dialogs().message(text);
+    m_program.showPathsWindow(true, text);
+    return false;
 }
 
 void Haslo::logIn()

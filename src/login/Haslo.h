@@ -30,6 +30,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // False (and said so, with "Sieć" open) when the application directory is not the data's.
+    bool appDirBelongsToTheData();
     void logIn();
     void cancel();
     void showPaths();

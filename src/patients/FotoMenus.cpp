@@ -124,6 +124,8 @@ void Foto::buildMenus()
             &QAction::triggered, this, [this] { m_program.openers().passwordCreation(); });
     connect(item(m_adminMenu, QStringLiteral("&Usuwanie hasła"), QStringLiteral("mnuUsuwanieHasla")),
             &QAction::triggered, this, [this] { m_program.openers().passwordRemoval(); });
+    connect(item(m_adminMenu, QStringLiteral("Kopia zapasowa..."), QStringLiteral("mnuKopiaZapasowa")),
+            &QAction::triggered, this, [this] { m_program.openers().backup(); });
     m_adminMenuAction->setVisible(false);
 
     QMenu *reminders = topMenu(bar, QStringLiteral("&Monity"), QStringLiteral("mnuMonity"));

@@ -532,6 +532,45 @@ bool Database::hasTable(const QString &name) const
     return false;
 }
 
+std::optional<QString> Database::property(const QString &key) const
+{
+    if (!isOpen())
+        return std::nullopt;
+    QString error;
+    const auto query = m_connection->prepared(QStringLiteral("SELECT value FROM ") + StoreConnection::propertiesTable()
+                                                  + QStringLiteral(" WHERE key = ?"),
+                                              &error);
+    if (!query) {
+        fail(error);
+        return std::nullopt;
+    }
+    StatementUse use(*query);
+    query->bindValue(0, key);
+    if (!query->exec() || !query->next())
+        return std::nullopt;
+    return query->value(0).toString();
+}
+
+bool Database::setProperty(const QString &key, const QString &value)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    // An update first and an insert when there was nothing to update: the
+    // same two statements on every engine.
+    QString error;
+    int changed = 0;
+    if (!m_connection->execute(QStringLiteral("UPDATE ") + StoreConnection::propertiesTable()
+                                   + QStringLiteral(" SET value = ? WHERE key = ?"),
+                               {value, key}, &error, &changed))
+        return fail(error);
+    if (changed == 0
+        && !m_connection->execute(QStringLiteral("INSERT INTO ") + StoreConnection::propertiesTable()
+                                      + QStringLiteral(" (key, value) VALUES (?, ?)"),
+                                  {key, value}, &error))
+        return fail(error);
+    return true;
+}
+
 int Database::tableCount() const
 {
     if (!isOpen())

@@ -96,6 +96,12 @@ public:
     // so a failure leaves the target as it was.
     bool copyTo(const QString &targetPath);
 
+    // A value the program keeps about the file itself (not a table's record),
+    // by its key; nullopt when there is none or it cannot be read.
+    std::optional<QString> property(const QString &key) const;
+    // Records `value` under `key`, replacing any value there.
+    bool setProperty(const QString &key, const QString &value);
+
     QString lastError() const { return m_error; }
 
 private:

@@ -12,6 +12,7 @@
 #include "richtext/RichTextEdit.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "visits/AttachedPictures.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -88,6 +89,10 @@ ExaminationTab::ExaminationTab(Program &program, ExaminationFiles::Text text, QW
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(top);
+    if (text == ExaminationFiles::Text::Additional) {
+        m_pictures = new AttachedPictures(m_program, this);
+        layout->addWidget(m_pictures);
+    }
     layout->addWidget(m_editor, 1);
 
     m_editor->installEventFilter(this);
@@ -117,10 +122,14 @@ void ExaminationTab::visitShown(const ShownVisit &visit)
 {
     VisitTab::visitShown(visit);
     lockText();
+    if (m_pictures)
+        m_pictures->visitShown(visit);
 }
 
 void ExaminationTab::tabShown(Showing showing)
 {
+    if (m_pictures)
+        m_pictures->readList();
     // A text that could not be saved stays on screen rather than be replaced.
     if (m_pending && !savePending())
         return;
@@ -230,7 +239,8 @@ bool ExaminationTab::holdsContent() const
     } else {
         files << ExaminationFiles::visitFile(m_program.AppDir, m_text, id);
     }
-    return std::any_of(files.begin(), files.end(), [](const QString &file) { return QFileInfo::exists(file); });
+    return std::any_of(files.begin(), files.end(), [](const QString &file) { return QFileInfo::exists(file); })
+           || (m_pictures && m_pictures->holdsPictures());
 }
 
 bool ExaminationTab::eventFilter(QObject *watched, QEvent *event)

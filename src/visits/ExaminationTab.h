@@ -3,6 +3,7 @@
 #include "visits/ExaminationFiles.h"
 #include "visits/VisitTab.h"
 
+class AttachedPictures;
 class Program;
 class QComboBox;
 class QToolButton;
@@ -38,6 +39,9 @@ public:
     bool offersTemplates() const override { return true; }
     void templateCommand(TemplateCommand command) override;
 
+    // The attached pictures, on "Badania dod." only; nullptr on the other tabs.
+    AttachedPictures *pictures() const { return m_pictures; }
+
     // The text has changes its file does not have yet.
     bool textPending() const { return m_pending; }
 
@@ -70,6 +74,7 @@ private:
     RichTextEdit *m_editor;
     QComboBox *m_chooser = nullptr;
     QToolButton *m_printButton;
+    AttachedPictures *m_pictures = nullptr;
     int m_loadedVisit = 0;
     bool m_unreadable = false;
     bool m_pending = false;

@@ -123,7 +123,9 @@ void Wizyta::buildMenus()
     for (const auto &[name, text, command] : templateItems) {
         QAction *item = m_templateMenu->addAction(text);
         item->setObjectName(name);
-        connect(item, &QAction::triggered, this, [this, command] { shownTab()->templateCommand(command); });
+        // A named copy: a structured binding cannot be captured before clang 16.
+        const Command chosen = command;
+        connect(item, &QAction::triggered, this, [this, chosen] { shownTab()->templateCommand(chosen); });
         m_templateCommands.append({item, command});
     }
     m_templateMenu->menuAction()->setVisible(false);

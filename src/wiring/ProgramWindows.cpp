@@ -2,6 +2,8 @@
 
 #include "app/PatientSearch.h"
 #include "appointments/ReplacedAppointments.h"
+#include "backup/BackupStatus.h"
+#include "backup/KopiaZapasowa.h"
 #include "appointments/Termin.h"
 #include "employees/Pracownicy.h"
 #include "login/Admin.h"
@@ -47,6 +49,7 @@ Openers openers(Program &program)
     o.settings = [&program] { program.window<Ustawienia>().open(); };
     o.passwordCreation = [&program] { program.window<Admin>().openForCreation(); };
     o.passwordRemoval = [&program] { program.window<BazaHas>().open(); };
+    o.backup = [&program] { program.window<KopiaZapasowa>().open(); };
     return o;
 }
 
@@ -58,5 +61,7 @@ StartupWindows programWindows()
     windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
     windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
     windows.openers = openers;
+    windows.atLogin = BackupStatus::showWarning;
+    windows.beforeEnd = BackupStatus::atEnd;
     return windows;
 }

@@ -78,6 +78,46 @@ private slots:
         QCOMPARE(ended.count(), 0);
     }
 
+    // The printer is each workstation's own: its settings file wins over the
+    // shared "instalacja.ini", which stays as it is.
+    void theWorkstationsOwnPrinterWinsOverTheInstallations_data()
+    {
+        QTest::addColumn<QString>("workstationFile");
+        QTest::addColumn<int>("output");
+        QTest::addColumn<QString>("pdfFolder");
+        QTest::newRow("no file of its own") << "" << int(InstallationSettings::PrinterOutput::Preview) << "";
+        QTest::newRow("a PDF folder of its own")
+            << "[printer]\noutput=pdf\npdfFolder=/tmp/druki\n" << int(InstallationSettings::PrinterOutput::PdfFolder)
+            << "/tmp/druki";
+        QTest::newRow("the system printer") << "[printer]\noutput=system\n"
+                                            << int(InstallationSettings::PrinterOutput::SystemPrinter) << "";
+    }
+    void theWorkstationsOwnPrinterWinsOverTheInstallations()
+    {
+        QFETCH(QString, workstationFile);
+        QFETCH(int, output);
+        QFETCH(QString, pdfFolder);
+        TestInstallation installation;
+        QVERIFY(installation.isValid());
+        Program &program = installation.program();
+        const QByteArray shared = [&] {
+            QFile file(InstallationSettings::fileName(program.AppDir));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(shared.contains("output=preview"));
+        if (!workstationFile.isEmpty()) {
+            QFile file(installation.workstationSettingsFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(workstationFile.toUtf8());
+        }
+        QCOMPARE(program.takeOverPaths({program.AppDir, program.DataDir}), Program::TakeOver::Done);
+        QCOMPARE(int(program.installation.printerOutput), output);
+        QCOMPARE(program.installation.pdfFolder, pdfFolder);
+        QFile file(InstallationSettings::fileName(program.AppDir));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), shared);
+    }
+
     void missingPathsFileOpensThePathsWindowWithRestartPending()
     {
         TestInstallation installation;

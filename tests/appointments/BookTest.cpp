@@ -21,6 +21,7 @@
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
 #include "support/Workstation.h"
+#include "support/WindowDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,7 +101,7 @@ struct BookDesk : Workstation
         typeText(entry().descriptionBox(), description);
     }
 
-    void clickSave() { QTest::mouseClick(entry().findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton); }
+    void clickSave() { QTest::mouseClick(WindowDriver(entry()).box<QPushButton>(QStringLiteral("saveButton")), Qt::LeftButton); }
 
     // Opens the slot, types and saves, answering the print question.
     bool book(int slot, const QString &surname, const QString &firstName, const QString &description = {},
@@ -114,7 +115,7 @@ struct BookDesk : Workstation
         return !entry().isVisible();
     }
 
-    void click(const char *button) { QTest::mouseClick(book().findChild<QToolButton *>(QLatin1String(button)), Qt::LeftButton); }
+    void click(const char *button) { QTest::mouseClick(WindowDriver(book()).box<QToolButton>(QLatin1String(button)), Qt::LeftButton); }
 
     QString row(int slot)
     {
@@ -124,7 +125,7 @@ struct BookDesk : Workstation
             cells << grid->item(slot - 1, column)->text();
         return cells.join(QLatin1Char('|'));
     }
-    QString label(const char *name) { return book().findChild<QLabel *>(QLatin1String(name))->text(); }
+    QString label(const char *name) { return WindowDriver(book()).box<QLabel>(QLatin1String(name))->text(); }
 
     std::unique_ptr<Database> database() { return program.openDatabase(Schema::mainDatabase()); }
     int journalRecords()
@@ -219,7 +220,7 @@ void BookTest::opensOnTodayWithARunningClock()
     // Opening again, here from the employee register's hidden menu, only
     // brings it forward: the day shown stays.
     desk.click("nextDayButton");
-    QAction *registerItem = desk.program.window<Pracownicy>().findChild<QAction *>(QStringLiteral("mnuDzien"));
+    QAction *registerItem = WindowDriver(desk.program.window<Pracownicy>()).box<QAction>(QStringLiteral("mnuDzien"));
     QVERIFY(registerItem);
     registerItem->trigger();
     QVERIFY(desk.book().isVisible());
@@ -256,7 +257,7 @@ void BookTest::handOffFromAVisit()
     QCOMPARE(desk.entry().surnameBox()->text(), QStringLiteral("Kowalska"));
     QCOMPARE(desk.entry().firstNameBox()->text(), QStringLiteral("Żaneta"));
     QVERIFY(desk.entry().patientDataButton()->isHidden());
-    QCOMPARE(desk.entry().findChild<QLabel *>(QStringLiteral("slotLabel"))->text(), QStringLiteral("10:30"));
+    QCOMPARE(WindowDriver(desk.entry()).box<QLabel>(QStringLiteral("slotLabel"))->text(), QStringLiteral("10:30"));
     typeText(desk.entry().descriptionBox(), QStringLiteral("kontrola"));
     desk.dialogs.answerConfirm(false);
     desk.clickSave();
@@ -305,7 +306,7 @@ void BookTest::nextAppointmentFromTheVisitWindow()
     QCOMPARE(entry.surnameBox()->text(), QStringLiteral("Kowalski"));
     QCOMPARE(entry.firstNameBox()->text(), QStringLiteral("Jan"));
     visits.dialogs().answerConfirm(false);
-    QTest::mouseClick(entry.findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(entry).box<QPushButton>(QStringLiteral("saveButton")), Qt::LeftButton);
 
     QCOMPARE(visits.child<QLineEdit>(QStringLiteral("NastBad"))->text(), QStringLiteral("20.12.98"));
     QCOMPARE(visits.child<QLineEdit>(QStringLiteral("NastBadG"))->text(), QStringLiteral("10:30"));
@@ -333,7 +334,7 @@ void BookTest::handOffCompletesWhenTheNoteFailsToPrint()
     QVERIFY(desk.openBook());
     QVERIFY(desk.openSlot(11));
     // "Anuluj" leaves the slot and the hand-off as they were.
-    QTest::mouseClick(desk.entry().findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(desk.entry()).box<QPushButton>(QStringLiteral("cancelButton")), Qt::LeftButton);
     QVERIFY(!desk.entry().isVisible());
     QVERIFY(desk.program.PendingHandOff.isPending());
     QCOMPARE(desk.journalRecords(), 0);
@@ -424,7 +425,7 @@ void BookTest::dateDialog()
         box->clear();
     typeText(dialog.dayBox(), QStringLiteral("31"));
     typeText(dialog.monthBox(), QStringLiteral("4"));
-    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(dialog).box<QPushButton>(QStringLiteral("okButton")), Qt::LeftButton);
     QVERIFY(dialog.isVisible());
     QCOMPARE(desk.label("dateLabel"), QStringLiteral("05.03.99"));
     QVERIFY(desk.dialogs.shown().isEmpty());
@@ -442,7 +443,7 @@ void BookTest::dateDialog()
     // "Anuluj" leaves the book on its day.
     desk.click("otherDayButton");
     QCOMPARE(dialog.dayBox()->text(), QStringLiteral("31"));
-    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(dialog).box<QPushButton>(QStringLiteral("cancelButton")), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(desk.label("dateLabel"), QStringLiteral("31.05.99"));
 }
@@ -890,7 +891,7 @@ void BookTest::patientDataFindsThePatientOnTheCard()
     desk.program.loadMainWindows();
     desk.program.completeLogin(QStringLiteral("Admin"), AccessLevel::administrator());
     Foto &card = desk.program.window<Foto>();
-    QCOMPARE(card.findChild<QLineEdit *>(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Nowak"));
+    QCOMPARE(WindowDriver(card).box<QLineEdit>(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Nowak"));
 
     QVERIFY(desk.openBook());
     QVERIFY(desk.book(4, QStringLiteral("Kowalska"), QStringLiteral("Ewa")));
@@ -900,7 +901,7 @@ void BookTest::patientDataFindsThePatientOnTheCard()
     QTest::mouseClick(patientData, Qt::LeftButton);
     QVERIFY(!desk.entry().isVisible());
     QVERIFY(card.isVisible());
-    QCOMPARE(card.findChild<QLineEdit *>(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Kowalska"));
+    QCOMPARE(WindowDriver(card).box<QLineEdit>(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Kowalska"));
     QCOMPARE(card.searchState().LastSearchField, QStringLiteral("Nazwisko"));
     QCOMPARE(card.searchState().LastSearchValue, QStringLiteral("Kowalska"));
 }

@@ -365,8 +365,8 @@ void CardFileTest::exportAddsTheExtension()
     QVERIFY(practice.exportTo(practice.appFile(QStringLiteral("ordanis")))); // a settings name, but a card file now
     QVERIFY(practice.exportTo(practice.appFile(QStringLiteral("kowalski.txt"))));
     QVERIFY(!QFile::exists(practice.appFile(QStringLiteral("kowalski"))));
-    for (const QString &name : {"kowalski.kar", "ordanis.kar", "kowalski.txt"})
-        QCOMPARE(CardFile::read(practice.appFile(name)).status, CardFile::Reading::Read);
+    for (const char *name : {"kowalski.kar", "ordanis.kar", "kowalski.txt"})
+        QCOMPARE(CardFile::read(practice.appFile(QString::fromLatin1(name))).status, CardFile::Reading::Read);
     QVERIFY(SettingsFile::read(SettingsFile::fileName(practice.program().AppDir), practice.program().settings)
             == SettingsFile::ReadResult::Ok);
 }

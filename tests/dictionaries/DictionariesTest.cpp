@@ -11,6 +11,7 @@
 #include "store/Database.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
+#include "support/WindowDriver.h"
 #include "support/Typing.h"
 
 #include <QLabel>
@@ -44,19 +45,19 @@ void append(TestInstallation &installation, const QString &file, const QString &
 
 void click(DictionaryWindow &window, const QString &button)
 {
-    auto *b = window.findChild<QPushButton *>(button);
+    auto *b = WindowDriver(window).box<QPushButton>(button);
     QVERIFY2(b, qPrintable(button));
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-QString caption(const DictionaryWindow &window)
+QString caption(DictionaryWindow &window)
 {
-    return window.findChild<QLabel *>(QStringLiteral("navigatorCaption"))->text();
+    return WindowDriver(window).box<QLabel>(QStringLiteral("navigatorCaption"))->text();
 }
 
-int listRow(const DictionaryWindow &window)
+int listRow(DictionaryWindow &window)
 {
-    return window.findChild<QTableView *>(QStringLiteral("list"))->currentIndex().row();
+    return WindowDriver(window).box<QTableView>(QStringLiteral("list"))->currentIndex().row();
 }
 
 // A caller's field as the card and the visit window keep one: a box bound to
@@ -210,18 +211,18 @@ void DictionariesTest::listAndBarFollowEachOther()
     window.open(f2, "Choroby");
     const QStringList names = entries(*m_inst, f2, "Choroby");
     const QStringList numbers = entries(*m_inst, f2, "Choroby", "Cena");
-    auto *list = window.findChild<QTableView *>("list");
+    auto *list = WindowDriver(window).box<QTableView>("list");
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
     QCOMPARE(window.currentEntry(), names[2]);
-    QCOMPARE(window.findChild<QLineEdit *>("valueBox")->text(), numbers[2]);
+    QCOMPARE(WindowDriver(window).box<QLineEdit>("valueBox")->text(), numbers[2]);
 
-    QTest::mouseClick(window.findChild<QWidget *>("lastButton"), Qt::LeftButton);
-    QTest::mouseClick(window.findChild<QWidget *>("nextButton"), Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(window).box<QWidget>("lastButton"), Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(window).box<QWidget>("nextButton"), Qt::LeftButton);
     QCOMPARE(caption(window), names.last());
     QCOMPARE(listRow(window), names.size() - 1);
-    QTest::mouseClick(window.findChild<QWidget *>("firstButton"), Qt::LeftButton);
-    QTest::mouseClick(window.findChild<QWidget *>("previousButton"), Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(window).box<QWidget>("firstButton"), Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(window).box<QWidget>("previousButton"), Qt::LeftButton);
     QCOMPARE(caption(window), names.first());
     QCOMPARE(listRow(window), 0);
 }
@@ -366,7 +367,7 @@ void DictionariesTest::priceListFillsBillLine()
     window.open(f2, "ceny");
     program().DictionaryBillLine = 2;
     typeText(window.firstBox(), "wizyta d");
-    QCOMPARE(window.findChild<QLineEdit *>("valueBox")->text(), QString("200.00"));
+    QCOMPARE(WindowDriver(window).box<QLineEdit>("valueBox")->text(), QString("200.00"));
     click(window, "Wstaw");
 
     QVERIFY(!window.isVisible());
@@ -456,7 +457,7 @@ void DictionariesTest::addEntryWithSecondValue()
         QCOMPARE(after.last(), first);
         QCOMPARE(entries(*m_inst, f2, table, "Cena").last(), second);
         QCOMPARE(window->currentEntry(), first);
-        QCOMPARE(window->findChild<QLineEdit *>("valueBox")->text(), second);
+        QCOMPARE(WindowDriver(*window).box<QLineEdit>("valueBox")->text(), second);
     }
 }
 
@@ -511,7 +512,7 @@ void DictionariesTest::changeEntry()
                                          : &program().window<ULICA>();
     window->open(f2, table);
     const QString shown = lastShown ? "KURZ" : "Kurz";
-    QTest::mouseClick(window->findChild<QWidget *>(lastShown ? "lastButton" : "nextButton"), Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(*window).box<QWidget>(lastShown ? "lastButton" : "nextButton"), Qt::LeftButton);
     QCOMPARE(window->currentEntry(), shown);
     m_inst->dialogs.answerText(answer);
     click(*window, "Zmień");
@@ -558,7 +559,7 @@ void DictionariesTest::deleteShownOfCaseTwins()
                                          : &program().window<ULICA>();
     window->open(f2, table);
     if (lastShown)
-        QTest::mouseClick(window->findChild<QWidget *>("lastButton"), Qt::LeftButton);
+        QTest::mouseClick(WindowDriver(*window).box<QWidget>("lastButton"), Qt::LeftButton);
     else
         typeText(window->firstBox(), "pyłek a");
     const QString shown = lastShown ? "PYŁEK AMBROZJI" : "Pyłek ambrozji";

@@ -9,6 +9,7 @@
 #include "store/Schema.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFontDatabase>
 #include <QFile>
 #include <QImage>
@@ -84,7 +85,8 @@ private slots:
     void foldersPicturesHelpAndTemplatesAreThere_data()
     {
         QTest::addColumn<QString>("path");
-        for (const char *folder : {"wizyty", "wizyty/baddod", "skierowania", "monity", "memo", "szablony", "szablony/baddod"})
+        for (const char *folder : {"wizyty", "wizyty/baddod", "skierowania", "monity", "memo", "szablony",
+                                   "szablony/baddod", "wizyty/zdjecia"})
             QTest::newRow(folder) << QString::fromLatin1(folder);
         for (const char *file : {"intro.bmp", "open.bmp", "closed.bmp", "leaf.bmp", "lekovia.hlp", "szablony/wywiad.atx",
                                  "szablony/badanie.atx", "szablony/baddod/Morfologia krwi.atx", "szablony/baddod/Inne.atx",
@@ -266,6 +268,102 @@ private slots:
         QCOMPARE(second.databasePassword, m_installation.databasePassword);
         QVERIFY(second.initialAdminPassword.isEmpty());
         QVERIFY(Database::open(joined.dataDir + Schema::mainDatabase(), second.databasePassword));
+    }
+
+    // The identity of the application directory is in both places from the start.
+    void aFreshInstallationRecordsItsApplicationDirectory()
+    {
+        QVERIFY(!m_installation.appDirIdentity.isEmpty());
+        const std::unique_ptr<Database> main = Database::open(m_result.dataDir + Schema::mainDatabase(),
+                                                              m_installation.databasePassword);
+        QCOMPARE(main->property(QStringLiteral("appDirIdentity")).value_or(QString()), m_installation.appDirIdentity);
+    }
+
+    // Another workstation on the shared application directory: only its paths
+    // file is written; a directory that is no installation, data that is not
+    // its own and an existing paths file are refused with nothing changed.
+    void joiningWritesOnlyThePathsFile_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the shared application directory") << "shared" << "";
+        QTest::newRow("a paths file there already") << "paths file" << "--replace-paths";
+        QTest::newRow("a paths file there, replaced when asked") << "replace" << "";
+        QTest::newRow("not an installation") << "empty folder" << "nie zawiera instalacji";
+        QTest::newRow("its data directory missing") << "no data" << "Brak katalogu baz danych";
+        QTest::newRow("an application directory of its own beside the data")
+            << "own" << "Ten katalog aplikacji nie należy do tej bazy danych: ";
+    }
+    void joiningWritesOnlyThePathsFile()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString pathsFile = dir.filePath(QStringLiteral("stanowisko2/lekovia.ini"));
+        if (situation == QLatin1String("paths file") || situation == QLatin1String("replace"))
+            QVERIFY(PathsFile::write(pathsFile, {QStringLiteral("/srv/inny/"), QStringLiteral("/srv/inny/dane/")}));
+        QString appDir = m_result.appDir;
+        QString dataDir;
+        if (situation == QLatin1String("empty folder")) {
+            appDir = dir.filePath(QStringLiteral("pusty"));
+            QVERIFY(QDir().mkpath(appDir));
+        } else if (situation == QLatin1String("no data")) {
+            dataDir = dir.filePath(QStringLiteral("nie ma"));
+        } else if (situation == QLatin1String("own")) {
+            const Installer beside(Installer::defaultDataFolder(), dir.filePath(QStringLiteral("inne.ini")));
+            const Installer::Result own = beside.install(
+                dir.filePath(QStringLiteral("wlasny")), {false, m_result.dataDir, m_installation.databasePassword, {}});
+            QVERIFY2(own.ok, qPrintable(own.error));
+            appDir = own.appDir;
+            dataDir = m_result.dataDir;
+        }
+        const auto listing = [](const QString &folder) {
+            QStringList found;
+            QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QFileInfo entry(it.next());
+                found << entry.filePath() + QLatin1Char(' ') + QString::number(entry.size());
+            }
+            found.sort();
+            return found;
+        };
+        const QStringList before = listing(m_result.appDir);
+
+        const Installer installer(Installer::defaultDataFolder(), pathsFile);
+        const Installer::Result joined = installer.join(appDir, dataDir, situation == QLatin1String("replace"));
+        QCOMPARE(listing(m_result.appDir), before);
+        if (!error.isEmpty()) {
+            QVERIFY(!joined.ok);
+            QVERIFY2(joined.error.contains(error), qPrintable(joined.error));
+            if (situation == QLatin1String("paths file"))
+                QCOMPARE(PathsFile::read(pathsFile)->appDir, QStringLiteral("/srv/inny/"));
+            else
+                QVERIFY(!QFileInfo::exists(pathsFile));
+            return;
+        }
+        QVERIFY2(joined.ok, qPrintable(joined.error));
+        QCOMPARE(PathsFile::read(pathsFile)->appDir, m_result.appDir);
+        QCOMPARE(PathsFile::read(pathsFile)->dataDir, m_result.dataDir);
+    }
+
+    void commandLineJoinsAnInstallation()
+    {
+        QTemporaryDir dir;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral(KURANDIS_BIN_DIR "/kurandis-install"), {QStringLiteral("--join"), m_result.appDir});
+        QVERIFY(tool.waitForFinished(60000));
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        QCOMPARE(PathsFile::read(dir.filePath(QStringLiteral("lekovia.ini")))->dataDir, m_result.dataDir);
+
+        QProcess again;
+        again.setProcessEnvironment(environment);
+        again.start(QStringLiteral(KURANDIS_BIN_DIR "/kurandis-install"),
+                    {QStringLiteral("--join"), m_result.appDir, dir.filePath(QStringLiteral("x"))});
+        QVERIFY(again.waitForFinished(60000));
+        QCOMPARE(again.exitCode(), 2);
     }
 
     // What the installer prints: where things are and the first administrator

@@ -1,4 +1,5 @@
 #include "app/HelpWindow.h"
+#include "app/InstallationSettings.h"
 #include "app/Program.h"
 #include "app/Siec.h"
 #include "login/Admin.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -361,6 +363,62 @@ private slots:
         QVERIFY(!program.window<Admin>().isVisible());
     }
 
+    // The application directory must be the one the data was made with: one
+    // of its own would show half of each record. An installation made before
+    // the identity was kept opens, and is given one on both sides.
+    void anotherApplicationDirectoryIsRefusedAtTheLogin_data()
+    {
+        QTest::addColumn<QString>("appDir");
+        QTest::newRow("the installation's own") << "own";
+        QTest::newRow("made before identities were kept") << "old";
+        QTest::newRow("one of its own, made beside the data") << "foreign";
+        QTest::newRow("one of its own, older than the data's identity") << "foreign, none";
+    }
+    void anotherApplicationDirectoryIsRefusedAtTheLogin()
+    {
+        QFETCH(QString, appDir);
+        TestInstallation installation;
+        QVERIFY(installation.isValid());
+        finishFirstRun(installation);
+        Program &program = installation.program();
+        const QString iniFile = InstallationSettings::fileName(program.AppDir);
+        const auto recorded = [&] {
+            const std::unique_ptr<Database> main = installation.openDatabase(Schema::mainDatabase());
+            return main->property(QStringLiteral("appDirIdentity")).value_or(QString());
+        };
+        const QString madeWith = program.installation.appDirIdentity;
+        QVERIFY(!madeWith.isEmpty());
+        QCOMPARE(recorded(), madeWith);
+        if (appDir == QLatin1String("old")) {
+            QSettings(iniFile, QSettings::IniFormat).remove(QStringLiteral("installation/identity"));
+            QVERIFY(installation.openDatabase(Schema::mainDatabase())->setProperty(QStringLiteral("appDirIdentity"), {}));
+            QVERIFY(program.installation.read(iniFile));
+        } else if (appDir.startsWith(QLatin1String("foreign"))) {
+            program.installation.appDirIdentity = appDir == QLatin1String("foreign") ? QStringLiteral("inny") : QString();
+        }
+
+        program.showLogin();
+        if (appDir.startsWith(QLatin1String("foreign"))) {
+            QCOMPARE(installation.dialogs.messages().size(), 1);
+            QVERIFY2(installation.dialogs.lastMessage().startsWith(
+                         QStringLiteral("Ten katalog aplikacji nie należy do tej bazy danych: ") + program.AppDir),
+                     qPrintable(installation.dialogs.lastMessage()));
+            QVERIFY(program.pathsWindow().isVisible());
+            QVERIFY(!program.window<Haslo>().isVisible());
+            QCOMPARE(recorded(), madeWith);
+            QVERIFY(installation.logLines().join(QLatin1Char('\n')).contains(QStringLiteral("nie należy do tej bazy")));
+            return;
+        }
+        QVERIFY(installation.dialogs.messages().isEmpty());
+        QVERIFY(program.window<Haslo>().isVisible());
+        InstallationSettings onDisk;
+        QVERIFY(onDisk.read(iniFile));
+        QVERIFY(!onDisk.appDirIdentity.isEmpty());
+        QCOMPARE(recorded(), onDisk.appDirIdentity);
+        if (appDir == QLatin1String("own"))
+            QCOMPARE(onDisk.appDirIdentity, madeWith);
+    }
+
     void pathsMenuAndHelpKeepTheLoginAndCancelEnds()
     {
         TestInstallation installation;
@@ -482,7 +540,7 @@ private slots:
         QCOMPARE(stored.first().pass, adminBefore);
         QCOMPARE(box(&admin, QStringLiteral("Text1"))->text().isEmpty(), cleared || user.isEmpty());
         QCOMPARE(box(&admin, QStringLiteral("Text2"))->text().isEmpty(), cleared || password.isEmpty());
-        for (const QString name : {QStringLiteral("Check1"), QStringLiteral("Check2")})
+        for (const QString &name : {QStringLiteral("Check1"), QStringLiteral("Check2")})
             QCOMPARE(check(&admin, name)->isChecked(), !cleared);
     }
 

@@ -48,11 +48,11 @@ struct Letters : VisitFixture {
         program().installation.printerOutput = InstallationSettings::PrinterOutput::PdfFolder;
         program().settings.setValue("CzasMon", "0");
         program().ReminderFound = true;
-        card().findChild<QLineEdit *>("Miasto")->setText(QStringLiteral("Łódź"));
+        WindowDriver(card()).box<QLineEdit>("Miasto")->setText(QStringLiteral("Łódź"));
     }
 
     Monit &monit() { return program().window<Monit>(); }
-    QAction *action(QObject *window, const QString &name) { return window->findChild<QAction *>(name); }
+    QAction *action(QWidget *window, const QString &name) { return WindowDriver(*window).box<QAction>(name); }
     QString reminderFile(const QString &name) const { return ReminderFiles::directory(installation.appDir()) + name; }
     QStringList header(const QString &name) const { return TextFile::readLines(reminderFile(name)).value_or(QStringList{"<none>"}); }
     QString templateText(const QString &relative)
@@ -162,7 +162,7 @@ void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
     QCOMPARE(qRound(size.captured(2).toDouble()), 323);
     QVERIFY(run("pdfinfo", {pdfs[0]}).contains(QRegularExpression("Pages:\\s+1\\n")));
     const QString text = run("pdftotext", {"-enc", "UTF-8", pdfs[0], "-"}).simplified();
-    for (const QString &expected : {"Warszawa 17.06.09", "09:05", "Sz. Pan Jan Kowalski", "Polna 3", "Łódź", "Data wizyty: 18.06.09",
+    for (const QString expected : {"Warszawa 17.06.09", "09:05", "Sz. Pan Jan Kowalski", "Polna 3", "Łódź", "Data wizyty: 18.06.09",
                                     "Godzina: 08:15"})
         QVERIFY2(text.contains(expected), qPrintable(expected + " in: " + text));
     // The reminder stays filed for the next scan.
@@ -218,13 +218,13 @@ void MonitTest::occasionCardFiledUnderItsComingDate()
     QFETCH(QString, headerFile);
     Letters f;
     f.installation.clock.set(today);
-    f.card().findChild<QLineEdit *>("Dur")->setText("29");
-    f.card().findChild<QLineEdit *>("Mur")->setText("2");
-    f.card().findChild<QLineEdit *>("Rur")->setText("1960");
+    WindowDriver(f.card()).box<QLineEdit>("Dur")->setText("29");
+    WindowDriver(f.card()).box<QLineEdit>("Mur")->setText("2");
+    WindowDriver(f.card()).box<QLineEdit>("Rur")->setText("1960");
     WindowDriver(f.window()).box<QLineEdit>("NastBad")->setText("30.06.09");
     WindowDriver(f.window()).box<QLineEdit>("NastBadG")->setText("10:00");
 
-    QTest::mouseClick(f.card().findChild<QCheckBox *>(box), Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(f.card()).box<QCheckBox>(box), Qt::LeftButton);
     Monit &monit = f.monit();
     QVERIFY(monit.isVisible());
     QCOMPARE(monit.field(6)->text(), date);
@@ -237,7 +237,7 @@ void MonitTest::occasionCardFiledUnderItsComingDate()
 void MonitTest::clearedOccasionBoxOpensNothing()
 {
     Letters f;
-    QCheckBox *easter = f.card().findChild<QCheckBox *>("Wielkanoc");
+    QCheckBox *easter = WindowDriver(f.card()).box<QCheckBox>("Wielkanoc");
     easter->setChecked(true);
     QTest::mouseClick(easter, Qt::LeftButton);
     QVERIFY(!easter->isChecked());
@@ -247,8 +247,8 @@ void MonitTest::clearedOccasionBoxOpensNothing()
 void MonitTest::birthdayCardWithoutBirthDateWaitsForADate()
 {
     Letters f;
-    f.card().findChild<QLineEdit *>("Rur")->setText("1960");
-    QTest::mouseClick(f.card().findChild<QCheckBox *>("Urodziny"), Qt::LeftButton);
+    WindowDriver(f.card()).box<QLineEdit>("Rur")->setText("1960");
+    QTest::mouseClick(WindowDriver(f.card()).box<QCheckBox>("Urodziny"), Qt::LeftButton);
     Monit &monit = f.monit();
     QCOMPARE(monit.field(6)->text(), QString());
     f.file();
@@ -270,7 +270,7 @@ void MonitTest::activationRefillsFromCardAndVisit()
     elsewhere.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
 
-    QTest::mouseClick(f.card().findChild<QCheckBox *>("BozeNar"), Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(f.card()).box<QCheckBox>("BozeNar"), Qt::LeftButton);
     Monit &monit = f.monit();
     monit.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&monit));
@@ -282,7 +282,7 @@ void MonitTest::activationRefillsFromCardAndVisit()
     // occasion's date: a Christmas card is not re-dated to the next visit.
     elsewhere.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
-    f.card().findChild<QCheckBox *>("K")->setChecked(true);
+    WindowDriver(f.card()).box<QCheckBox>("K")->setChecked(true);
     monit.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&monit));
     QCOMPARE(monit.fieldTexts(),
@@ -306,7 +306,7 @@ void MonitTest::filedLetterDoesNotGoOutAgainAsTheNext()
     Letters f;
     f.installation.clock.set(QDate(2009, 6, 15));
     f.visitWithAppointment("18.06.09", "08:15");
-    QTest::mouseClick(f.card().findChild<QCheckBox *>("BozeNar"), Qt::LeftButton);
+    QTest::mouseClick(WindowDriver(f.card()).box<QCheckBox>("BozeNar"), Qt::LeftButton);
     QVERIFY(!f.monit().letter()->text().isEmpty());
     f.file();
     QVERIFY(QFile::exists(f.reminderFile("2412090.rtf")));
@@ -324,7 +324,7 @@ void MonitTest::anotherPatientsAppointmentIsNotTaken()
     f.installation.clock.set(QDate(2009, 6, 15));
     f.visitWithAppointment("18.06.09", "08:15");
     f.card().moveNext();
-    QCOMPARE(f.card().findChild<QLineEdit *>("Nazwisko")->text(), QStringLiteral("Żółkiewska"));
+    QCOMPARE(WindowDriver(f.card()).box<QLineEdit>("Nazwisko")->text(), QStringLiteral("Żółkiewska"));
 
     // The visit window still shows Jan Kowalski's visit: its date is not hers.
     f.action(&f.card(), "mnuEdytujMonity")->trigger();
@@ -668,7 +668,7 @@ void MonitTest::letterPrintedFromTheWindow()
     f.action(&f.monit(), "printButton")->trigger();
     QCOMPARE(f.pdfs().size(), 1);
     const QString text = run("pdftotext", {"-layout", "-enc", "UTF-8", f.pdfs()[0], "-"}).simplified();
-    for (const QString &expected : {"Sz. Pan Jan Kowalski", "Polna 3", "Następna wizyta: 18.06.09", "Godzina: 08:15",
+    for (const QString expected : {"Sz. Pan Jan Kowalski", "Polna 3", "Następna wizyta: 18.06.09", "Godzina: 08:15",
                                     "Przypominamy o wizycie kontrolnej."})
         QVERIFY2(text.contains(expected), qPrintable(expected + " in: " + text));
     QVERIFY(f.monit().isVisible());

@@ -63,6 +63,12 @@ QString ScriptedDialogs::saveFileName(const QString &title, const QString &filte
     return takeAnswer(m_shown.last()).toString();
 }
 
+QString ScriptedDialogs::directoryName(const QString &title, const QString &directory)
+{
+    m_shown << Shown{Kind::Directory, {}, title, {}, directory};
+    return takeAnswer(m_shown.last()).toString();
+}
+
 std::optional<QFont> ScriptedDialogs::chooseFont(const QFont &)
 {
     m_shown << Shown{Kind::Font, {}, {}, {}, {}};

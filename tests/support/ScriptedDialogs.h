@@ -13,7 +13,7 @@
 class ScriptedDialogs : public Dialogs
 {
 public:
-    enum class Kind { Message, Confirm, Input, OpenFile, SaveFile, Font, Beep };
+    enum class Kind { Message, Confirm, Input, OpenFile, SaveFile, Font, Beep, Directory };
     struct Shown {
         Kind kind;
         QString text;  // message or prompt
@@ -24,7 +24,7 @@ public:
 
     // Answers, taken in order by the boxes that ask.
     void answerConfirm(bool ok) { m_answers.enqueue(ok); }
-    void answerText(const QString &text) { m_answers.enqueue(text); }        // input and file dialogs
+    void answerText(const QString &text) { m_answers.enqueue(text); }        // input, file and folder dialogs
     void answerFont(const QFont &font) { m_answers.enqueue(font); }
     void answerCancelFont() { m_answers.enqueue(QVariant()); }
 
@@ -45,6 +45,7 @@ public:
     QString saveFileName(const QString &title, const QString &filter, const QString &directory = {}) override;
     std::optional<QFont> chooseFont(const QFont &initial) override;
     void beep() override;
+    QString directoryName(const QString &title, const QString &directory) override;
 
 private:
     QVariant takeAnswer(const Shown &box);

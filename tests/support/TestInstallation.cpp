@@ -25,6 +25,7 @@ TestInstallation::TestInstallation(Printers printerKind)
                                                                  : m_systemPrinters;
     m_program = std::make_unique<Program>(dialogs, clock, factory);
     m_program->PathsFileName = m_pathsFile;
+    m_program->WorkstationSettingsFileName = workstationSettingsFile();
     m_program->setLogFile(logFile());
     m_program->setStartupWindows(programWindows());
     m_valid = m_program->takeOverPaths({m_appDir, m_dataDir}) == Program::TakeOver::Done;

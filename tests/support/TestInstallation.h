@@ -27,6 +27,8 @@ public:
     QString appDir() const { return m_appDir; }
     QString dataDir() const { return m_dataDir; }
     QString pathsFile() const { return m_pathsFile; }
+    // This workstation's own settings file, beside the paths file (none at first).
+    QString workstationSettingsFile() const { return m_dir.filePath(QStringLiteral("config/kurandis-stanowisko.ini")); }
     // The program's log, in the test's own folder.
     QString logFile() const { return m_stateDir.filePath(QStringLiteral("kurandis/kurandis.log")); }
     // The lines of the log so far, each without its time, user and workstation

@@ -9,6 +9,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestInstallation.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 // Another workstation on a test installation: a program of its own (dialogs,
@@ -42,13 +43,19 @@ private:
     };
     Printers m_printers{*this};
 
+    // Its user's configuration directory, of its own.
+    QTemporaryDir m_configDir;
+
 public:
     Program program{dialogs, clock, m_printers};
+    // This workstation's own settings file (none at first); takeOverPaths() reads it.
+    QString workstationSettingsFile() const { return m_configDir.filePath(QStringLiteral("kurandis-stanowisko.ini")); }
 
     explicit Workstation(const TestInstallation &installation,
                          StartupWindows windows = TestInstallation::programWindows())
     {
         program.PathsFileName = installation.pathsFile();
+        program.WorkstationSettingsFileName = workstationSettingsFile();
         program.setStartupWindows(std::move(windows));
         program.takeOverPaths({installation.appDir(), installation.dataDir()});
     }

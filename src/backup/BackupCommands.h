@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+// The command-line tools "kurandis-backup" and "kurandis-restore", as
+// functions of their arguments and streams, so that the mains stay thin.
+// Exit codes: 0 done (and verified), 1 failed, 2 bad use.
+namespace BackupCommands {
+
+int backup(const QStringList &arguments, QTextStream &out, QTextStream &err);
+int restore(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+} // namespace BackupCommands

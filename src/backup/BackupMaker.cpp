@@ -1,0 +1,320 @@
+#include "backup/BackupMaker.h"
+
+#include "app/BuildInfo.h"
+#include "backup/BackupArchive.h"
+#include "backup/BackupCheck.h"
+#include "backup/BackupCipher.h"
+#include "backup/BackupManifest.h"
+#include "backup/BackupRules.h"
+#include "backup/OwnerOnly.h"
+#include "backup/PracticeFiles.h"
+#include "store/Database.h"
+#include "store/DatabaseFileCheck.h"
+#include "store/FileReplace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <future>
+
+#include <sodium.h>
+
+namespace BackupMaker {
+
+namespace {
+
+// A file another workstation keeps changing is read again this many times.
+constexpr int readAttempts = 5;
+
+QByteArray sha256Hex(crypto_hash_sha256_state &state)
+{
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&state, digest);
+    return QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex();
+}
+
+struct Stamp {
+    qint64 size;
+    QDateTime modified;
+    bool operator==(const Stamp &) const = default;
+};
+
+Stamp stampOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return {info.size(), info.lastModified()};
+}
+
+// The whole file as one consistent reading: read again while it changes.
+bool readSteady(const QString &path, QByteArray &contents, QString &problem)
+{
+    for (int attempt = 0; attempt < readAttempts; ++attempt) {
+        const Stamp before = stampOf(path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            problem = QStringLiteral("Nie można odczytać %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            return false;
+        }
+        contents = file.readAll();
+        if (file.error() != QFile::NoError) {
+            problem = QStringLiteral("Nie można odczytać %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            return false;
+        }
+        if (stampOf(path) == before && contents.size() == before.size)
+            return true;
+    }
+    problem = QStringLiteral("Plik %1 zmieniał się przy każdym odczycie").arg(QDir::toNativeSeparators(path));
+    return false;
+}
+
+class Writing
+{
+public:
+    Writing(const Request &request, const BackupProgress &progress) : m_request(request), m_progress(progress) {}
+
+    Result run();
+
+private:
+    bool fail(const QString &problem)
+    {
+        if (m_result.problem.isEmpty())
+            m_result.problem = problem;
+        return false;
+    }
+    bool step(const QString &what)
+    {
+        ++m_done;
+        if (m_progress && !m_progress(m_done, m_total, what)) {
+            m_result.cancelled = true;
+            return fail(cancelledText());
+        }
+        return true;
+    }
+    bool copyDatabases(const QString &staging);
+    bool takeChecks(std::future<QList<DatabaseFileCheck>> &pending);
+    bool addMember(ArchiveWriter &archive, const QString &member, const QByteArray &contents, qint64 modified);
+    bool addFileMember(ArchiveWriter &archive, const QString &member, const QString &path);
+    bool writeArchive(QFile &out, BackupCipher::Writer &cipher);
+    QString writeError(const QFile &out) const
+    {
+        return QStringLiteral("Nie można zapisać kopii zapasowej w %1 (pełny dysk lub brak prawa zapisu): %2")
+            .arg(QDir::toNativeSeparators(m_request.folder), out.errorString());
+    }
+
+    const Request &m_request;
+    const BackupProgress &m_progress;
+    Result m_result;
+    BackupManifest m_manifest;
+    QList<PracticeFiles::Entry> m_databases;
+    QList<PracticeFiles::Entry> m_files;
+    QString m_staging;
+    qint64 m_done = 0;
+    qint64 m_total = 0;
+};
+
+bool Writing::copyDatabases(const QString &staging)
+{
+    for (const PracticeFiles::Entry &entry : m_databases) {
+        if (!step(entry.member))
+            return false;
+        Database::OpenError error = Database::OpenError::None;
+        const std::unique_ptr<Database> database = Database::open(entry.path, m_request.databasePassword, &error);
+        if (!database)
+            return fail(error == Database::OpenError::WrongPassword
+                            ? QStringLiteral("Hasło bazy danych nie pasuje do pliku %1").arg(entry.member)
+                            : QStringLiteral("Plik %1 jest uszkodzony").arg(entry.member));
+        const QString copy = QDir(staging).filePath(entry.member);
+        if (!OwnerOnly::makeFolder(QFileInfo(copy).absolutePath()))
+            return fail(QStringLiteral("Nie można utworzyć folderu roboczego kopii w %1").arg(m_request.folder));
+        if (!database->copyTo(copy))
+            return fail(QStringLiteral("Nie można skopiować bazy %1: %2").arg(entry.member, database->lastError()));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return true;
+}
+
+// The engine's integrity check and the row counts of every copy, run beside
+// the archive's writing (they only read the copies).
+std::future<QList<DatabaseFileCheck>> checkCopies(const QStringList &copies)
+{
+    return std::async(std::launch::async, [copies] {
+        QList<DatabaseFileCheck> checks;
+        for (const QString &copy : copies)
+            checks.append(DatabaseFileCheck::of(copy));
+        return checks;
+    });
+}
+
+bool Writing::takeChecks(std::future<QList<DatabaseFileCheck>> &pending)
+{
+    const QList<DatabaseFileCheck> checks = pending.get();
+    for (int i = 0; i < checks.size(); ++i) {
+        const QString &member = m_databases.at(i).member;
+        if (!checks.at(i).ok)
+            return fail(QStringLiteral("Kopia bazy %1 jest uszkodzona: %2").arg(member, checks.at(i).problem));
+        m_manifest.databases.append({member, checks.at(i).rowCounts});
+    }
+    return true;
+}
+
+bool Writing::addMember(ArchiveWriter &archive, const QString &member, const QByteArray &contents, qint64 modified)
+{
+    crypto_hash_sha256_state hash;
+    crypto_hash_sha256_init(&hash);
+    crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char *>(contents.constData()),
+                              size_t(contents.size()));
+    if (!archive.beginMember(member, contents.size(), modified) || !archive.write(contents.constData(), contents.size()))
+        return false;
+    m_manifest.members.append({member, contents.size(), sha256Hex(hash)});
+    return true;
+}
+
+// A database copy of our own, which nobody changes: streamed, not held whole.
+bool Writing::addFileMember(ArchiveWriter &archive, const QString &member, const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Nie można odczytać kopii bazy %1: %2").arg(member, in.errorString()));
+    const qint64 size = in.size();
+    if (!archive.beginMember(member, size, QFileInfo(path).lastModified().toSecsSinceEpoch()))
+        return false;
+    crypto_hash_sha256_state hash;
+    crypto_hash_sha256_init(&hash);
+    QByteArray buffer(BackupCipher::chunkSize, Qt::Uninitialized);
+    qint64 left = size;
+    while (left > 0) {
+        const qint64 got = in.read(buffer.data(), qMin<qint64>(buffer.size(), left));
+        if (got <= 0)
+            return fail(QStringLiteral("Nie można odczytać kopii bazy %1: %2").arg(member, in.errorString()));
+        crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char *>(buffer.constData()), size_t(got));
+        if (!archive.write(buffer.constData(), got))
+            return false;
+        left -= got;
+    }
+    m_manifest.members.append({member, size, sha256Hex(hash)});
+    return true;
+}
+
+bool Writing::writeArchive(QFile &out, BackupCipher::Writer &cipher)
+{
+    if (!cipher.begin(m_request.publicKey, m_request.lockedSecretKey))
+        return fail(cipher.error().isEmpty() ? writeError(out) : cipher.error());
+    QStringList copies;
+    for (const PracticeFiles::Entry &entry : m_databases)
+        copies << QDir(m_staging).filePath(entry.member);
+    std::future<QList<DatabaseFileCheck>> checks = checkCopies(copies);
+    ArchiveWriter archive(cipher);
+    auto archiveFailed = [&] {
+        return fail(out.error() != QFile::NoError ? writeError(out) : archive.error());
+    };
+    if (!archive.open())
+        return archiveFailed();
+    for (const PracticeFiles::Entry &entry : m_databases) {
+        if (!step(entry.member))
+            return false;
+        if (!addFileMember(archive, entry.member, QDir(m_staging).filePath(entry.member)))
+            return m_result.problem.isEmpty() ? archiveFailed() : false;
+    }
+    for (const PracticeFiles::Entry &entry : m_files) {
+        if (!step(entry.member))
+            return false;
+        QByteArray contents;
+        QString problem;
+        if (!readSteady(entry.path, contents, problem))
+            return fail(problem);
+        if (!addMember(archive, entry.member, contents, QFileInfo(entry.path).lastModified().toSecsSinceEpoch()))
+            return archiveFailed();
+    }
+    m_result.databases = int(m_databases.size());
+    m_result.files = int(m_files.size());
+    if (!takeChecks(checks))
+        return false;
+    const QByteArray manifest = m_manifest.toJson();
+    if (!archive.beginMember(BackupManifest::memberName(), manifest.size(), m_request.time.toSecsSinceEpoch())
+        || !archive.write(manifest.constData(), manifest.size()) || !archive.close())
+        return archiveFailed();
+    if (!cipher.finish() || !out.flush())
+        return fail(writeError(out));
+    return true;
+}
+
+Result Writing::run()
+{
+    const QString folder = QDir::cleanPath(m_request.folder);
+    if (!OwnerOnly::makeFolder(folder)) {
+        fail(QStringLiteral("Nie można utworzyć folderu kopii zapasowych %1").arg(QDir::toNativeSeparators(folder)));
+        return m_result;
+    }
+    const QString target = QDir(folder).filePath(BackupRules::fileName(m_request.time));
+    if (QFileInfo::exists(target)) {
+        fail(QStringLiteral("Kopia zapasowa %1 już istnieje").arg(QDir::toNativeSeparators(target)));
+        return m_result;
+    }
+    m_databases = PracticeFiles::databases(m_request.dataDir);
+    m_files = PracticeFiles::files(m_request.appDir);
+    if (m_databases.isEmpty()) {
+        fail(QStringLiteral("W katalogu baz danych %1 nie ma żadnej bazy").arg(QDir::toNativeSeparators(m_request.dataDir)));
+        return m_result;
+    }
+    // Copying and packing each database, each file, then checking it all.
+    m_total = 2 * m_databases.size() + m_files.size() + 1;
+    m_manifest.programVersion = QString::fromLatin1(BuildInfo::version());
+    m_manifest.created = m_request.time;
+    m_manifest.workstation = m_request.workstation;
+
+    QTemporaryDir staging(QDir(folder).filePath(QStringLiteral(".kurandis-kopia-XXXXXX")));
+    if (!staging.isValid()) {
+        fail(QStringLiteral("Nie można pisać w folderze kopii zapasowych %1").arg(QDir::toNativeSeparators(folder)));
+        return m_result;
+    }
+    m_staging = staging.path();
+    if (!copyDatabases(m_staging))
+        return m_result;
+
+    const QString temporary = FileReplace::temporarySibling(target, QStringLiteral("part"));
+    QFile out(temporary);
+    if (!OwnerOnly::createFile(out)) {
+        fail(writeError(out));
+        return m_result;
+    }
+    BackupCipher::Writer cipher(out);
+    bool ok = writeArchive(out, cipher);
+    out.close();
+    if (ok && !FileReplace::syncFile(temporary))
+        ok = fail(writeError(out));
+    // The copies are of no further use; the check unpacks into a folder of its own.
+    staging.remove();
+    if (ok && step(QStringLiteral("sprawdzanie"))) {
+        const BackupCheck::Result check = BackupCheck::readBack(temporary, cipher.streamKey(),
+                                                                [this](qint64, qint64, const QString &what) {
+                                                                    return !m_progress || m_progress(m_done, m_total, what);
+                                                                });
+        if (!check.ok) {
+            m_result.cancelled = check.cancelled;
+            ok = fail(check.cancelled ? check.problem
+                                      : QStringLiteral("Kopia zapasowa nie przeszła sprawdzenia: %1").arg(check.problem));
+        }
+    } else {
+        ok = false;
+    }
+    if (ok && !FileReplace::moveToNew(temporary, target))
+        ok = fail(QStringLiteral("Kopia zapasowa %1 już istnieje").arg(QDir::toNativeSeparators(target)));
+    if (!ok) {
+        QFile::remove(temporary);
+        return m_result;
+    }
+    FileReplace::syncFile(target);
+    m_result.ok = true;
+    m_result.file = target;
+    return m_result;
+}
+
+} // namespace
+
+Result make(const Request &request, const BackupProgress &progress)
+{
+    return Writing(request, progress).run();
+}
+
+} // namespace BackupMaker
