@@ -499,6 +499,8 @@ void CardFileTest::importedFiles_data()
     QTest::newRow("cut off after 700 bytes") << "cut-off.kar" << damaged << unchanged << QStringList{};
     QTest::newRow("binary tail") << "binary-tail.kar" << damaged << unchanged << QStringList{};
     QTest::newRow("no header at all") << "no-header.kar" << damaged << unchanged << QStringList{};
+    // "[Nazwisko]" replaced by a name with quotes, blanks and a line break: refused whole.
+    QTest::newRow("a header that is no field name") << "crafted-header.kar" << damaged << unchanged << QStringList{};
     QTest::newRow("empty file") << "<empty>" << damaged << unchanged << QStringList{};
     QTest::newRow("surname of 100 000 letters")
         << "over-long.kar" << "Wartość pola Nazwisko jest za długa" << unchanged << QStringList{};
