@@ -394,7 +394,7 @@ Saves slotSaves()
                 const int n = slotSavesByStore++;
                 const int slot = BenchData::AppointmentsPerDay + 1 + n % FreeSlots;
                 return journal->save(BenchData::journalDay(n / FreeSlots), slot,
-                                     {QStringLiteral("Nowak"), QStringLiteral("Anna"), QStringLiteral("kontrola")}, 0)
+                                     {QStringLiteral("Nowak"), QStringLiteral("Anna"), QStringLiteral("kontrola")}, {})
                     == AppointmentJournal::SaveResult::Saved;
             },
             [insert, day] {

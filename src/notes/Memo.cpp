@@ -212,6 +212,15 @@ bool Memo::writeIndex()
     return NotesIndex::write(NotesIndex::indexFile(m_program.AppDir), nodes());
 }
 
+void Memo::keepIndex()
+{
+    if (writeIndex())
+        return;
+    const QString file = NotesIndex::indexFile(m_program.AppDir);
+    m_program.logFailure(QStringLiteral("Nie udało się zapisać pliku ") + file);
+    m_program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku notatek ") + shown(file));
+}
+
 QTreeWidgetItem *Memo::addNode(QTreeWidgetItem *parent, const QString &text, bool folder)
 {
     auto *item = new QTreeWidgetItem;
@@ -256,11 +265,13 @@ void Memo::newFolder()
         return;
     if (!m_current) {
         addNode(nullptr, newFolderName, true);
+        keepIndex();
         return;
     }
     if (!saveShownNote())
         return;
     addNode(m_current, newFolderName, true);
+    keepIndex();
     setCurrent(nullptr);
 }
 
@@ -269,6 +280,7 @@ void Memo::newNote()
     if (!m_current || !mayAdd())
         return;
     addNode(m_current, newNoteName, false);
+    keepIndex();
 }
 
 bool Memo::saveShownNote()
@@ -352,10 +364,14 @@ void Memo::nameEdited(QTreeWidgetItem *item)
 {
     // A node without a name could not be seen in the tree: it keeps its last one.
     const QSignalBlocker blocker(m_tree);
-    if (item->text(0).trimmed().isEmpty())
+    if (item->text(0).trimmed().isEmpty()) {
         item->setText(0, item->data(0, NameRole).toString());
-    else
-        item->setData(0, NameRole, item->text(0));
+        return;
+    }
+    if (item->text(0) == item->data(0, NameRole).toString())
+        return;
+    item->setData(0, NameRole, item->text(0));
+    keepIndex();
 }
 
 void Memo::removeCurrent()

@@ -101,6 +101,8 @@ bool Ustawienia::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_leadTime && event->type() == QEvent::KeyPress
         && !LeadTime::acceptsKey(static_cast<QKeyEvent *>(event)->text())) {
+        // The wrong key empties the field, so that a lead time is typed afresh.
+        m_leadTime->clear();
         m_program.dialogs().message(wrongValue);
         return true;
     }

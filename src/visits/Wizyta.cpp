@@ -147,7 +147,8 @@ void Wizyta::connectTabs()
     connect(m_form, &BoundForm::saved, this, &Wizyta::visitSaved);
     connect(m_general, &GeneralTab::dateChanged, m_bill, &BillTab::setVisitDate);
     connect(m_general, &GeneralTab::appointmentBookRequested, this, [this] { m_program.openers().book(); });
-    connect(m_general, &GeneralTab::reminderLetterRequested, this, [this] { m_program.openers().letter(); });
+    connect(m_general, &GeneralTab::reminderLetterRequested, this,
+            [this] { m_program.openers().visitReminderLetter(); });
     connect(m_general, &GeneralTab::sickLeaveCertificateRequested, this,
             [this] { m_program.window<EdytorZw>().open(); });
 }

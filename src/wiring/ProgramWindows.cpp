@@ -30,6 +30,7 @@ Openers openers(Program &program)
     o.book = [&program] { program.window<Termin>().open(); };
     o.removeReplacedAppointments = [&program] { removeReplacedAppointments(program); };
     o.letter = [&program] { program.window<Monit>().open(); };
+    o.visitReminderLetter = [&program] { program.window<Monit>().openForVisitReminder(); };
     o.occasionLetter = [&program](Occasion occasion) { program.window<Monit>().openForOccasion(occasion); };
     o.printDueReminders = [&program](const QFont &font) { ReminderScan::printDue(program, font); };
     o.listDueReminders = [&program] { ReminderScan::listDue(program); };
