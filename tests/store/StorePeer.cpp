@@ -117,7 +117,7 @@ int main(int argc, char **argv)
         const int slot = args[0].toInt();
         if (!stored || slot < 1 || slot > stored->size())
             return 4;
-        const qint64 seen = stored->at(slot - 1).recordId;
+        const Appointment seen = stored->at(slot - 1).appointment;
         say(QStringLiteral("ready"));
         waitForGo();
         switch (journal.save(day, slot, Appointment{args[1], QStringLiteral("Anna"), {}}, seen)) {
