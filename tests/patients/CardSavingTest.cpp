@@ -204,15 +204,6 @@ bool chooseFromContextMenu(QWidget *box, const QString &actionName)
     return false;
 }
 
-QString messageStarting(const ScriptedDialogs &dialogs, const QString &prefix)
-{
-    for (const QString &text : dialogs.messages()) {
-        if (text.startsWith(prefix))
-            return text;
-    }
-    return {};
-}
-
 int countStarting(const ScriptedDialogs &dialogs, const QString &prefix)
 {
     int count = 0;

@@ -170,7 +170,7 @@ private slots:
         WrittenFiles::printToPdfFolder(f.program(), pdfs.path());
         QTest::mouseClick(box<QToolButton>(w, "referralPrintButton"), Qt::LeftButton);
         const QString printed = WrittenFiles::firstPdfText(pdfs.path()).simplified();
-        for (const QString &piece : {"List Polecający", "Szanowny Panie Doktorze!", "mojego pacjenta Pana Jan Kowalski lat 61",
+        for (const QString &piece : QStringList{"List Polecający", "Szanowny Panie Doktorze!", "mojego pacjenta Pana Jan Kowalski lat 61",
                                      "Proszę o ocenę kardiologiczną.", "Rozpoznanie"})
             QVERIFY2(printed.contains(piece), qPrintable(QString(piece) + " not in: " + printed));
     }
