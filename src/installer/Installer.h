@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 // Creates a complete fresh installation: the application directory with its
 // settings, pictures, help, templates and folders; the data directory with
@@ -39,6 +41,9 @@ public:
         // The identity of the application directory whose files come back
         // (a restore); empty: a new one.
         QString appDirIdentity = {};
+        // The practice's header values ("Nazwa1", ... "NIP") for "ordanis.ini"
+        // of a new installation; checked as "Dane gabinetu" checks them.
+        QList<std::pair<QString, QString>> practiceDetails = {};
     };
 
     // `dataFolder` is where the installation's plain files come from
@@ -67,7 +72,7 @@ public:
     static QString dataDirOf(const QString &directory);
 
 private:
-    bool writeSettings(const QString &appDir, QString &error) const;
+    bool writeSettings(const QString &appDir, const Options &options, QString &error) const;
     bool writeInstallationSettings(const QString &appDir, const Options &options, QString &error) const;
     QString pathsFileInTheWay() const;
     bool writePictures(const QString &appDir, QString &error) const;

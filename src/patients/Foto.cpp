@@ -249,6 +249,7 @@ void Foto::loggedIn()
     completeFirstRecord();
     showCurrentPatient();
     m_adminMenuAction->setVisible(m_program.isAdministrator());
+    m_practiceDetailsAction->setVisible(m_program.isAdministrator());
     applyLevel();
     show();
     raise();

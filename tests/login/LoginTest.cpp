@@ -391,7 +391,7 @@ private slots:
         QCOMPARE(recorded(), madeWith);
         if (appDir == QLatin1String("old")) {
             QSettings(iniFile, QSettings::IniFormat).remove(QStringLiteral("installation/identity"));
-            QVERIFY(installation.openDatabase(Schema::mainDatabase())->setProperty(QStringLiteral("appDirIdentity"), {}));
+            QVERIFY(installation.openDatabase(Schema::mainDatabase())->setProperty(QStringLiteral("appDirIdentity"), QLatin1String("")));
             QVERIFY(program.installation.read(iniFile));
         } else if (appDir.startsWith(QLatin1String("foreign"))) {
             program.installation.appDirIdentity = appDir == QLatin1String("foreign") ? QStringLiteral("inny") : QString();
