@@ -1,3 +1,4 @@
+#include "app/ProgramInfo.h"
 #include "backup/BackupCommands.h"
 
 #include <QGuiApplication>
@@ -6,6 +7,9 @@
 // kurandis-restore FILE DIR: a fresh installation from a verified backup.
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered =
+            ProgramInfo::answerInformationRequest(argc, argv, BackupCommands::restoreUsage()))
+        return *answered;
     // The installer draws the pictures with fonts: a GUI application, on the
     // offscreen platform when no display is there.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")

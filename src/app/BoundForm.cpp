@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 BindError::BindError(const QString &field, const QString &problem)
     : std::logic_error(QStringLiteral("BoundForm: field \"%1\": %2").arg(field, problem).toStdString()),
@@ -22,7 +23,12 @@ BindError::BindError(const QString &field, const QString &problem)
 {
 }
 
-BoundForm::BoundForm(Program &program, QObject *parent) : QObject(parent), m_program(program) {}
+BoundForm::BoundForm(Program &program, QObject *parent)
+    : QObject(parent), m_program(program), m_retry(new QTimer(this))
+{
+    m_retry->setInterval(retryIntervalMs);
+    connect(m_retry, &QTimer::timeout, this, &BoundForm::retry);
+}
 
 void BoundForm::checkBindable(const QWidget *control, const QString &field)
 {
@@ -119,8 +125,7 @@ void BoundForm::load()
         show(binding, hasRecord ? m_records->value(binding.field) : QVariant());
         binding.pending = Pending::None;
     }
-    m_failing = false;
-    m_reported = false;
+    recovered();
     updateLocks();
     emit loaded();
 }
@@ -189,17 +194,24 @@ bool BoundForm::save()
 {
     if (m_busy)
         return false;
-    // While saves keep failing, a change tries once more without waiting for
-    // a lock held elsewhere; the first attempt waited.
-    if (write(!m_failing))
-        return true;
-    if (m_failing && !m_reported) {
-        m_reported = true;
-        m_busy = true;
-        m_program.dialogs().message(SaveFailure::message(m_failureReason));
-        m_busy = false;
+    // The typist is never held up: a lock held elsewhere is waited for
+    // briefly, and a refusal is said on the window's notice.
+    return write(false);
+}
+
+void BoundForm::retry()
+{
+    if (!m_failing || !hasUnsavedChanges()) {
+        recovered();
+        return;
     }
-    return false;
+    // Nothing could be kept now (no record, read only): the next change tries.
+    if (!mayEdit()) {
+        m_retry->stop();
+        return;
+    }
+    if (!m_busy)
+        write(false);
 }
 
 bool BoundForm::saveIfChanged()
@@ -213,7 +225,6 @@ bool BoundForm::saveIfChanged()
         m_busy = true;
         const bool again = m_program.dialogs().confirm(SaveFailure::question(m_failureReason));
         m_busy = false;
-        m_reported = true;
         if (!again) {
             dropChanges();
             return false;
@@ -280,8 +291,7 @@ bool BoundForm::write(bool waitForLock)
             show(binding, stored); // written elsewhere since it was shown
         binding.pending = Pending::None;
     }
-    m_failing = false;
-    m_reported = false;
+    recovered();
     if (!conflicts.isEmpty()) {
         m_busy = true;
         m_program.dialogs().message(m_conflictMessage);
@@ -298,8 +308,22 @@ void BoundForm::failed(const QString &reason)
         if (binding.pending == Pending::Rider)
             binding.pending = Pending::Changed;
     }
+    const bool news = !m_failing || reason != m_failureReason;
     m_failing = true;
     m_failureReason = reason;
+    if (!m_retry->isActive())
+        m_retry->start();
+    if (news)
+        emit failureChanged(SaveFailure::message(reason));
+}
+
+void BoundForm::recovered()
+{
+    m_retry->stop();
+    if (!m_failing)
+        return;
+    m_failing = false;
+    emit failureChanged({});
 }
 
 void BoundForm::dropChanges()
@@ -317,7 +341,7 @@ void BoundForm::setReadOnly(bool readOnly)
     if (readOnly) {
         for (Binding &binding : m_bindings)
             binding.pending = Pending::None;
-        m_failing = false;
+        recovered();
     }
     updateLocks();
 }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 class Program;
+class QTimer;
 class RecordSet;
 struct TableDef;
 class QWidget;
@@ -31,12 +32,16 @@ class QWidget;
 //    the control shows the stored value and the window says so, once per save
 //    (conflictMessage()). Fields not changed here show what others stored;
 //    a computed box (bindComputed) goes with the save of the change it follows;
-// 5. a save the store refuses says why, once ("Nie udało się zapisać zmian: "
-//    and the reason), keeps the changes on screen and pending, and is tried
-//    again at the next change, move or close. While it keeps failing the store
-//    is not waited for again, so a lock held elsewhere holds the window up
-//    once, not at every key. Before a move or closing (saveIfChanged) a change
-//    that still cannot be saved asks whether to try again or drop it.
+// 5. a save while the user types waits only briefly for a lock held
+//    elsewhere, so no key is held up or lost. A save the store refuses says
+//    why without a message box, which would take the keys typed next: the
+//    window's notice (failureChanged, shown by SaveNotice) says "Nie udało
+//    się zapisać zmian: " and the reason until the change is saved. The
+//    changes stay on screen and pending and are tried again at the next
+//    change and in the background every second, so they are saved as soon as
+//    the fault ends. Before a move or closing (saveIfChanged) a change that
+//    still cannot be saved asks, in a message box, whether to try again or
+//    drop it.
 //
 // A rich-text box saves when it loses the focus, not at every character (its
 // text can be long), like a check box that also waits for leaving.
@@ -106,6 +111,8 @@ public:
     bool hasUnsavedChanges() const;
     // The last save failed and nothing has been saved since.
     bool saveFailing() const { return m_failing; }
+    // How often a failing save is tried again in the background.
+    static constexpr int retryIntervalMs = 1000;
 
     // Runs `change` (the window's own writing into bound controls) without
     // that change saving the record; the values go with the next save.
@@ -143,6 +150,9 @@ signals:
     void saved();
     // load() filled the controls.
     void loaded();
+    // A save failed (the text says why) or, with an empty text, the failing
+    // change has been saved or dropped.
+    void failureChanged(const QString &message);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -169,6 +179,8 @@ private:
     void controlChanged(int index);
     bool write(bool waitForLock);
     void failed(const QString &reason);
+    void recovered();
+    void retry();
     void dropChanges();
     void show(Binding &binding, const QVariant &value);
     static void showValue(QWidget *control, const QVariant &value);
@@ -184,8 +196,8 @@ private:
     bool m_loading = false;
     bool m_quiet = false;
     bool m_busy = false;     // saving or asking: changes are marked, nothing saves again
-    bool m_failing = false;  // the last save failed
-    bool m_reported = false; // ... and the user has been told
+    bool m_failing = false; // the last save failed
     QString m_failureReason;
+    QTimer *m_retry;
     bool m_readOnly = false;
 };

@@ -16,9 +16,15 @@ struct CurrentPatient
     QString surname;
     // The box "K" is ticked.
     bool woman = false;
+    // The box "M" is ticked.
+    bool man = false;
     // "Dur" and "Mur" as numbers; 0 when the box holds no whole number.
     int birthDay = 0;
     int birthMonth = 0;
+    // "Dur", "Mur" and "Rur" as the boxes show them (the certificate prints them so).
+    QString birthDayText;
+    QString birthMonthText;
+    QString birthYear;
     // "Wiek" as shown.
     QString age;
     // The address lines: street and number, postcode, town.
@@ -27,6 +33,8 @@ struct CurrentPatient
     QString city;
     QString healthFund;
     QString insuranceNumber;
+    // "Praca": the workplace.
+    QString workplace;
     // The patient's visit list, as the card last read it.
     QList<VisitListEntry> visits;
 

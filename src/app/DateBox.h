@@ -7,7 +7,7 @@
 // A box for one day in the system's short date form ("dd.mm.yy"), as the
 // visit date, the sick leave and the schedule's days are typed. It holds the
 // text as typed ("5.05.98" stays so), takes digits and the separators ".",
-// "-" and "/" only, and reads the day through ShortDate. BoundForm binds it as
+// "-" and "/" only (a comma, the numeric keypad's separator, becomes "."), and reads the day through ShortDate. BoundForm binds it as
 // the text of a Date field.
 class DateBox : public QLineEdit
 {

@@ -3,6 +3,7 @@
 #include "app/BirthYearAge.h"
 #include "app/BoundForm.h"
 #include "app/Program.h"
+#include "app/SaveNotice.h"
 #include "app/StatusPanels.h"
 #include "app/TelephoneWarning.h"
 #include "app/WindowFlags.h"
@@ -19,6 +20,7 @@ RecordWindow::RecordWindow(Program &program, const QString &name, const QString 
     setObjectName(name);
     setWindowTitle(title);
     setFixedSize(size);
+    (new SaveNotice(this))->follow(*m_form);
 }
 
 RecordWindow::~RecordWindow() = default;

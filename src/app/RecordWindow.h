@@ -18,7 +18,8 @@ class StatusPanels;
 // The frame of a window that shows one record of a table of the main
 // database at a time (the patient card, the employee register): the record
 // window's border, a BoundForm over the window's own record set, the six
-// status panels, the navigator's moves that save first, the age that follows
+// status panels, the notice of a save that fails (SaveNotice), the
+// navigator's moves that save first, the age that follows
 // the birth year, the warning on the telephone box, boxes capped to their
 // fields, and the one way to append. The window builds its boxes (with
 // app/FormBoxes), binds them and says what showing a record means.

@@ -33,7 +33,7 @@ QString reason(StoreFailure failure, const QString &storeText)
 QString message(const QString &reason)
 {
     return prefix() + reason + QLatin1Char('.') + QLatin1Char('\r')
-        + QStringLiteral("Zmiany pozostają na ekranie i zostaną zapisane przy następnej zmianie.");
+        + QStringLiteral("Zmiany pozostają na ekranie i zostaną zapisane, gdy tylko będzie to możliwe.");
 }
 
 QString question(const QString &reason)

@@ -12,7 +12,7 @@ namespace SaveFailure {
 QString prefix();
 // The reason for `failure`; the store's own text only for a failure it does not name.
 QString reason(StoreFailure failure, const QString &storeText);
-// The message shown once when a save fails, and the question asked before a
+// The notice shown while a save fails, and the question asked before a
 // move or closing while it still fails (OK tries again, Cancel drops the change).
 QString message(const QString &reason);
 QString question(const QString &reason);

@@ -23,19 +23,23 @@ namespace BackupCommands {
 
 namespace {
 
-const char backupUsage[] =
+const char backupUsageText[] =
     "Użycie: kurandis-backup [--to KATALOG] [--passphrase-file PLIK] [KATALOG_APLIKACJI]\n"
     "        kurandis-backup --verify KOPIA [--passphrase-file PLIK]\n"
     "  --to KATALOG            folder kopii (bez niego: folder ustawiony w oknie \"Kopia zapasowa...\")\n"
     "  --passphrase-file PLIK  hasło kopii zapasowych w pierwszym wierszu pliku; potrzebne tylko przy\n"
     "                          pierwszej kopii instalacji (tworzy jej klucz) i przy --verify (inaczej pytane)\n"
     "  --verify KOPIA          sprawdza plik kopii, niczego nie odtwarzając\n"
-    "  KATALOG_APLIKACJI       katalog aplikacji instalacji; bez niego ten z pliku ścieżek\n";
+    "  KATALOG_APLIKACJI       katalog aplikacji instalacji; bez niego ten z pliku ścieżek\n"
+    "  --help                  pokazuje ten opis\n"
+    "  --version               pokazuje wersję programu\n";
 
-const char restoreUsage[] =
+const char restoreUsageText[] =
     "Użycie: kurandis-restore [--replace-paths] [--passphrase-file PLIK] KOPIA KATALOG\n"
     "  --replace-paths         zastępuje istniejący plik ścieżek odtworzoną instalacją\n"
-    "  --passphrase-file PLIK  hasło kopii zapasowych w pierwszym wierszu pliku (inaczej pytane)\n";
+    "  --passphrase-file PLIK  hasło kopii zapasowych w pierwszym wierszu pliku (inaczej pytane)\n"
+    "  --help                  pokazuje ten opis\n"
+    "  --version               pokazuje wersję programu\n";
 
 struct Arguments {
     QString to;
@@ -146,13 +150,23 @@ int verify(const Arguments &arguments, QTextStream &out, QTextStream &err)
 
 } // namespace
 
+const char *backupUsage()
+{
+    return backupUsageText;
+}
+
+const char *restoreUsage()
+{
+    return restoreUsageText;
+}
+
 int backup(const QStringList &argumentList, QTextStream &out, QTextStream &err)
 {
     const Arguments arguments = parse(argumentList, false);
     const bool verifying = !arguments.verify.isEmpty();
     if (arguments.bad || arguments.positional.size() > 1
         || (verifying && (!arguments.positional.isEmpty() || !arguments.to.isEmpty()))) {
-        err << backupUsage;
+        err << backupUsageText;
         return 2;
     }
     if (verifying)
@@ -208,7 +222,7 @@ int restore(const QStringList &argumentList, QTextStream &out, QTextStream &err)
 {
     const Arguments arguments = parse(argumentList, true);
     if (arguments.bad || arguments.positional.size() != 2) {
-        err << restoreUsage;
+        err << restoreUsageText;
         return 2;
     }
     const std::optional<QString> typed = passphrase(arguments, err);

@@ -13,4 +13,8 @@ namespace BackupCommands {
 int backup(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int restore(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
+// The options of each command, in Polish, as --help prints them.
+const char *backupUsage();
+const char *restoreUsage();
+
 } // namespace BackupCommands

@@ -16,6 +16,7 @@ class QWidget;
 class KopiaZapasowa : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("helpPage", "kopia-zapasowa")
 
 public:
     explicit KopiaZapasowa(Program &program, QWidget *parent = nullptr);

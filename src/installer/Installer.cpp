@@ -26,9 +26,9 @@ namespace {
 
 // Folders the program writes into, under the application directory.
 const QStringList programFolders = {
-    QStringLiteral("wizyty"),   QStringLiteral("wizyty/baddod"), QStringLiteral("skierowania"),
-    QStringLiteral("monity"),   QStringLiteral("memo"),          QStringLiteral("szablony"),
-    QStringLiteral("szablony/baddod"),
+    QStringLiteral("wizyty"),          QStringLiteral("wizyty/baddod"),  QStringLiteral("skierowania"),
+    QStringLiteral("monity"),          QStringLiteral("memo"),           QStringLiteral("szablony"),
+    QStringLiteral("szablony/baddod"), QStringLiteral("wizyty/zdjecia"),
 };
 
 // Plain files copied as they are from the installation data.

@@ -8,6 +8,7 @@
 #include "notes/NotePrintout.h"
 #include "notes/NotesIndex.h"
 #include "richtext/RichTextEdit.h"
+#include "richtext/RtfWriter.h"
 
 #include <QCloseEvent>
 #include <QCollator>
@@ -275,8 +276,20 @@ bool Memo::saveShownNote()
         return true;
     QDir().mkpath(m_program.appFile(QStringLiteral("memo")));
     const QString file = NotesIndex::noteFile(m_program.AppDir, currentPosition());
-    if (m_text->save(file))
+    // Another workstation's note is never saved over: this text goes beside it.
+    const SharedTextFile::Outcome outcome =
+        m_file.path() == file ? m_file.save(RtfWriter::write(*m_text->document()), m_program.clock().now())
+                              : SharedTextFile::Outcome::Failed;
+    if (outcome == SharedTextFile::Outcome::Saved) {
+        m_text->setModified(false);
         return true;
+    }
+    if (outcome == SharedTextFile::Outcome::ChangedElsewhere) {
+        const QString message = SharedTextFile::changedElsewhereMessage(file, m_file.copyPath());
+        setCurrent(m_current);
+        m_program.dialogs().message(message);
+        return true;
+    }
     m_program.logFailure(QStringLiteral("Nie udało się zapisać notatki ") + file);
     m_program.dialogs().message(QStringLiteral("Nie udało się zapisać notatki ") + shown(file));
     return false;
@@ -316,6 +329,7 @@ void Memo::setCurrent(QTreeWidgetItem *item)
     bool editable = item && !isFolder(item);
     if (editable) {
         const QString file = NotesIndex::noteFile(m_program.AppDir, currentPosition());
+        m_file.remember(file);
         if (QFileInfo::exists(file) && !m_text->load(file)) {
             // Shown read-only, so that nothing is saved over the file.
             editable = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SharedTextFile.h"
+
 #include <QIcon>
 #include <QList>
 #include <QTreeWidget>
@@ -80,6 +82,8 @@ private:
     Program &m_program;
     NotesTreeWidget *m_tree;
     RichTextEdit *m_text;
+    // The shown note's file as it was loaded.
+    SharedTextFile m_file;
     QPushButton *m_newFolder;
     QPushButton *m_newNote;
     QPushButton *m_save;

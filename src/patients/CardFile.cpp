@@ -240,6 +240,11 @@ Reading fromBytes(const QByteArray &bytes)
         if (named.contains(field.first))
             return {Reading::Damaged, {}};
         named.insert(field.first);
+        // Only a memo runs over lines: a second line of any other field is a
+        // header that is no field name (quotes, blanks, a line break in it).
+        const FieldDef *def = fieldNamed(field.first);
+        if (def && def->kind != FieldKind::Memo && field.second.contains(QLatin1Char('\n')))
+            return {Reading::Damaged, {}};
     }
     if (!named.contains(patientTable().fields.constLast().name))
         return {Reading::Damaged, {}};

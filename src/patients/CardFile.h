@@ -63,7 +63,9 @@ struct Reading
 // Reads and checks the whole file before anything is added. Damaged: a control
 // character other than CR, LF and tab (a binary file or tail); the last line
 // without its line end, or no header of the table's last field (a file cut
-// off); no field of the table at all; a field named twice.
+// off); no field of the table at all; a field named twice; a field other than
+// a memo holding more than one line (what a header whose name is not a field
+// name, with quotes, blanks or a line break in it, leaves behind).
 Reading fromBytes(const QByteArray &bytes);
 Reading read(const QString &path);
 

@@ -18,9 +18,11 @@ void Foto::connectOccasionBoxes()
     for (const auto &[name, occasion] : boxes) {
         auto *box = findChild<QCheckBox *>(name);
         // A box cleared by the click opens nothing.
-        connect(box, &QCheckBox::clicked, this, [this, occasion](bool checked) {
+        // A named copy: a structured binding cannot be captured before clang 16.
+        const Occasion opened = occasion;
+        connect(box, &QCheckBox::clicked, this, [this, opened](bool checked) {
             if (checked)
-                m_program.openers().occasionLetter(occasion);
+                m_program.openers().occasionLetter(opened);
         });
     }
 }

@@ -19,7 +19,7 @@ public:
 
     enum class LoadResult {
         Loaded,
-        Unreadable, // cannot be read, or an RTF document cut off
+        Unreadable, // cannot be read, an RTF document cut off, or nested too deep to read whole
         NotRtf,     // something else under a text's name (a .docx, a picture): never shown
     };
     void clear();

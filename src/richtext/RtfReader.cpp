@@ -1820,7 +1820,9 @@ bool isComplete(const QByteArray &bytes)
             continue;
         }
         if (c == '{') {
-            ++depth;
+            // Deeper groups would be skipped: the text read would not be the whole.
+            if (++depth > MaxDepth)
+                return false;
             opened = true;
         } else if (c == '}' && --depth == 0 && opened) {
             return true;

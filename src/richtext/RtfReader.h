@@ -11,8 +11,10 @@ class QTextDocument;
 namespace RtfReader {
 
 bool isRtf(const QByteArray &bytes);
-// False for RTF whose outermost group never closes: a file cut off while it
-// was written or copied. Escaped braces and \bin data do not count.
+// False for RTF whose outermost group never closes (a file cut off while it
+// was written or copied), or whose groups nest deeper than read() follows, so
+// that read() would give less than the whole text. Escaped braces and \bin
+// data do not count.
 bool isComplete(const QByteArray &bytes);
 void read(const QByteArray &bytes, QTextDocument &document);
 // False, with the document untouched, when the file cannot be read.

@@ -100,8 +100,8 @@ public:
     // it since) is left as stored and named in `conflicts`; the other changes
     // are written. The record then reads as stored, so values written
     // elsewhere to fields not changed here show too. With `waitForLock` false
-    // a record locked by another connection fails at once (Busy) instead of
-    // after the busy timeout. An append is updated as by update().
+    // a record locked by another connection fails after a brief wait
+    // (tens of milliseconds, Busy) instead of after the busy timeout. An append is updated as by update().
     bool updateKeepingOthers(QStringList *conflicts, bool waitForLock = true);
     // Drops the changes. An appended record is taken back, unless another write
     // through the same database has already committed it: then it stays, empty,

@@ -36,7 +36,7 @@ public:
     // Starts a transaction that holds the right to write until it ends.
     virtual QString beginWrite() const = 0;
     // A statement setting how long a write waits for another connection's
-    // lock: the engine's usual wait, or not at all.
+    // lock: the engine's usual wait, or only briefly (a save while typing).
     virtual QString lockWait(bool wait) const = 0;
     // The kind of failure an error of the driver reports.
     virtual StoreFailure failureOf(const QSqlError &error) const = 0;

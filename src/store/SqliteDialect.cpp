@@ -177,7 +177,7 @@ bool SqliteDialect::isEngineTable(const QString &name) const
 
 QString SqliteDialect::lockWait(bool wait) const
 {
-    return QStringLiteral("PRAGMA busy_timeout = %1").arg(wait ? m_busyTimeoutMs : 0);
+    return QStringLiteral("PRAGMA busy_timeout = %1").arg(wait ? m_busyTimeoutMs : qMin(BriefLockWaitMs, m_busyTimeoutMs));
 }
 
 StoreFailure SqliteDialect::failureOf(const QSqlError &error) const

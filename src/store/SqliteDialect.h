@@ -44,6 +44,9 @@ public:
     static constexpr qint64 MemoryMappedBytes = qint64(256) << 20;
     // How long a connection waits for another one's write to end.
     static constexpr int BusyTimeoutMs = 5000;
+    // The brief wait of a write that must not hold up a typist: a commit of
+    // another workstation ends within it, a long write does not.
+    static constexpr int BriefLockWaitMs = 50;
     // How long a busy file is waited for on this connection (BusyTimeoutMs unless set).
     void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
 

@@ -12,13 +12,11 @@ struct Numbers {
     std::optional<double> quantity;
     std::optional<double> price;
     std::optional<double> rate;
-    bool rateGiven = false;
 };
 
 Numbers read(const BillLineInput &line)
 {
-    return {Amount::parse(line.quantity), Amount::parse(line.price), Amount::parse(line.rate),
-            !line.rate.trimmed().isEmpty()};
+    return {Amount::parse(line.quantity), Amount::parse(line.price), rate(line.rate)};
 }
 
 bool isBlank(const BillLineInput &line)
@@ -28,14 +26,42 @@ bool isBlank(const BillLineInput &line)
 
 } // namespace
 
+std::optional<double> rate(const QString &text)
+{
+    QString rate = text.trimmed();
+    if (rate.isEmpty() || rate.compare(QLatin1String("zw"), Qt::CaseInsensitive) == 0
+        || rate.compare(QLatin1String("np"), Qt::CaseInsensitive) == 0)
+        return 0.0;
+    if (rate.endsWith(QLatin1Char('%'))) {
+        rate.chop(1);
+        rate = rate.trimmed();
+        if (rate.isEmpty())
+            return std::nullopt;
+    }
+    return Amount::parse(rate);
+}
+
+QString printedRate(const QString &text)
+{
+    const QString rate = text.trimmed();
+    if (Amount::parse(rate))
+        return rate + QStringLiteral(" %");
+    return rate;
+}
+
+QString rateRefusal(const QString &text)
+{
+    if (rate(text))
+        return {};
+    return QStringLiteral("Nieprawidłowa stawka VAT: \"") + text.trimmed()
+        + QStringLiteral("\". Wpisz liczbę (np. 23 lub 23%), \"zw\" lub \"np\".")
+        + QLatin1Char('\r') + QStringLiteral("Pozycja nie jest liczona do rachunku.");
+}
+
 QString lineValue(const BillLineInput &line)
 {
     const Numbers n = read(line);
-    if (!n.quantity || !n.price)
-        return {};
-    if (!n.rateGiven)
-        return Amount::format(*n.price * *n.quantity);
-    if (!n.rate)
+    if (!n.quantity || !n.price || !n.rate)
         return {};
     return Amount::format(*n.price * *n.quantity * (1.0 + *n.rate / 100.0));
 }
@@ -56,8 +82,7 @@ BillTotals totals(const QList<BillLineInput> &lines)
             continue;
         const Numbers n = read(line);
         net += *n.price * *n.quantity;
-        if (n.rate)
-            vat += *n.quantity * *n.price * *n.rate / 100.0;
+        vat += *n.quantity * *n.price * *n.rate / 100.0;
         gross += *shown;
     }
     if (!anyFigure)

@@ -2,12 +2,13 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // The amounts of one bill line as its boxes show them.
 struct BillLineInput {
     QString quantity;
     QString price; // unit price without VAT
-    QString rate;  // VAT rate in percent; empty: the line carries no VAT
+    QString rate;  // VAT rate (BillRules::rate); empty: the line carries no VAT
 };
 
 struct BillTotals {
@@ -23,15 +24,26 @@ namespace BillRules {
 
 constexpr int LineCount = 8;
 
-// The line value including VAT: price x quantity, times (1 + rate / 100) when a
-// rate is given. Empty when the price, the quantity or a given rate is not a
-// number, so that a line left half-typed has no value and adds nothing to any
-// total.
+// The VAT rate a rate box holds, in percent: a number, with or without a
+// percent sign ("23", "23%", "8 %"), or a mark of no VAT: "zw" (exempt, as
+// medical services usually are), "np" (not subject), in either letter case,
+// which are 0. An empty box is 0 too. nullopt for anything else.
+std::optional<double> rate(const QString &text);
+// The rate as a bill prints it: a number with its percent sign ("23 %"), a
+// mark or anything else as typed.
+QString printedRate(const QString &text);
+// The message shown on leaving a rate box whose text is no rate; empty when it is one.
+QString rateRefusal(const QString &text);
+
+// The line value including VAT: price x quantity, times (1 + rate / 100).
+// Empty when the price, the quantity or the rate is not one, so that a line
+// left half-typed has no value and adds nothing to any total.
 QString lineValue(const BillLineInput &line);
 
 // Over the lines that have a value (lineValue not empty):
 // 1. net = sum of price x quantity;
-// 2. VAT = sum of quantity x price x rate / 100 (an empty rate adds nothing);
+// 2. VAT = sum of quantity x price x rate / 100 (an empty rate, "zw" and
+//    "np" add nothing);
 // 3. gross = sum of the line values as shown, each already rounded to two
 //    decimals.
 // So net, VAT and gross always describe the same lines.

@@ -225,6 +225,7 @@ void BillTab::connectLines()
             connect(amount, &QLineEdit::textChanged, this, [this, line] { amountsChanged(line); });
         boxes.service->installEventFilter(this);
         boxes.price->installEventFilter(this);
+        boxes.rate->installEventFilter(this);
     }
     connect(&m_form, &BoundForm::loaded, this, &BillTab::recomputeAll);
     connect(m_vatInvoice, &QCheckBox::toggled, m_simpleBill, [this](bool on) { m_simpleBill->setChecked(!on); });
@@ -309,6 +310,14 @@ void BillTab::priceLeft(int line)
     price->setText(left);
 }
 
+void BillTab::rateLeft(int line)
+{
+    // The line stays as typed, out of the totals, and the user learns why.
+    const QString refusal = BillRules::rateRefusal(m_lines[line].rate->text());
+    if (!refusal.isEmpty() && m_form.mayEdit())
+        m_program.dialogs().message(refusal);
+}
+
 bool BillTab::eventFilter(QObject *watched, QEvent *event)
 {
     for (int line = 0; line < m_lines.size(); ++line) {
@@ -320,6 +329,8 @@ bool BillTab::eventFilter(QObject *watched, QEvent *event)
         }
         if (watched == boxes.price && event->type() == QEvent::FocusOut)
             priceLeft(line);
+        if (watched == boxes.rate && event->type() == QEvent::FocusOut)
+            rateLeft(line);
     }
     return VisitTab::eventFilter(watched, event);
 }

@@ -85,6 +85,7 @@ private:
     void recomputeTotals();
     void recomputeAll();
     void priceLeft(int line);
+    void rateLeft(int line);
     void insertFromPriceList(int line, const QString &service, const QString &price);
     void openPriceList(int line);
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -10,8 +10,10 @@
 #include "dictionaries/DictionaryTargets.h"
 #include "richtext/FieldMark.h"
 #include "richtext/RichTextEdit.h"
+#include "richtext/RtfWriter.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "visits/AttachedPictures.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTimer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
@@ -60,7 +63,7 @@ QSet<int> fieldNumbers(const QTextDocument &document)
 } // namespace
 
 ExaminationTab::ExaminationTab(Program &program, ExaminationFiles::Text text, QWidget *parent)
-    : VisitTab(parent), m_program(program), m_text(text)
+    : VisitTab(parent), m_program(program), m_text(text), m_saveDelay(new QTimer(this))
 {
     m_editor = new RichTextEdit(this);
     m_editor->setObjectName(editorName(text));
@@ -88,10 +91,17 @@ ExaminationTab::ExaminationTab(Program &program, ExaminationFiles::Text text, QW
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(top);
+    if (text == ExaminationFiles::Text::Additional) {
+        m_pictures = new AttachedPictures(m_program, this);
+        layout->addWidget(m_pictures);
+    }
     layout->addWidget(m_editor, 1);
 
     m_editor->installEventFilter(this);
     connect(m_editor, &RichTextEdit::changed, this, &ExaminationTab::textChanged);
+    m_saveDelay->setSingleShot(true);
+    m_saveDelay->setInterval(saveDelayMs);
+    connect(m_saveDelay, &QTimer::timeout, this, [this] { write(true); });
     connect(m_editor, &RichTextEdit::fieldActivated, this, &ExaminationTab::fieldActivated);
     connect(m_editor, &RichTextEdit::rightButtonPressed, this, [this](QPoint position) {
         emit templateMenuRequested(m_editor->mapToGlobal(position), m_editor->textCursor().hasSelection());
@@ -117,10 +127,14 @@ void ExaminationTab::visitShown(const ShownVisit &visit)
 {
     VisitTab::visitShown(visit);
     lockText();
+    if (m_pictures)
+        m_pictures->visitShown(visit);
 }
 
 void ExaminationTab::tabShown(Showing showing)
 {
+    if (m_pictures)
+        m_pictures->readList();
     // A text that could not be saved stays on screen rather than be replaced.
     if (m_pending && !savePending())
         return;
@@ -150,6 +164,7 @@ bool ExaminationTab::load(int visitId, const QString &examination)
     m_refusal.clear();
     m_editor->clear();
     const QString visitFile = shownVisitFile();
+    m_file.remember(visitFile);
     if (visitId > 0 && !visitFile.isEmpty() && QFileInfo::exists(visitFile)) {
         m_unreadable = !m_editor->load(visitFile);
         if (m_editor->loadResult() == RichTextEdit::LoadResult::NotRtf)
@@ -197,25 +212,48 @@ void ExaminationTab::textChanged()
     if (!m_pending)
         emit pendingStarted();
     m_pending = true;
+    m_saveDelay->start();
 }
 
 bool ExaminationTab::savePending()
+{
+    return write(false);
+}
+
+bool ExaminationTab::write(bool quietly)
 {
     if (!m_pending || shownVisit().reader)
         return true;
     if (m_saving)
         return false;
+    m_saveDelay->stop();
     m_saving = true;
     const QString file = shownVisitFile();
-    const bool saved = m_loadedVisit > 0 && !m_unreadable && !file.isEmpty() && m_editor->save(file);
-    if (saved)
+    SharedTextFile::Outcome outcome = SharedTextFile::Outcome::Failed;
+    if (m_loadedVisit > 0 && !m_unreadable && !file.isEmpty() && m_file.path() == file)
+        outcome = m_file.save(RtfWriter::write(*m_editor->document()), m_program.clock().now());
+    const bool saved = outcome != SharedTextFile::Outcome::Failed;
+    if (saved) {
         m_pending = false;
-    else {
+        m_editor->document()->setModified(false);
+    }
+    if (outcome == SharedTextFile::Outcome::ChangedElsewhere) {
+        // The other workstation's words are shown; this window's are in the copy.
+        m_program.logFailure(QStringLiteral("Tekst badania wizyty %1 zmieniony na innym stanowisku; zapisano kopię %2")
+                                 .arg(m_loadedVisit)
+                                 .arg(m_file.copyPath()));
+        const QString message = SharedTextFile::changedElsewhereMessage(file, m_file.copyPath());
+        load(m_loadedVisit, m_shownExamination);
+        lockText();
+        m_program.dialogs().message(message);
+    } else if (!saved && (!quietly || !m_quietFailure)) {
         m_program.logFailure(QStringLiteral("Nie udało się zapisać tekstu badania wizyty %1 do pliku %2")
                                  .arg(m_loadedVisit)
                                  .arg(file));
-        m_program.dialogs().message(QStringLiteral("Nie udało się zapisać tekstu badania"));
+        if (!quietly)
+            m_program.dialogs().message(QStringLiteral("Nie udało się zapisać tekstu badania"));
     }
+    m_quietFailure = !saved && quietly;
     m_saving = false;
     return saved;
 }
@@ -230,7 +268,8 @@ bool ExaminationTab::holdsContent() const
     } else {
         files << ExaminationFiles::visitFile(m_program.AppDir, m_text, id);
     }
-    return std::any_of(files.begin(), files.end(), [](const QString &file) { return QFileInfo::exists(file); });
+    return std::any_of(files.begin(), files.end(), [](const QString &file) { return QFileInfo::exists(file); })
+           || (m_pictures && m_pictures->holdsPictures());
 }
 
 bool ExaminationTab::eventFilter(QObject *watched, QEvent *event)

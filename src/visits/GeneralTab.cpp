@@ -91,8 +91,6 @@ void GeneralTab::build()
     m_drugFont->setText(QStringLiteral("A"));
     m_sickLeave = pictureButton(this, QStringLiteral("sickLeaveButton"), QStyle::SP_FileIcon,
                                 QStringLiteral("Zwolnienie lekarskie"));
-    // The sick-leave certificate has no window in the program yet.
-    m_sickLeave->setEnabled(false);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -232,6 +230,7 @@ void GeneralTab::connectBoxes()
     connect(m_appointmentButton, &QPushButton::clicked, this, &GeneralTab::openAppointmentBook);
     connect(m_printDiagnosis, &QToolButton::clicked, this, &GeneralTab::printDiagnosis);
     connect(m_printDrugs, &QToolButton::clicked, this, &GeneralTab::printDrugs);
+    connect(m_sickLeave, &QToolButton::clicked, this, &GeneralTab::sickLeaveCertificateRequested);
 }
 
 void GeneralTab::registerDictionaries()

@@ -45,6 +45,7 @@ signals:
     void entryRequested(); // "Zapisz"
     void appointmentBookRequested(); // "Terminarz", after the hand-off is set
     void reminderLetterRequested(); // the reminder box ticked for the first time
+    void sickLeaveCertificateRequested(); // the button beside "Zwolnienie od:" and "do:"
     // The text of "Data:" as shown now, loaded or typed.
     void dateChanged(const QString &date);
 

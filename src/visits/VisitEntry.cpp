@@ -74,4 +74,25 @@ bool appendToList(const QString &path, const QStringList &lines)
     return FileReplace::syncFile(path);
 }
 
+bool rewriteInList(const QString &path, const QStringList &lines)
+{
+    if (lines.size() != 3)
+        return false;
+    std::optional<QStringList> listed = TextFile::readLines(path);
+    if (!listed)
+        return false;
+    const QString id = lines.at(2);
+    for (qsizetype i = listed->size() - 1; i >= 2; --i) {
+        if (listed->at(i).trimmed() != id)
+            continue;
+        const bool ownForm = !listed->at(i - 2).contains(QLatin1Char(',')) && !listed->at(i - 1).contains(QLatin1Char(','));
+        if (!ownForm)
+            return false;
+        (*listed)[i - 2] = lines.at(0);
+        (*listed)[i - 1] = lines.at(1);
+        return TextFile::writeLines(path, *listed);
+    }
+    return false;
+}
+
 } // namespace VisitEntry

@@ -35,4 +35,10 @@ std::optional<QStringList> lines(const QString &dateText, const Kind &kind, int 
 // False when the file cannot be written.
 bool appendToList(const QString &path, const QStringList &lines);
 
+// Replaces the date and kind of the entry of `lines`' visit id (the last line)
+// with those of `lines`, rewriting the file whole (write-and-rename); every
+// other line stays as it was. False when the file cannot be read or written,
+// or lists no entry of that visit in the program's three-line form.
+bool rewriteInList(const QString &path, const QStringList &lines);
+
 } // namespace VisitEntry

@@ -1,5 +1,7 @@
 #include "visits/VisitPrintouts.h"
 
+#include "visits/BillRules.h"
+
 #include "app/Program.h"
 #include "printing/PageScale.h"
 #include "printing/PrintLayout.h"
@@ -180,7 +182,7 @@ void drawBill(PrintLayout &layout, const BillPrintout &bill, const QFont &window
         printRow(layout, {{0.05, line.service},
                           {0.5, line.quantity},
                           {0.55, amount(line.price)},
-                          {0.7, line.rate + QStringLiteral(" %")},
+                          {0.7, BillRules::printedRate(line.rate)},
                           {0.8, amount(line.value)}});
     }
     layout.SectionGap();

@@ -8,6 +8,8 @@
 struct ShownVisit {
     int id = 0; // 0: no record shown
     VisitPatient patient; // the visit's own patient, as the card shows them
+    bool patientWoman = false; // that patient's box "K"
+    QString patientAge; // that patient's "Wiek"
     bool reader = false; // level "1": nothing the tab shows is stored
 };
 

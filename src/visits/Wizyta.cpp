@@ -7,6 +7,7 @@
 #include "app/FileSystem.h"
 #include "app/Program.h"
 #include "app/RecordAppend.h"
+#include "app/SaveNotice.h"
 #include "app/Twips.h"
 #include "app/WindowPlacement.h"
 #include "app/VisitList.h"
@@ -15,8 +16,10 @@
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "visits/BillTab.h"
+#include "visits/EdytorZw.h"
 #include "visits/ExaminationTab.h"
 #include "visits/GeneralTab.h"
+#include "visits/ReferralTab.h"
 #include "visits/VisitEntry.h"
 
 #include <QCloseEvent>
@@ -53,17 +56,16 @@ Wizyta::Wizyta(Program &program) : QMainWindow(nullptr), m_program(program), m_f
         m_textTabs << tab;
         addTab(tab, caption);
     }
-    // The referrals have no window in the program yet; their tab keeps its place.
-    auto *referrals = new VisitTab(m_tabs);
-    referrals->setObjectName(QStringLiteral("referralsTab"));
-    addTab(referrals, QStringLiteral("Badania zlecone"));
+    addTab(new ReferralTab(m_program, m_tabs), QStringLiteral("Badania zlecone"));
     m_bill = new BillTab(m_program, *m_form, m_tabs);
     m_bill->setObjectName(QStringLiteral("billTab"));
     addTab(m_bill, QStringLiteral("Rachunek"));
     setCentralWidget(m_tabs);
     if (const TableDef *table = Schema::table(Schema::mainDatabase(), QStringLiteral("wizyta")))
         m_form->limitTextLengths(*table);
+    m_form->setConflictMessage(QStringLiteral("Dane wizyty zostały zmienione na innym stanowisku"));
 
+    (new SaveNotice(this))->follow(*m_form);
     buildMenus();
     connectTabs();
     resize(windowWidth, windowHeight);
@@ -123,7 +125,9 @@ void Wizyta::buildMenus()
     for (const auto &[name, text, command] : templateItems) {
         QAction *item = m_templateMenu->addAction(text);
         item->setObjectName(name);
-        connect(item, &QAction::triggered, this, [this, command] { shownTab()->templateCommand(command); });
+        // A named copy: a structured binding cannot be captured before clang 16.
+        const Command chosen = command;
+        connect(item, &QAction::triggered, this, [this, chosen] { shownTab()->templateCommand(chosen); });
         m_templateCommands.append({item, command});
     }
     m_templateMenu->menuAction()->setVisible(false);
@@ -140,9 +144,12 @@ void Wizyta::connectTabs()
         connect(tab, &VisitTab::templateMenuRequested, this, &Wizyta::showTemplateMenu);
     }
     connect(m_general, &GeneralTab::entryRequested, this, &Wizyta::enterVisit);
+    connect(m_form, &BoundForm::saved, this, &Wizyta::visitSaved);
     connect(m_general, &GeneralTab::dateChanged, m_bill, &BillTab::setVisitDate);
     connect(m_general, &GeneralTab::appointmentBookRequested, this, [this] { m_program.openers().book(); });
     connect(m_general, &GeneralTab::reminderLetterRequested, this, [this] { m_program.openers().letter(); });
+    connect(m_general, &GeneralTab::sickLeaveCertificateRequested, this,
+            [this] { m_program.window<EdytorZw>().open(); });
 }
 
 void Wizyta::load()
@@ -182,7 +189,10 @@ void Wizyta::takePatientFromCard()
 {
     const CurrentPatient patient = m_program.currentPatient();
     m_patientId = patient.id;
+    m_listed = patient.visits;
     m_shown.patient = {patient.surname, patient.firstName};
+    m_shown.patientWoman = patient.woman;
+    m_shown.patientAge = patient.age;
     refillBuyer();
 }
 
@@ -204,15 +214,21 @@ void Wizyta::refillBuyer()
 
 QString Wizyta::listCaption(int position) const
 {
-    const QList<VisitListEntry> visits = m_program.currentPatient().visits;
-    if (position < 0 || position >= visits.size())
+    if (position < 0 || position >= m_listed.size())
         return captionPrefix;
-    return captionPrefix + visits.at(position).lineText().left(8);
+    return captionPrefix + m_listed.at(position).lineText().left(8);
+}
+
+void Wizyta::setPosition(int position)
+{
+    m_position = position;
+    m_program.VisitListPosition = position;
 }
 
 void Wizyta::setNewVisitPending(bool pending)
 {
     m_newVisitPending = pending;
+    m_entryFailing = false;
     m_general->offerEntry(pending);
 }
 
@@ -242,14 +258,14 @@ bool Wizyta::visitHasContent() const
 
 void Wizyta::openListedVisit(int position)
 {
-    const int id = m_program.VisitListIds.value(position);
-    if (m_loaded && !leaveShownVisit())
+    const int id = m_program.currentPatient().visits.value(position).visitId;
+    if (id < 1 || (m_loaded && !leaveShownVisit()))
         return;
     if (!m_loaded || !boundToDataDir())
         load();
-    m_program.VisitListPosition = position;
-    m_program.CurrentVisitId = id;
     takePatientFromCard();
+    setPosition(position);
+    m_program.CurrentVisitId = id;
     applyLevel();
     setWindowTitle(listCaption(position));
     showRecord(id);
@@ -308,7 +324,7 @@ bool Wizyta::createVisit()
     }
     m_program.CurrentVisitId = id.toInt();
     // Until it is entered the new visit stands after the last one listed.
-    m_program.VisitListPosition = int(m_program.currentPatient().visits.size());
+    setPosition(int(m_listed.size()));
     setNewVisitPending(true);
     return true;
 }
@@ -358,6 +374,9 @@ bool Wizyta::enterVisit()
     if (!m_newVisitPending)
         return false;
     m_form->saveIfChanged();
+    // The save may have entered the visit already (visitSaved).
+    if (!m_newVisitPending)
+        return true;
     const std::optional<QStringList> lines =
         VisitEntry::lines(m_general->date(), m_general->kind(), m_shownVisitId, m_program.clock().today());
     if (!lines || m_patientId < 1)
@@ -365,15 +384,52 @@ bool Wizyta::enterVisit()
     const QString path = VisitList::fileName(m_program.AppDir, m_patientId);
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!VisitEntry::appendToList(path, *lines)) {
+        m_entryFailing = true;
         m_program.logFailure(QStringLiteral("Nie udało się dopisać wizyty %1 do pliku ").arg(m_shownVisitId) + path);
         m_program.dialogs().message(QStringLiteral("Nie udało się wpisać wizyty do listy wizyt pacjenta"));
         return false;
     }
-    m_program.readVisitListAgain();
-    m_program.VisitListPosition = int(VisitList::read(path).size()) - 1;
+    m_entryFailing = false;
     setNewVisitPending(false);
-    setWindowTitle(captionPrefix + lines->first());
+    listChanged(path, *lines);
     return true;
+}
+
+void Wizyta::listChanged(const QString &path, const QStringList &lines)
+{
+    m_listed = VisitList::read(path);
+    const auto shown = std::find_if(m_listed.cbegin(), m_listed.cend(),
+                                    [this](const VisitListEntry &entry) { return entry.visitId == m_shownVisitId; });
+    setPosition(shown == m_listed.cend() ? int(m_listed.size()) - 1 : int(shown - m_listed.cbegin()));
+    setWindowTitle(captionPrefix + lines.first());
+    if (m_program.currentPatient().id == m_patientId)
+        m_program.readVisitListAgain();
+}
+
+void Wizyta::visitSaved()
+{
+    // A new visit is listed as soon as it has a date and a kind, so a crash
+    // after that leaves it reachable from the card.
+    if (m_newVisitPending) {
+        // One that failed is tried again at "Zapisz", a tab, paging or closing, not at every key.
+        if (!m_entryFailing && VisitEntry::lines(m_general->date(), m_general->kind(), m_shownVisitId, m_program.clock().today()))
+            enterVisit();
+        return;
+    }
+    // A listed visit whose date or kind was corrected: its entry follows.
+    const VisitListEntry listed = m_listed.value(m_position);
+    if (m_shownVisitId < 1 || listed.visitId != m_shownVisitId)
+        return;
+    const std::optional<QStringList> lines =
+        VisitEntry::lines(m_general->date(), m_general->kind(), m_shownVisitId, m_program.clock().today());
+    if (!lines || (lines->at(0) == listed.date && lines->at(1) == listed.kind))
+        return;
+    const QString path = VisitList::fileName(m_program.AppDir, m_patientId);
+    if (!VisitEntry::rewriteInList(path, *lines)) {
+        m_program.logFailure(QStringLiteral("Nie udało się poprawić wpisu wizyty %1 w pliku ").arg(m_shownVisitId) + path);
+        return;
+    }
+    listChanged(path, *lines);
 }
 
 void Wizyta::previousVisit() { page(-1); }
@@ -384,21 +440,20 @@ void Wizyta::page(int step)
     const BusyPointer busy;
     if (m_newVisitPending)
         enterVisit();
-    const int position = m_program.VisitListPosition;
-    const QList<int> &ids = m_program.VisitListIds;
+    const int position = m_position;
     if (step < 0 && position < 1) {
         m_program.dialogs().message(QStringLiteral("Nie istniej wcześniejsze badanie"));
         return;
     }
-    if (step > 0 && ids.value(position + 1) < 1) {
+    if (step > 0 && m_listed.value(position + 1).visitId < 1) {
         m_program.dialogs().message(QStringLiteral("Nie istniej późniejsze badanie"));
         return;
     }
     if (!leaveShownVisit())
         return;
     const int target = position + step;
-    m_program.VisitListPosition = target;
-    m_program.CurrentVisitId = ids.value(target);
+    setPosition(target);
+    m_program.CurrentVisitId = m_listed.value(target).visitId;
     setWindowTitle(listCaption(target));
     showRecord(m_program.CurrentVisitId);
     shownTab()->tabShown(VisitTab::Showing::Navigation);

@@ -2,6 +2,7 @@
 
 #include "app/CurrentVisit.h"
 #include "app/HandOff.h"
+#include "app/VisitList.h"
 #include "visits/ExaminationFiles.h"
 #include "visits/VisitTab.h"
 
@@ -21,11 +22,14 @@ class RecordSet;
 
 // The visit window: one visit of the patient shown on the card, in six tabs.
 // The card says which visit through CurrentVisitId (0 asks for a new one) and
-// VisitListPosition; "<" and ">" page through the patient's visit list.
+// VisitListPosition; "<" and ">" page through the visit list of the patient
+// the window was opened for (its own copy, taken at the opening), never the
+// list of a patient the card moved to since.
 //
 // A visit belongs to its patient only through the patient's visit list file:
-// a new visit is entered there ("Zapisz", or automatically before another tab,
-// another visit or closing) once it has a kind and a valid date.
+// a new visit is entered there as soon as it has a kind and a valid date
+// (saved with either), and "Zapisz", another tab, another visit or closing
+// try again. A date or kind corrected later rewrites its entry.
 //
 // The window keeps the record, the navigation, the list entry and the tab
 // switching; each tab is a VisitTab that does the rest of its own.
@@ -89,6 +93,9 @@ private:
     void load();
     bool boundToDataDir() const;
     void takePatientFromCard();
+    void setPosition(int position);
+    void visitSaved();
+    void listChanged(const QString &path, const QStringList &lines);
     void refillBuyer();
     bool createVisit();
     void showRecord(int visitId);
@@ -125,5 +132,10 @@ private:
     // The record was read by this opening: the activation that follows need not read it again.
     bool m_freshlyShown = false;
     int m_patientId = 0;
+    // The visit list of m_patientId and the position of the visit shown in it.
+    QList<VisitListEntry> m_listed;
+    int m_position = 0;
     bool m_newVisitPending = false;
+    // Entering the pending visit into its list failed.
+    bool m_entryFailing = false;
 };

@@ -186,7 +186,7 @@ private slots:
                                            << "błąd bazy danych (disk I/O)";
         QTest::newRow("message") << SaveFailure::message(busy)
                                  << "Nie udało się zapisać zmian: baza danych jest zajęta przez inne stanowisko lub "
-                                    "program.\rZmiany pozostają na ekranie i zostaną zapisane przy następnej zmianie.";
+                                    "program.\rZmiany pozostają na ekranie i zostaną zapisane, gdy tylko będzie to możliwe.";
         QTest::newRow("question") << SaveFailure::question(busy)
                                   << "Nie udało się zapisać zmian: baza danych jest zajęta przez inne stanowisko lub "
                                      "program.\rSpróbować ponownie? (Anuluj porzuca zmiany)";

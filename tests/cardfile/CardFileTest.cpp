@@ -365,8 +365,8 @@ void CardFileTest::exportAddsTheExtension()
     QVERIFY(practice.exportTo(practice.appFile(QStringLiteral("ordanis")))); // a settings name, but a card file now
     QVERIFY(practice.exportTo(practice.appFile(QStringLiteral("kowalski.txt"))));
     QVERIFY(!QFile::exists(practice.appFile(QStringLiteral("kowalski"))));
-    for (const QString &name : {"kowalski.kar", "ordanis.kar", "kowalski.txt"})
-        QCOMPARE(CardFile::read(practice.appFile(name)).status, CardFile::Reading::Read);
+    for (const char *name : {"kowalski.kar", "ordanis.kar", "kowalski.txt"})
+        QCOMPARE(CardFile::read(practice.appFile(QString::fromLatin1(name))).status, CardFile::Reading::Read);
     QVERIFY(SettingsFile::read(SettingsFile::fileName(practice.program().AppDir), practice.program().settings)
             == SettingsFile::ReadResult::Ok);
 }
@@ -499,6 +499,8 @@ void CardFileTest::importedFiles_data()
     QTest::newRow("cut off after 700 bytes") << "cut-off.kar" << damaged << unchanged << QStringList{};
     QTest::newRow("binary tail") << "binary-tail.kar" << damaged << unchanged << QStringList{};
     QTest::newRow("no header at all") << "no-header.kar" << damaged << unchanged << QStringList{};
+    // "[Nazwisko]" replaced by a name with quotes, blanks and a line break: refused whole.
+    QTest::newRow("a header that is no field name") << "crafted-header.kar" << damaged << unchanged << QStringList{};
     QTest::newRow("empty file") << "<empty>" << damaged << unchanged << QStringList{};
     QTest::newRow("surname of 100 000 letters")
         << "over-long.kar" << "Wartość pola Nazwisko jest za długa" << unchanged << QStringList{};

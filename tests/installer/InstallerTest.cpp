@@ -126,7 +126,8 @@ private slots:
     void foldersPicturesHelpAndTemplatesAreThere_data()
     {
         QTest::addColumn<QString>("path");
-        for (const char *folder : {"wizyty", "wizyty/baddod", "skierowania", "monity", "memo", "szablony", "szablony/baddod"})
+        for (const char *folder : {"wizyty", "wizyty/baddod", "skierowania", "monity", "memo", "szablony",
+                                   "szablony/baddod", "wizyty/zdjecia"})
             QTest::newRow(folder) << QString::fromLatin1(folder);
         for (const char *file : {"intro.bmp", "open.bmp", "closed.bmp", "leaf.bmp", "lekovia.hlp", "szablony/wywiad.atx",
                                  "szablony/badanie.atx", "szablony/baddod/Morfologia krwi.atx", "szablony/baddod/Inne.atx",

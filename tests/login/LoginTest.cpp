@@ -391,7 +391,7 @@ private slots:
         QCOMPARE(recorded(), madeWith);
         if (appDir == QLatin1String("old")) {
             QSettings(iniFile, QSettings::IniFormat).remove(QStringLiteral("installation/identity"));
-            QVERIFY(installation.openDatabase(Schema::mainDatabase())->setProperty(QStringLiteral("appDirIdentity"), QLatin1String("")));
+            QVERIFY(installation.openDatabase(Schema::mainDatabase())->setProperty(QStringLiteral("appDirIdentity"), QStringLiteral("")));
             QVERIFY(program.installation.read(iniFile));
         } else if (appDir.startsWith(QLatin1String("foreign"))) {
             program.installation.appDirIdentity = appDir == QLatin1String("foreign") ? QStringLiteral("inny") : QString();
@@ -540,7 +540,7 @@ private slots:
         QCOMPARE(stored.first().pass, adminBefore);
         QCOMPARE(box(&admin, QStringLiteral("Text1"))->text().isEmpty(), cleared || user.isEmpty());
         QCOMPARE(box(&admin, QStringLiteral("Text2"))->text().isEmpty(), cleared || password.isEmpty());
-        for (const QString name : {QStringLiteral("Check1"), QStringLiteral("Check2")})
+        for (const QString &name : {QStringLiteral("Check1"), QStringLiteral("Check2")})
             QCOMPARE(check(&admin, name)->isChecked(), !cleared);
     }
 

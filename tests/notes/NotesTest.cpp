@@ -1,5 +1,6 @@
 // The notes window driven as a user would: clicking nodes, typing notes,
 // pressing the buttons and Delete, then reading the index and the note files.
+#include "app/SharedTextFile.h"
 #include "notes/Memo.h"
 #include "notes/NoteFiles.h"
 #include "notes/NotesIndex.h"
@@ -10,6 +11,7 @@
 #include "support/Typing.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -70,6 +72,7 @@ private slots:
     void newFolderAndNewNoteFollowTheCurrentNode();
     void clickingShowsTheNoteAndSavesTheOneLeft();
     void saveWithoutCurrentNoteWritesNothing();
+    void noteChangedElsewhereIsKept();
     void removalInTheMiddleKeepsEveryNoteWithItsText_data();
     void removalInTheMiddleKeepsEveryNoteWithItsText();
     void removalThatCannotMoveFilesChangesNothing();
@@ -306,6 +309,30 @@ void NotesTest::clickingShowsTheNoteAndSavesTheOneLeft()
     // Clicking without typing writes nothing.
     QVERIFY(!QFile::exists(noteFile(3)));
     QVERIFY(m_installation->dialogs.shown().isEmpty());
+}
+
+// Another workstation saved the note since it was shown: its text stays in the
+// file, this one's goes into a copy beside it, and the user is told.
+void NotesTest::noteChangedElsewhereIsKept()
+{
+    writeIndex({note(QStringLiteral("Apteka"))});
+    writeNoteFile(noteFile(1), QStringLiteral("Zamówić leki"));
+    Memo &memo = openMemo();
+    click(memo.itemAt(1));
+    writeNoteFile(noteFile(1), QStringLiteral("Zamówić leki i strzykawki"));
+    memo.text()->setFocus();
+    memo.text()->moveCursor(QTextCursor::End);
+    typeText(memo.text(), QStringLiteral(" na środę"));
+    pressButton(QStringLiteral("ZapiszNotatke"));
+
+    QCOMPARE(noteFileText(noteFile(1)), QStringLiteral("Zamówić leki i strzykawki"));
+    const QFileInfo file(noteFile(1));
+    const QFileInfoList copies = file.dir().entryInfoList({file.completeBaseName() + QStringLiteral("-kopia-*")});
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(noteFileText(copies.first().filePath()), QStringLiteral("Zamówić leki na środę"));
+    QCOMPARE(m_installation->dialogs.messages(),
+             QStringList{SharedTextFile::changedElsewhereMessage(noteFile(1), copies.first().filePath())});
+    QCOMPARE(memo.text()->text(), QStringLiteral("Zamówić leki i strzykawki"));
 }
 
 void NotesTest::saveWithoutCurrentNoteWritesNothing()

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -261,41 +262,42 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
     Obstacle obstacle(Obstacle::Kind(kind), card);
     if (const QString skip = obstacle.prepare(); !skip.isEmpty())
         QSKIP(qPrintable(skip));
-    // The lock is waited out once; a short wait keeps the test quick.
-    card.installation.program().StoreBusyTimeoutMs = 1000;
     QVERIFY(card.load());
     obstacle.apply();
 
+    // No key waits out the store's busy timeout, and none goes to a message box.
     QLineEdit *fund = card.box(QStringLiteral("Kasa"));
     QElapsedTimer timer;
-    typeText(fund, QStringLiteral("Ś"));
     timer.start();
-    typeText(fund, QStringLiteral("ląska"));
-    // The first refusal may wait for the lock; the keys after it do not wait again.
+    typeText(fund, QStringLiteral("Śląska"));
     QVERIFY2(timer.elapsed() < card.installation.program().StoreBusyTimeoutMs, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(fund->text(), QStringLiteral("Śląska"));
     QVERIFY(card.foto->form().editPending());
-    QCOMPARE(countStarting(card.dialogs(), SaveFailure::prefix()), 1);
-    QVERIFY2(messageStarting(card.dialogs(), SaveFailure::prefix()).startsWith(SaveFailure::prefix() + reason),
-             qPrintable(card.dialogs().messages().join(QLatin1Char('|'))));
+    QCOMPARE(countStarting(card.dialogs(), SaveFailure::prefix()), 0);
+    auto *notice = card.box<QLabel>(QStringLiteral("saveNotice"));
+    QVERIFY(notice->isVisible());
+    QVERIFY2(notice->text().startsWith(SaveFailure::prefix() + reason), qPrintable(notice->text()));
+    QVERIFY(!notice->hasFocus());
     // The log names the table, the key and the field once, never what was typed.
     const QStringList logged = card.installation.logLines();
     QCOMPARE(logged, QStringList{QStringLiteral("Zapis odrzucony: tabela Pacjenci, klucz 1, pola Kasa: ") + reason});
     QVERIFY(!QStringList(card.installation.logLines(false)).join(QLatin1Char('\n')).contains(QStringLiteral("ląsk")));
     obstacle.clear();
-    QCOMPARE(card.stored(1, QStringLiteral("Kasa")), QString());
     if (!recovers) {
         typeText(fund, QStringLiteral(" Kasa"));
         QCOMPARE(fund->text(), QStringLiteral("Śląska Kasa"));
-        QCOMPARE(countStarting(card.dialogs(), SaveFailure::prefix()), 1);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(card.stored(1, QStringLiteral("Kasa")), QString());
+        QCOMPARE(countStarting(card.dialogs(), SaveFailure::prefix()), 0);
         return;
     }
 
-    // The next change saves everything typed so far.
-    typeText(fund, QStringLiteral(" Kasa"));
-    QCOMPARE(card.stored(1, QStringLiteral("Kasa")), QStringLiteral("Śląska Kasa"));
+    // Once the fault ends the change is saved in the background, without another key.
+    QTRY_COMPARE_WITH_TIMEOUT(card.stored(1, QStringLiteral("Kasa")), QStringLiteral("Śląska"), 3 * BoundForm::retryIntervalMs);
     QVERIFY(!card.foto->form().editPending());
-    QCOMPARE(countStarting(card.dialogs(), SaveFailure::prefix()), 1);
+    QVERIFY(notice->isHidden());
+    QCOMPARE(fund->text(), QStringLiteral("Śląska"));
+    QCOMPARE(countStarting(card.dialogs(), SaveFailure::prefix()), 0);
 }
 
 void CardSavingTest::moveAndCloseAskBeforeDroppingAChange()

@@ -160,7 +160,7 @@ void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
     QCOMPARE(qRound(size.captured(2).toDouble()), 323);
     QVERIFY(run("pdfinfo", {pdfs[0]}).contains(QRegularExpression("Pages:\\s+1\\n")));
     const QString text = run("pdftotext", {"-enc", "UTF-8", pdfs[0], "-"}).simplified();
-    for (const QString &expected : {"Warszawa 17.06.09", "09:05", "Sz. Pan Jan Kowalski", "Polna 3", "Łódź", "Data wizyty: 18.06.09",
+    for (const QString expected : {"Warszawa 17.06.09", "09:05", "Sz. Pan Jan Kowalski", "Polna 3", "Łódź", "Data wizyty: 18.06.09",
                                     "Godzina: 08:15"})
         QVERIFY2(text.contains(expected), qPrintable(expected + " in: " + text));
     // The reminder stays filed for the next scan.
@@ -613,7 +613,7 @@ void MonitTest::letterPrintedFromTheWindow()
     f.action(&f.monit(), "printButton")->trigger();
     QCOMPARE(f.pdfs().size(), 1);
     const QString text = run("pdftotext", {"-layout", "-enc", "UTF-8", f.pdfs()[0], "-"}).simplified();
-    for (const QString &expected : {"Sz. Pan Jan Kowalski", "Polna 3", "Następna wizyta: 18.06.09", "Godzina: 08:15",
+    for (const QString expected : {"Sz. Pan Jan Kowalski", "Polna 3", "Następna wizyta: 18.06.09", "Godzina: 08:15",
                                     "Przypominamy o wizycie kontrolnej."})
         QVERIFY2(text.contains(expected), qPrintable(expected + " in: " + text));
     QVERIFY(f.monit().isVisible());

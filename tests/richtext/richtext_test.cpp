@@ -28,13 +28,6 @@ QString dataFile(const QString &name)
     return QStringLiteral(KURANDIS_TEST_DATA "/") + name;
 }
 
-QTextDocument *readBytes(const QByteArray &bytes, QObject *parent)
-{
-    auto *document = new QTextDocument(parent);
-    RtfReader::read(bytes, *document);
-    return document;
-}
-
 // The format of the first character of `needle` in the document.
 QTextCharFormat formatOfText(const QTextDocument &document, const QString &needle)
 {

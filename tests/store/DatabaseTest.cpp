@@ -171,16 +171,16 @@ void DatabaseTest::createRefusesBadDefinitions_data()
     QTest::addColumn<QList<TableDef>>("tables");
     const FieldDef haslo{QStringLiteral("Haslo"), FieldKind::Text, 255};
     QTest::newRow("table twice, letter case aside")
-        << QList<TableDef>{{QStringLiteral("Leki"), {haslo}, {}, {}}, {QStringLiteral("LEKI"), {haslo}, {}, {}}};
-    QTest::newRow("field twice") << QList<TableDef>{{QStringLiteral("Leki"), {haslo, haslo}, {}, {}}};
+        << QList<TableDef>{{QStringLiteral("Leki"), {haslo}, {}, {}, {}}, {QStringLiteral("LEKI"), {haslo}, {}, {}, {}}};
+    QTest::newRow("field twice") << QList<TableDef>{{QStringLiteral("Leki"), {haslo, haslo}, {}, {}, {}}};
     QTest::newRow("text without size")
-        << QList<TableDef>{{QStringLiteral("Leki"), {{QStringLiteral("Haslo"), FieldKind::Text, 0}}, {}, {}}};
-    QTest::newRow("the store's own name") << QList<TableDef>{{QStringLiteral("kurandis_store"), {haslo}, {}, {}}};
-    QTest::newRow("no fields") << QList<TableDef>{{QStringLiteral("Leki"), {}, {}, {}}};
+        << QList<TableDef>{{QStringLiteral("Leki"), {{QStringLiteral("Haslo"), FieldKind::Text, 0}}, {}, {}, {}}};
+    QTest::newRow("the store's own name") << QList<TableDef>{{QStringLiteral("kurandis_store"), {haslo}, {}, {}, {}}};
+    QTest::newRow("no fields") << QList<TableDef>{{QStringLiteral("Leki"), {}, {}, {}, {}}};
     QTest::newRow("index of a missing field")
-        << QList<TableDef>{{QStringLiteral("Leki"), {haslo}, {QStringLiteral("Cena")}, {}}};
+        << QList<TableDef>{{QStringLiteral("Leki"), {haslo}, {QStringLiteral("Cena")}, {}, {}}};
     QTest::newRow("two counters") << QList<TableDef>{
-        {QStringLiteral("Leki"), {{QStringLiteral("a"), FieldKind::Counter, 0}, {QStringLiteral("b"), FieldKind::Counter, 0}}, {}, {}}};
+        {QStringLiteral("Leki"), {{QStringLiteral("a"), FieldKind::Counter, 0}, {QStringLiteral("b"), FieldKind::Counter, 0}}, {}, {}, {}}};
 }
 
 void DatabaseTest::createRefusesBadDefinitions()
@@ -272,9 +272,9 @@ void DatabaseTest::foldedCopiesFollowTheirFields()
     // The file as an older installation has it: no folded copies of the
     // names, no substring index over them, and records another program wrote.
     QStringList older;
-    for (const QString field : {QStringLiteral("Nazwisko"), QStringLiteral("Imie")}) {
+    for (const QString &field : {QStringLiteral("Nazwisko"), QStringLiteral("Imie")}) {
         const QString index = Schema::substringIndex(QStringLiteral("Pacjenci"), field);
-        for (const QString trigger : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+        for (const QString &trigger : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
             older << QStringLiteral("DROP TRIGGER \"%1_after_%2\"").arg(index, trigger);
         older << QStringLiteral("DROP TABLE \"%1\"").arg(index)
               << QStringLiteral("DELETE FROM kurandis_store WHERE key = 'substring index pacjenci.%1'").arg(field.toLower())

@@ -34,18 +34,18 @@ QVariant ScriptedDialogs::takeAnswer(const Shown &box)
 
 void ScriptedDialogs::message(const QString &text, const QString &title)
 {
-    m_shown << Shown{Kind::Message, text, title, {}};
+    m_shown << Shown{Kind::Message, text, title, {}, {}};
 }
 
 bool ScriptedDialogs::confirm(const QString &text, const QString &title)
 {
-    m_shown << Shown{Kind::Confirm, text, title, {}};
+    m_shown << Shown{Kind::Confirm, text, title, {}, {}};
     return takeAnswer(m_shown.last()).toBool();
 }
 
 QString ScriptedDialogs::input(const QString &prompt, const QString &title, const QString &preset)
 {
-    m_shown << Shown{Kind::Input, prompt, title, preset};
+    m_shown << Shown{Kind::Input, prompt, title, preset, {}};
     return takeAnswer(m_shown.last()).toString();
 }
 
@@ -69,7 +69,7 @@ QString ScriptedDialogs::directoryName(const QString &title, const QString &dire
 
 std::optional<QFont> ScriptedDialogs::chooseFont(const QFont &)
 {
-    m_shown << Shown{Kind::Font, {}, {}, {}};
+    m_shown << Shown{Kind::Font, {}, {}, {}, {}};
     const QVariant answer = takeAnswer(m_shown.last());
     if (!answer.isValid())
         return std::nullopt;
@@ -78,5 +78,5 @@ std::optional<QFont> ScriptedDialogs::chooseFont(const QFont &)
 
 void ScriptedDialogs::beep()
 {
-    m_shown << Shown{Kind::Beep, {}, {}, {}};
+    m_shown << Shown{Kind::Beep, {}, {}, {}, {}};
 }

@@ -59,6 +59,11 @@ void BillRulesTest::lineValue_data()
     QTest::newRow("letters in the price") << "3" << "abc" << "" << "";
     QTest::newRow("letters in the quantity") << "x" << "10" << "" << "";
     QTest::newRow("letters in the rate") << "3" << "10" << "vat" << "";
+    QTest::newRow("exempt") << "1" << "4.00" << "zw" << local("4.00");
+    QTest::newRow("not subject, capitals") << "2" << "4" << " NP " << local("8.00");
+    QTest::newRow("a percent sign") << "1" << "100" << "23%" << local("123.00");
+    QTest::newRow("a percent sign after a blank") << "1" << "100" << "8 %" << local("108.00");
+    QTest::newRow("a percent sign alone") << "1" << "100" << "%" << "";
     QTest::newRow("two separators") << "1" << "1.000,50" << "" << "";
 }
 
@@ -98,6 +103,8 @@ void BillRulesTest::totals_data()
     QTest::newRow("a bill with figures but no whole line") << Rows{{"3", "", ""}} << local("0.00") << local("0.00")
                                                           << local("0.00");
     QTest::newRow("a bill with only services") << Rows{} << "" << "" << "";
+    QTest::newRow("an exempt line counts in net and gross")
+        << Rows{{"1", "4.00", "zw"}, {"1", "100", "23%"}} << local("104.00") << local("23.00") << local("127.00");
 }
 
 void BillRulesTest::totals()

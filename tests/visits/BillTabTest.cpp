@@ -8,6 +8,7 @@
 #include "store/RecordSet.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
+#include "visits/BillRules.h"
 #include "visits/BillTab.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ private slots:
     void typedLinesComputeAndSave_data();
     void typedLinesComputeAndSave();
     void emptiedPriceEmptiesValue();
+    void rateThatIsNoRateIsSaid();
     void leavingPriceRewritesIt_data();
     void leavingPriceRewritesIt();
     void keyboardOrderRunsLineByLine();
@@ -114,6 +116,12 @@ void BillTabTest::typedLinesComputeAndSave_data()
     QTest::newRow("three lines of 0.126 at 0 %")
         << Rows{{"1", "0,126", "0", "0.13"}, {"1", "0.126", "0", "0.13"}, {"1", "0,126", "0", "0.13"}}
         << QStringList{"0.38", "0.00", "0.39"};
+    // Exempt and not-subject services are charged without VAT; a percent sign is the rate's own.
+    QTest::newRow("1 x 4.00 exempt") << Rows{{"1", "4.00", "zw", "4.00"}} << QStringList{"4.00", "0.00", "4.00"};
+    QTest::newRow("exempt, not subject, 23% and 8 %")
+        << Rows{{"1", "4", "ZW", "4.00"}, {"2", "10", "np", "20.00"}, {"1", "100", "23%", "123.00"},
+                {"1", "10", "8 %", "10.80"}}
+        << QStringList{"134.00", "23.80", "157.80"};
 }
 
 void BillTabTest::typedLinesComputeAndSave()
@@ -165,6 +173,25 @@ void BillTabTest::emptiedPriceEmptiesValue()
     bill.type("il2", "x");
     QCOMPARE(bill.stored("Wart2"), QString());
     QCOMPARE(bill.stored("Brutto"), local("0.00"));
+}
+
+// A rate that is no rate leaves its line out of the totals, and leaving its box says so.
+void BillTabTest::rateThatIsNoRateIsSaid()
+{
+    Bill bill;
+    bill.showActive();
+    bill.type("il1", "1");
+    bill.type("Cena1", "10");
+    bill.box("vatpr1")->setFocus();
+    bill.type("vatpr1", "zwol");
+    ScriptedDialogs &dialogs = bill.installation.dialogs;
+    QVERIFY(dialogs.messages().isEmpty());
+    bill.box("il2")->setFocus();
+    QCOMPARE(dialogs.messages(), QStringList{BillRules::rateRefusal("zwol")});
+    QVERIFY(dialogs.lastMessage().startsWith("Nieprawidłowa stawka VAT: \"zwol\""));
+    QCOMPARE(bill.shown("Wart1"), QString());
+    QCOMPARE(bill.stored("Brutto"), local("0.00"));
+    QCOMPARE(bill.stored("vatpr1"), QString("zwol"));
 }
 
 void BillTabTest::leavingPriceRewritesIt_data()

@@ -1,7 +1,12 @@
+#include "app/CurrentPatient.h"
 #include "visits/ExaminationFiles.h"
+#include "visits/Referrals.h"
+#include "visits/SickLeaveCertificate.h"
 #include "visits/VisitEntry.h"
+#include "visits/VisitPrintouts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +133,137 @@ private slots:
         QFETCH(int, expected);
         const QSet<int> set(taken.begin(), taken.end());
         QCOMPARE(ExaminationFiles::nextFieldNumber(tableCount, [&](int n) { return set.contains(n); }), expected);
+    }
+
+    // A kind typed into the chooser becomes part of two file names: whatever
+    // it holds, they stay in the referrals' folder, and a kind that leaves no
+    // name names no file.
+    void typedKindStaysInTheFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("inName");
+        QTest::newRow("listed kind kept") << "Skierowanie do Gabinetu USG" << "Skierowanie do Gabinetu USG";
+        QTest::newRow("Polish letters kept") << "List Polecający" << "List Polecający";
+        QTest::newRow("typed kind with hyphen") << "Poradnia K-1 żółć" << "Poradnia K-1 żółć";
+        QTest::newRow("parent folders") << "../../x" << "x";
+        QTest::newRow("drive letter") << "C:\\x" << "Cx";
+        QTest::newRow("separator") << "a/b" << "ab";
+        QTest::newRow("NUL") << QString("a") + QChar(0) + "b" << "ab";
+        QTest::newRow("300 characters") << QString(300, 'k') << QString(Referrals::maxTypedKindLength, 'k');
+        QTest::newRow("dots only") << ".." << "";
+        QTest::newRow("blanks only") << "   " << "";
+        QTest::newRow("blanks around") << " RTG kolana " << "RTG kolana";
+        QTest::newRow("wildcards and quotes") << "a*?\"<>|b" << "ab";
+    }
+    void typedKindStaysInTheFolder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, inName);
+        QCOMPARE(Referrals::kindInFileName(kind), inName);
+        QTemporaryDir dir;
+        const QString appDir = dir.path() + "/";
+        for (const QString &file : {Referrals::examinationsFile(appDir, 17, kind), Referrals::diagnosisFile(appDir, 17, kind)}) {
+            if (inName.isEmpty()) {
+                QVERIFY2(file.isEmpty(), qPrintable(file));
+                continue;
+            }
+            QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(appDir + "skierowania").absoluteFilePath());
+            QVERIFY(QFileInfo(file).fileName().startsWith("17" + inName));
+        }
+    }
+
+    void referralFiles()
+    {
+        QCOMPARE(Referrals::examinationsFile("/a/", 17, "Skierowanie do Laboratorium"),
+                 QString("/a/skierowania/17Skierowanie do Laboratorium2.atx"));
+        QCOMPARE(Referrals::diagnosisFile("/a/", 17, "Inne"), QString("/a/skierowania/17Inne3.atx"));
+        QCOMPARE(Referrals::headingFile("/a/", 17), QString("/a/skierowania/17.txt"));
+        QVERIFY(Referrals::headingFile("/a/", 0).isEmpty());
+        QVERIFY(Referrals::examinationsFile("/a/", 0, "Inne").isEmpty());
+        QCOMPARE(Referrals::kinds().size(), 9);
+        QCOMPARE(Referrals::kinds().at(5), QString("Skierowanie na badenie CT"));
+    }
+
+    void referralHeading_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("woman");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("woman of 34") << "Skierowanie do Laboratorium" << true
+                                     << "Proszę o wykonanie u Pani Anna Nowak lat 34 następujących badań:";
+        QTest::newRow("man, typed kind") << "Poradnia" << false
+                                         << "Proszę o wykonanie u Pana Anna Nowak lat 34 następujących badań:";
+        QTest::newRow("recommendation letter") << "List Polecający" << false
+                                               << "Szanowny Pan ...... specjalista ...... , Uprzejmie proszę o "
+                                                  "konsultację mojego pacjenta Pana Anna Nowak lat 34";
+        QTest::newRow("recommendation letter, woman") << "List Polecający" << true
+                                                      << "Szanowny Pan ...... specjalista ...... , Uprzejmie proszę o "
+                                                         "konsultację mojego pacjenta Pani Anna Nowak lat 34";
+    }
+    void referralHeading()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, woman);
+        QFETCH(QString, heading);
+        QCOMPARE(Referrals::heading(kind, VisitPatient{"Nowak", "Anna"}, woman, "34"), heading);
+    }
+
+    // Every line of a heading comes back, in CR LF lines of code page 1250.
+    void headingOfSeveralLinesComesBackWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("17.txt");
+        QVERIFY(Referrals::writeHeading(path, "Szanowny Panie Doktorze,\nproszę o konsultację Pani Łucji"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("Szanowny Panie Doktorze,\r\nprosz\xea o konsultacj\xea Pani \xa3ucji\r\n"));
+        QString heading;
+        QVERIFY(Referrals::readHeading(path, &heading));
+        QCOMPARE(heading, QString("Szanowny Panie Doktorze,\nproszę o konsultację Pani Łucji"));
+        QVERIFY(!Referrals::readHeading(dir.filePath("18.txt"), &heading));
+    }
+
+    void certificateBody_data()
+    {
+        QTest::addColumn<bool>("woman");
+        QTest::addColumn<bool>("man");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("woman") << true << false << "15.06.09"
+                               << "Pani Anna Nowak urodzona 05.03.1975 zamieszkała Kraków Polna 3 zatrudnina w "
+                                  "Huta z powodu choroby niezdolna do pracy od 15.06.09 do 19.06.09 ";
+        QTest::newRow("man") << false << true << "15.06.09"
+                             << "Pan Anna Nowak urodzony 05.03.1975 zamieszkały Kraków Polna 3 zatrudniny w "
+                                "Huta z powodu choroby niezdolny do pracy od 15.06.09 do 19.06.09 ";
+        QTest::newRow("neither") << false << false << "15.06.09"
+                                 << "Anna Nowak urodzony 05.03.1975 zamieszkały Kraków Polna 3 zatrudniny w "
+                                    "Huta z powodu choroby niezdolny do pracy od 15.06.09 do 19.06.09 ";
+        QTest::newRow("both boxes: the woman's") << true << true << "15.06.09"
+                                                 << "Pani Anna Nowak urodzona 05.03.1975 zamieszkała Kraków Polna 3 "
+                                                    "zatrudnina w Huta z powodu choroby niezdolna do pracy od "
+                                                    "15.06.09 do 19.06.09 ";
+        QTest::newRow("no start date") << true << false << ""
+                                       << "Pani Anna Nowak urodzona 05.03.1975 zamieszkała Kraków Polna 3 zatrudnina "
+                                          "w Huta z powodu choroby niezdolna do pracy od  do 19.06.09 ";
+    }
+    void certificateBody()
+    {
+        QFETCH(bool, woman);
+        QFETCH(bool, man);
+        QFETCH(QString, from);
+        QFETCH(QString, body);
+        CurrentPatient patient;
+        patient.woman = woman;
+        patient.man = man;
+        patient.firstName = "Anna";
+        patient.surname = "Nowak";
+        patient.birthDayText = "05";
+        patient.birthMonthText = "03";
+        patient.birthYear = "1975";
+        patient.city = "Kraków";
+        patient.address = "Polna 3";
+        patient.workplace = "Huta";
+        QCOMPARE(SickLeaveCertificate::body(patient, from, "19.06.09"), body);
     }
 };
 

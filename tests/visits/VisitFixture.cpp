@@ -13,12 +13,20 @@
 #include <QToolButton>
 
 VisitFixture::VisitFixture(const QString &level, int storeBusyTimeoutMs)
+    : VisitFixture(level,
+                   {{{"Nazwisko", "Kowalski"}, {"Imie", "Jan"}, {"Adres", "Polna 3"}, {"User", "Admin"}},
+                    {{"Nazwisko", "Żółkiewska"}, {"Imie", "Łucja"}, {"Adres", "Polna 3"}, {"User", "Admin"}}},
+                   storeBusyTimeoutMs)
+{
+}
+
+VisitFixture::VisitFixture(const QString &level, const QList<QVariantMap> &patientRecords, int storeBusyTimeoutMs)
 {
     if (!installation.isValid())
         return;
     program().StoreBusyTimeoutMs = storeBusyTimeoutMs;
-    for (const auto &[surname, firstName] : QList<std::pair<QString, QString>>{{"Kowalski", "Jan"}, {"Żółkiewska", "Łucja"}})
-        patients.add({{"Nazwisko", surname}, {"Imie", firstName}, {"Adres", "Polna 3"}, {"User", "Admin"}});
+    for (const QVariantMap &record : patientRecords)
+        patients.add(record);
     program().loadMainWindows();
     program().completeLogin(QStringLiteral("Admin"), level);
 }

@@ -19,6 +19,9 @@ public:
     // `storeBusyTimeoutMs`: how long the windows wait for a database busy elsewhere.
     explicit VisitFixture(const QString &level = QStringLiteral("2"),
                           int storeBusyTimeoutMs = Database::Options().busyTimeoutMs);
+    // The same with these patient records on the card instead (the first is shown).
+    VisitFixture(const QString &level, const QList<QVariantMap> &patientRecords,
+                 int storeBusyTimeoutMs = Database::Options().busyTimeoutMs);
 
     Program &program() { return installation.program(); }
     ScriptedDialogs &dialogs() { return installation.dialogs; }

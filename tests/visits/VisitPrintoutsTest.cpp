@@ -403,7 +403,7 @@ void VisitPrintoutsTest::billLineByLine()
     // Lines 1 and 3: two rows, the second straight under the first.
     const QList<Line> rows = p.linesAfter("Wartość");
     const QStringList rowTexts{"Porada", "3", "10.00 zł", "22 %", "36.60 zł",
-                               "Iniekcja", "1", "5.00 zł", " %", "5.00 zł"};
+                               "Iniekcja", "1", "5.00 zł", "", "5.00 zł"};
     const int firstRowY = twips(1.05 * (headingY + line12));
     for (int i = 0; i < rowTexts.size(); ++i) {
         QCOMPARE(rows[i].text, rowTexts[i]);

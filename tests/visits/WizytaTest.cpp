@@ -1,6 +1,8 @@
 #include "VisitFixture.h"
 
 #include "app/BoundForm.h"
+#include "app/SharedTextFile.h"
+#include "app/SaveFailure.h"
 #include "appointments/HandOffCompletion.h"
 #include "appointments/Termin.h"
 #include "app/Settings.h"
@@ -17,10 +19,13 @@
 #include "support/LockHolder.h"
 #include "support/Typing.h"
 #include "support/WindowDriver.h"
+#include "support/Workstation.h"
 #include "support/WrittenFiles.h"
 #include "visits/BillTab.h"
 #include "visits/ExaminationTab.h"
 #include "visits/Wizyta.h"
+#include "visits/VisitEntry.h"
+#include "app/VisitList.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +34,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
+#include <QElapsedTimer>
+#include <optional>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -40,6 +48,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QToolButton>
 
 using ExaminationFiles::Text;
@@ -158,7 +167,8 @@ private slots:
     }
 
     // The road of a new visit: created and dated at once, entered into the
-    // list only once it has a kind, and then never again.
+    // list as soon as it has a kind, and then never again; a corrected kind or
+    // date rewrites its entry.
     void newVisitIsEnteredOnceItHasAKind()
     {
         VisitFixture f;
@@ -167,6 +177,7 @@ private slots:
         f.clickNewVisit();
         QVERIFY(w.isVisible());
         const int id = f.program().CurrentVisitId;
+        const QByteArray key = QByteArray::number(id) + "\r\n";
         QCOMPARE(f.storedVisitCount(), before + 1);
         QCOMPARE(w.shownVisitId(), id);
         QCOMPARE(f.storedVisit(id, "data").toString(), QString("15.06.09"));
@@ -180,23 +191,32 @@ private slots:
         QVERIFY(f.listFile().isEmpty());
         QVERIFY(box<QPushButton>(w, "saveButton")->isVisible());
 
-        // The kinds are exclusive, and a ticked one clicked again leaves none.
+        // A kind enters it at once, so a crash now leaves it on the card.
         QTest::mouseClick(box<QCheckBox>(w, "B"), Qt::LeftButton);
+        QCOMPARE(f.listFile(), "15.06.09\r\nBadanie\r\n" + key);
+        QVERIFY(!w.newVisitPending());
+        QVERIFY(!box<QPushButton>(w, "saveButton")->isVisible());
+
+        // The kinds are exclusive, and a ticked one clicked again leaves none;
+        // the entry follows the kind, and keeps the last one while none is ticked.
         QTest::mouseClick(box<QCheckBox>(w, "K"), Qt::LeftButton);
         QVERIFY(!box<QCheckBox>(w, "B")->isChecked());
         QCOMPARE(f.storedVisit(id, "K").toBool(), true);
         QCOMPARE(f.storedVisit(id, "B").toBool(), false);
+        QCOMPARE(f.listFile(), "15.06.09\r\nKontrola\r\n" + key);
         QTest::mouseClick(box<QCheckBox>(w, "K"), Qt::LeftButton);
         QCOMPARE(f.storedVisit(id, "K").toBool(), false);
+        QCOMPARE(f.listFile(), "15.06.09\r\nKontrola\r\n" + key);
         QTest::mouseClick(box<QCheckBox>(w, "K"), Qt::LeftButton);
 
+        // The numeric keypad's comma separates the date's parts.
         QLineEdit *date = box<QLineEdit>(w, "data");
         date->selectAll();
-        typeText(date, "5.05.98");
+        typeText(date, "5,05,98");
+        QCOMPARE(date->text(), QString("5.05.98"));
         QCOMPARE(f.storedVisit(id, "data").toString(), QString("5.05.98"));
-        QTest::mouseClick(box<QPushButton>(w, "saveButton"), Qt::LeftButton);
-        QCOMPARE(f.listFile(), QByteArray("05.05.98\r\nKontrola\r\n") + QByteArray::number(id) + "\r\n");
-        QVERIFY(!box<QPushButton>(w, "saveButton")->isVisible());
+        QCOMPARE(f.listFile(), "05.05.98\r\nKontrola\r\n" + key);
+        QCOMPARE(w.windowTitle(), QString("Wizyta z dnia 05.05.98"));
         QCOMPARE(f.card().findChild<QListView *>("visitList")->model()->index(0, 0).data().toString(),
                  QString("05.05.98      Kontrola"));
         QCOMPARE(f.program().VisitListIds.value(0), id);
@@ -205,6 +225,29 @@ private slots:
         f.showTab(Wizyta::Interview);
         w.close();
         QCOMPARE(f.listFile().count('\n'), 3);
+        QVERIFY(f.dialogs().messages().isEmpty());
+    }
+
+    // A correction of a listed visit rewrites its own entry and nothing else.
+    void correctedListedVisitRewritesItsEntry()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(3);
+        f.clickListed(1);
+        QLineEdit *date = box<QLineEdit>(w, "data");
+        date->selectAll();
+        typeText(date, "20,12,26");
+        QTest::mouseClick(box<QCheckBox>(w, "D"), Qt::LeftButton);
+        QCOMPARE(f.listFile(), "01.01.09\r\nBadanie\r\n" + QByteArray::number(ids[0]) + "\r\n"
+                               "20.12.26\r\nDom\r\n" + QByteArray::number(ids[1]) + "\r\n"
+                               "03.01.09\r\nBadanie\r\n" + QByteArray::number(ids[2]) + "\r\n");
+        QCOMPARE(w.windowTitle(), QString("Wizyta z dnia 20.12.26"));
+        QCOMPARE(f.program().currentPatient().visits.value(1).lineText(), QString("20.12.26      Dom"));
+        w.nextVisit();
+        w.previousVisit();
+        QCOMPARE(w.shownVisitId(), ids[1]);
+        QCOMPARE(w.windowTitle(), QString("Wizyta z dnia 20.12.26"));
     }
 
     void newVisitEnteredBeforeAnotherTab()
@@ -222,9 +265,9 @@ private slots:
         VisitFixture f;
         Wizyta &w = f.window();
         f.clickNewVisit();
-        QTest::mouseClick(box<QCheckBox>(w, "B"), Qt::LeftButton);
         box<QLineEdit>(w, "data")->selectAll();
         typeText(box<QLineEdit>(w, "data"), "32.13.09");
+        QTest::mouseClick(box<QCheckBox>(w, "B"), Qt::LeftButton);
         QVERIFY(!w.enterVisit());
         QVERIFY(f.listFile().isEmpty());
         QVERIFY(box<QPushButton>(w, "saveButton")->isVisible());
@@ -332,6 +375,44 @@ private slots:
         w.nextVisit();
         QCOMPARE(w.shownVisitId(), newId);
         QVERIFY(f.dialogs().messages().isEmpty());
+    }
+
+    // The card moving on to another user's patient does not bring that
+    // patient's visits under the first patient's name: "<" and ">" stay in
+    // the list the window was opened with, a new visit too.
+    void pagingKeepsTheWindowsPatient_data()
+    {
+        QTest::addColumn<bool>("newVisit");
+        QTest::newRow("listed visit") << false;
+        QTest::newRow("new visit") << true;
+    }
+    void pagingKeepsTheWindowsPatient()
+    {
+        QFETCH(bool, newVisit);
+        VisitFixture f;
+        Wizyta &w = f.window();
+        const QList<int> ids = f.storeListedVisits(2);
+        QVERIFY(f.patients.set(2, "User", "Nowak"));
+        const int other = f.storeVisit({{"data", "05.05.09"}, {"B", true}, {"Rozpoznanie", "cudza wizyta"}});
+        QVERIFY(VisitEntry::appendToList(VisitList::fileName(f.installation.appDir(), 2), {"05.05.09", "Badanie", QString::number(other)}));
+        if (newVisit)
+            f.clickNewVisit();
+        else
+            f.clickListed(1);
+        f.card().moveNext();
+        QCOMPARE(f.program().currentPatient().id, 2);
+        w.previousVisit();
+        QCOMPARE(w.shownVisitId(), newVisit ? ids[1] : ids[0]);
+        QCOMPARE(w.patientId(), 1);
+        QCOMPARE(box<QLineEdit>(w, "patientSurname")->text(), QString("Kowalski"));
+        QCOMPARE(w.windowTitle(), newVisit ? QString("Wizyta z dnia 02.01.09") : QString("Wizyta z dnia 01.01.09"));
+        typeText(box<QPlainTextEdit>(w, "Rozpoznanie"), "x");
+        QCOMPARE(f.storedVisit(other, "Rozpoznanie").toString(), QString("cudza wizyta"));
+        if (!newVisit)
+            w.nextVisit();
+        w.nextVisit();
+        QCOMPARE(w.shownVisitId(), ids[1]);
+        QCOMPARE(f.dialogs().lastMessage(), QString("Nie istniej późniejsze badanie"));
     }
 
     // After start-up ran again on other paths, a visit goes to the data directory in force.
@@ -655,27 +736,38 @@ private slots:
 
     // A text file cut off (a full disk, a copy broken off) is not shown as a
     // shorter text that the next key would save over the file.
-    void cutOffTextIsNotReplaced()
+    // A text the reader cannot give whole (cut off, or nested deeper than it
+    // follows) is said to be unreadable and locked, and its file is kept.
+    void textNotReadWholeIsNotReplaced_data()
     {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("cut off") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Pacjent zg");
+        QFile nested(QFINDTESTDATA("data/nested-groups.rtf"));
+        QVERIFY(nested.open(QIODevice::ReadOnly));
+        QTest::newRow("10 000 nested groups") << nested.readAll();
+    }
+    void textNotReadWholeIsNotReplaced()
+    {
+        QFETCH(QByteArray, text);
         VisitFixture f;
         Wizyta &w = f.window();
         const QList<int> ids = f.storeListedVisits(1);
         f.clickListed(0);
         const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, ids[0]);
-        const QByteArray cut("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Pacjent zg");
         {
             QFile written(file);
             QVERIFY(written.open(QIODevice::WriteOnly));
-            written.write(cut);
+            written.write(text);
         }
         f.showTab(Wizyta::Interview);
-        QVERIFY(f.dialogs().lastMessage().startsWith("Nie można odczytać tekstu badania: "));
+        QCOMPARE(f.dialogs().lastMessage(), "Nie można odczytać tekstu badania: " + QDir::toNativeSeparators(file));
         RichTextEdit *editor = editorOf(w, Text::Interview);
         QVERIFY(editor->isReadOnly());
+        typeText(editor, "a");
         f.showTab(Wizyta::General);
         QFile kept(file);
         QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), cut);
+        QCOMPARE(kept.readAll(), text);
     }
 
     // Another format under a text's name (a .docx saved as the template or
@@ -768,6 +860,116 @@ private slots:
         RichTextEdit saved;
         QVERIFY(saved.load(ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, id)));
         QVERIFY(saved.text().startsWith("kaszel"));
+    }
+
+    // Another workstation holding the database: the keys typed meanwhile all
+    // stay in the box, no message box takes them, the window's notice says
+    // why, and the change is saved once the lock ends.
+    void keysTypedDuringALockAreKept()
+    {
+        VisitFixture f;
+        Wizyta &w = f.openListedVisit();
+        const int id = w.shownVisitId();
+        auto *diagnosis = box<QPlainTextEdit>(w, "Rozpoznanie");
+        auto *notice = box<QLabel>(w, "saveNotice");
+        QVERIFY(notice->isHidden());
+        std::optional<LockHolder> lock(std::in_place, f.installation.dataDir() + "lekovia.mdb");
+        QVERIFY(lock->isHeld());
+        QElapsedTimer timer;
+        timer.start();
+        typeText(diagnosis, "abc");
+        QVERIFY2(timer.elapsed() < f.program().StoreBusyTimeoutMs, qPrintable(QString::number(timer.elapsed())));
+        const QString typed = diagnosis->toPlainText();
+        QVERIFY2(typed.contains("abc"), qPrintable(typed));
+        QVERIFY(f.dialogs().messages().isEmpty());
+        QVERIFY(notice->isVisible());
+        QVERIFY(notice->text().startsWith(SaveFailure::prefix() + SaveFailure::reason(StoreFailure::Busy, {})));
+        QCOMPARE(f.storedVisit(id, "Rozpoznanie").toString(), QString("wizyta 0"));
+        lock.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(f.storedVisit(id, "Rozpoznanie").toString(), typed, 3 * BoundForm::retryIntervalMs);
+        QVERIFY(notice->isHidden());
+        QVERIFY(f.dialogs().messages().isEmpty());
+    }
+
+    // A text being typed is on the disk a short pause after the last key,
+    // without leaving it: a program ended then keeps it.
+    void textSavedAPauseAfterTheLastKey()
+    {
+        VisitFixture f;
+        Wizyta &w = f.openListedVisit();
+        f.showTab(Wizyta::Interview);
+        RichTextEdit *editor = editorOf(w, Text::Interview);
+        editor->setFocus();
+        typeText(editor, "alergia");
+        const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, w.shownVisitId());
+        const auto stored = [&file] {
+            RichTextEdit saved;
+            return saved.load(file) ? saved.text() : QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stored().contains("alergia"), 3 * ExaminationTab::saveDelayMs);
+        QVERIFY(!w.pendingDocument().size());
+        QVERIFY(f.dialogs().messages().isEmpty());
+    }
+
+    // Two workstations on one visit: neither saves over the other's words.
+    // The later text goes into a copy beside the file and is named; the
+    // fields keep the record's own rule, said in the visit's words.
+    void twoWorkstationsOnOneVisit()
+    {
+        VisitFixture f;
+        Wizyta &a = f.openListedVisit();
+        const int id = a.shownVisitId();
+        Workstation other(f.installation);
+        other.program.loadMainWindows();
+        other.program.completeLogin("Admin", "2");
+        other.program.window<Foto>().readVisitList();
+        other.program.window<Foto>().visitClicked(0);
+        Wizyta &b = other.program.window<Wizyta>();
+        QCOMPARE(b.shownVisitId(), id);
+        QTabWidget *tabsB = tabsOf(b);
+
+        f.showTab(Wizyta::Interview);
+        tabsB->setCurrentIndex(Wizyta::Interview);
+        typeText(editorOf(a, Text::Interview), "uczulenie na penicylinę ");
+        f.showTab(Wizyta::General);
+        typeText(editorOf(b, Text::Interview), "kaszel ");
+        tabsB->setCurrentIndex(Wizyta::General);
+
+        const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, id);
+        const auto textOf = [](const QString &path) {
+            RichTextEdit read;
+            return read.load(path) ? read.text() : QString("<unreadable>");
+        };
+        QVERIFY(textOf(file).contains("uczulenie na penicylinę"));
+        QVERIFY(!textOf(file).contains("kaszel"));
+        const QFileInfoList copies = QFileInfo(file).dir().entryInfoList({QFileInfo(file).completeBaseName() + "-kopia-*"});
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(textOf(copies.first().filePath()).contains("kaszel"));
+        QCOMPARE(other.dialogs.messages(), QStringList{SharedTextFile::changedElsewhereMessage(file, copies.first().filePath())});
+        QVERIFY(other.dialogs.lastMessage().startsWith("Tekst został zmieniony na innym stanowisku"));
+        QVERIFY(f.dialogs().messages().isEmpty());
+
+        // B now shows the stored text, and its next change goes into the file.
+        tabsB->setCurrentIndex(Wizyta::Interview);
+        QVERIFY(editorOf(b, Text::Interview)->text().contains("uczulenie na penicylinę"));
+        typeText(editorOf(b, Text::Interview), "kaszel ");
+        tabsB->setCurrentIndex(Wizyta::General);
+        QVERIFY(textOf(file).contains("kaszel"));
+        QVERIFY(textOf(file).contains("uczulenie na penicylinę"));
+        QCOMPARE(other.dialogs.messages().size(), 1);
+
+        // The diagnosis: A first; B is told in the visit's words and keeps A's.
+        auto *diagnosisA = box<QPlainTextEdit>(a, "Rozpoznanie");
+        auto *diagnosisB = box<QPlainTextEdit>(b, "Rozpoznanie");
+        diagnosisA->moveCursor(QTextCursor::End);
+        typeText(diagnosisA, " ostra");
+        diagnosisB->moveCursor(QTextCursor::End);
+        typeText(diagnosisB, "x");
+        QCOMPARE(f.storedVisit(id, "Rozpoznanie").toString(), QString("wizyta 0 ostra"));
+        QCOMPARE(diagnosisB->toPlainText(), QString("wizyta 0 ostra"));
+        QCOMPARE(other.dialogs.lastMessage(), QString("Dane wizyty zostały zmienione na innym stanowisku"));
+        b.close();
+        a.close();
     }
 
     void textsSavedBeforePaging()

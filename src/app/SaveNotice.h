@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QLabel>
+
+class BoundForm;
+
+// The notice a window shows while its changes cannot be saved: a strip along
+// the bottom edge of the window, over its status bar, that takes neither the
+// focus nor a key, so the typist goes on typing into the boxes. It says what
+// BoundForm::failureChanged says and stays until the change is saved.
+class SaveNotice : public QLabel
+{
+    Q_OBJECT
+
+public:
+    // Object name "saveNotice"; hidden until a failure is said.
+    explicit SaveNotice(QWidget *window);
+
+    // Follows `form`: shown while its saves fail, hidden once they succeed.
+    void follow(BoundForm &form);
+    // Shows `text`; an empty text hides the notice.
+    void say(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+};

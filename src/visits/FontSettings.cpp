@@ -1,0 +1,41 @@
+#include "visits/FontSettings.h"
+
+#include "app/Dialogs.h"
+#include "app/Program.h"
+
+namespace FontSettings {
+
+QFont read(const Program &program, const QString &prefix, QFont base)
+{
+    const Settings &settings = program.settings;
+    const QString face = settings.value(prefix + QStringLiteral("Font"));
+    if (!face.isEmpty())
+        base.setFamily(face);
+    bool isNumber = false;
+    const double size = settings.value(prefix + QStringLiteral("Size")).toDouble(&isNumber);
+    if (isNumber && size >= 1)
+        base.setPointSize(qRound(size));
+    base.setBold(settings.value(prefix + QStringLiteral("Bold")) == QLatin1String("1"));
+    return base;
+}
+
+QFont chosen(QFont base, const QFont &choice)
+{
+    base.setFamily(choice.family());
+    if (choice.pointSizeF() >= 1)
+        base.setPointSize(qRound(choice.pointSizeF()));
+    base.setBold(choice.bold());
+    return base;
+}
+
+void store(Program &program, const QString &prefix, const QFont &font)
+{
+    Settings &settings = program.settings;
+    settings.setValue(prefix + QStringLiteral("Font"), font.family());
+    settings.setValue(prefix + QStringLiteral("Size"), QString::number(qRound(font.pointSizeF())));
+    settings.setValue(prefix + QStringLiteral("Bold"), font.bold() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!program.WriteSettingsFile())
+        program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ustawień"));
+}
+
+} // namespace FontSettings
