@@ -254,6 +254,8 @@ void Foto::loggedIn()
     show();
     raise();
     activateWindow();
+    // The first keys typed after the login go to the surname.
+    findChild<QLineEdit *>(QStringLiteral("Nazwisko"))->setFocus();
 }
 
 void Foto::applyLevel()
