@@ -1,17 +1,20 @@
 #include "CardBench.h"
 
+#include "BareWindow.h"
 #include "BenchData.h"
 #include "Practice.h"
 #include "RatioReporter.h"
 
 #include "dictionaries/BazaNazw.h"
 #include "patients/Foto.h"
+#include "patients/VisitListModel.h"
 #include "app/PatientSearch.h"
 #include "app/VisitList.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "store/TextFolding.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -32,18 +35,20 @@ namespace {
 using BenchData::plainConnection;
 using BenchData::prepared;
 
-// One size of practice as the benchmarks use it: the card's record set, and a
-// connection of its own for the plain SQL.
+// One size of practice as the benchmarks use it: the card shown after login,
+// a connection of its own for the plain SQL, and the bare twins of the card and
+// of the name lookup that the plain SQL fills.
 struct Side
 {
     std::string patients; // "1 000"
     Practice *practice = nullptr;
-    std::unique_ptr<Database> database;
-    std::unique_ptr<RecordSet> card;
-    PatientSearchState state;
     QString plainName;
     QSqlDatabase plain;
     std::unique_ptr<Foto> foto;
+    BareWindow bareCard;
+    BareWindow bareLookup;
+    std::unique_ptr<QWidget> bareCardShown;
+    qint64 bareCardId = -1;
 
     Program &program() { return practice->program(); }
 };
@@ -51,78 +56,121 @@ std::list<Side> sides;
 
 QAtomicInt plainCounter;
 
-
-// The next key after `current` that `find` gives (one indexed or scanning
-// SELECT ... LIMIT 1), or the first from the start when none follows, as the
-// card's searches wrap round; the record is read as the card reads it.
-qint64 plainFindNext(QSqlQuery &find, QSqlQuery &record, qint64 current, const QVariantList &values)
+Foto &shownCard(Side *side)
 {
-    qint64 found = 0;
+    if (!side->foto) {
+        side->foto = std::make_unique<Foto>(side->program());
+        emit side->program().loggedIn();
+        QCoreApplication::processEvents();
+    }
+    return *side->foto;
+}
+
+// The bare card the plain side shows its answers in, built once as the card is.
+QWidget &bareCard(Side *side)
+{
+    if (!side->bareCardShown) {
+        side->bareCardShown = side->bareCard.build();
+        side->bareCardShown->findChild<QListView *>(QStringLiteral("visitList"))
+            ->setModel(new VisitListModel(side->bareCardShown.get()));
+        QCoreApplication::processEvents();
+    }
+    return *side->bareCardShown;
+}
+
+// The patient with key `id` shown on the bare card from plain SQL: the record
+// into the boxes, the visit list file into the list when the patient changes
+// (as the card reads it), laid out and painted.
+void showOnBareCard(Side *side, QSqlQuery &record, qint64 id)
+{
+    QWidget &card = bareCard(side);
+    record.bindValue(0, id);
+    record.exec();
+    if (record.next())
+        BareWindow::fill(card, record);
+    record.finish();
+    if (id != side->bareCardId) {
+        side->bareCardId = id;
+        auto *list = card.findChild<QListView *>(QStringLiteral("visitList"));
+        static_cast<VisitListModel *>(list->model())
+            ->setVisits(VisitList::scan(VisitList::fileName(side->program().AppDir, int(id))));
+    }
+    QCoreApplication::processEvents();
+}
+
+QSqlQuery recordQuery(Side *side)
+{
+    return prepared(side->plain, QStringLiteral("SELECT * FROM Pacjenci WHERE Id = ?"));
+}
+
+// The next key after `current` that `find` gives (bound: the key, then
+// `values`), or the first from the start when none follows, as the card's
+// searches wrap round; 1 (the card's first patient) when nothing matches.
+qint64 plainFindNext(QSqlQuery &find, qint64 current, const QVariantList &values)
+{
     for (qint64 from : {current, qint64(0)}) {
         find.bindValue(0, from);
         for (int i = 0; i < values.size(); ++i)
             find.bindValue(i + 1, values[i]);
         find.exec();
-        found = find.next() ? find.value(0).toLongLong() : 0;
+        const qint64 found = find.next() ? find.value(0).toLongLong() : 0;
         find.finish();
         if (found > 0)
-            break;
+            return found;
     }
-    record.bindValue(0, found);
-    record.exec();
-    if (record.next())
-        benchmark::DoNotOptimize(record.value(4));
-    record.finish();
-    return found;
+    return 1;
 }
 
-// --- the card's searches
+// --- the card's searches, through the card: the search the menu or the
+// find-next button runs, and the event loop until the card shows the result.
 
-void surnameSearchStore(benchmark::State &state, Side *side)
+void cardSearchStore(benchmark::State &state, Side *side, const QString &field, const QString &value)
 {
-    RecordSet &set = *side->card;
-    set.moveFirst();
+    Foto &card = shownCard(side);
+    card.moveFirst();
+    QCoreApplication::processEvents();
     for (auto _ : state) {
-        FindNextPatient(side->program(), set, side->state, QStringLiteral("Nazwisko"), QStringLiteral("Kowal"));
-        benchmark::DoNotOptimize(set.value(QStringLiteral("Nazwisko")));
+        FindNextPatient(side->program(), card, field, value);
+        QCoreApplication::processEvents();
     }
 }
 
-void surnameSearchSql(benchmark::State &state, Side *side)
+void combinedSearchStore(benchmark::State &state, Side *side, const Criterion &wanted)
 {
-    QSqlQuery find = prepared(side->plain, QStringLiteral("SELECT Id FROM Pacjenci WHERE Id > ? AND Nazwisko LIKE ? "
-                                                          "ORDER BY Id LIMIT 1"));
-    QSqlQuery record = prepared(side->plain, QStringLiteral("SELECT * FROM Pacjenci WHERE Id = ?"));
-    qint64 current = 1;
-    for (auto _ : state)
-        current = plainFindNext(find, record, current, {QStringLiteral("%Kowal%")});
+    Foto &card = shownCard(side);
+    card.moveFirst();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        CriteriaSearch(side->program(), card, wanted);
+        QCoreApplication::processEvents();
+    }
 }
 
-Criterion nowakInTorun()
+// The plain side of a search: `findSql` (the key after ?, then `values`)
+// and the patient shown on the bare card.
+void searchSql(benchmark::State &state, Side *side, const QString &findSql, const QVariantList &values)
+{
+    QSqlQuery find = prepared(side->plain, findSql);
+    QSqlQuery record = recordQuery(side);
+    qint64 current = 1;
+    for (auto _ : state) {
+        current = plainFindNext(find, current, values);
+        showOnBareCard(side, record, current);
+    }
+}
+
+// The cheapest plain SQL for each: a part that matches every few records is
+// found at once by reading in key order; a rare part, or one nobody has, is
+// read off the substring index the file holds.
+const QString inKeyOrder = QStringLiteral("SELECT Id FROM Pacjenci WHERE Id > ? AND kurandis_folded_Nazwisko LIKE ? "
+                                          "ORDER BY Id LIMIT 1");
+const QString throughIndex = QStringLiteral("SELECT rowid FROM kurandis_substrings_Pacjenci_Nazwisko WHERE rowid > ? "
+                                            "AND kurandis_substrings_Pacjenci_Nazwisko MATCH ? ORDER BY rowid LIMIT 1");
+
+Criterion nowakIn(const QString &town)
 {
     return Criterion::contains(QStringLiteral("Nazwisko"), QStringLiteral("Nowak"))
-        && Criterion::contains(QStringLiteral("Miasto"), QStringLiteral("Toruń"));
-}
-
-void combinedSearchStore(benchmark::State &state, Side *side)
-{
-    RecordSet &set = *side->card;
-    set.moveFirst();
-    const Criterion wanted = nowakInTorun();
-    for (auto _ : state) {
-        CriteriaSearch(side->program(), set, side->state, wanted);
-        benchmark::DoNotOptimize(set.value(QStringLiteral("Nazwisko")));
-    }
-}
-
-void combinedSearchSql(benchmark::State &state, Side *side)
-{
-    QSqlQuery find = prepared(side->plain, QStringLiteral("SELECT Id FROM Pacjenci WHERE Id > ? AND Nazwisko LIKE ? "
-                                                          "AND Miasto LIKE ? ORDER BY Id LIMIT 1"));
-    QSqlQuery record = prepared(side->plain, QStringLiteral("SELECT * FROM Pacjenci WHERE Id = ?"));
-    qint64 current = 1;
-    for (auto _ : state)
-        current = plainFindNext(find, record, current, {QStringLiteral("%Nowak%"), QStringLiteral("%Toruń%")});
+        && Criterion::contains(QStringLiteral("Miasto"), town);
 }
 
 // --- the name lookup window (F2 on the surname)
@@ -141,21 +189,25 @@ void lookupOpenStore(benchmark::State &state, Side *side)
     }
 }
 
+// A bare lookup window, a connection of its own, the first rows into its table.
 void lookupOpenSql(benchmark::State &state, Side *side)
 {
     const QString path = side->practice->mainDatabasePath();
     for (auto _ : state) {
         const QString name = QStringLiteral("lookup-open-%1").arg(plainCounter.fetchAndAddRelaxed(1));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(path);
-            db.open();
+            std::unique_ptr<QWidget> window = side->bareLookup.build();
+            QSqlDatabase db = BenchData::plainConnection(name, path);
             QSqlQuery rows = prepared(db, QStringLiteral("SELECT Nazwisko, Imie FROM Pacjenci ORDER BY Id LIMIT ?"));
             rows.bindValue(0, ShownRows);
             rows.exec();
+            QList<QStringList> shown;
             while (rows.next())
-                benchmark::DoNotOptimize(rows.value(0));
+                shown << QStringList{rows.value(0).toString(), rows.value(1).toString()};
             rows.finish();
+            BareWindow::showRows(*window, shown);
+            QCoreApplication::processEvents();
+            window->close();
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
@@ -175,6 +227,7 @@ void lookupKeystrokeStore(benchmark::State &state, Side *side, const QString &wo
 {
     BazaNazw &lookup = side->program().window<BazaNazw>();
     lookup.open(Schema::mainDatabase(), QStringLiteral("pacjenci"));
+    QCoreApplication::processEvents();
     QLineEdit *box = lookup.firstBox();
     const QStringList prefixes = typed(word);
     int i = 0;
@@ -182,23 +235,38 @@ void lookupKeystrokeStore(benchmark::State &state, Side *side, const QString &wo
         const QString &prefix = prefixes[i++ % prefixes.size()];
         box->setText(prefix);
         emit box->textEdited(prefix);
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(lookup.currentValue());
     }
     lookup.close();
 }
 
+// The first patient in key order whose folded surname begins with the typed
+// letters, through the folded index of the same file (the planner chooses),
+// shown in the bare lookup: the box, the found row in the table.
 void lookupKeystrokeSql(benchmark::State &state, Side *side, const QString &word)
 {
-    QSqlQuery find = prepared(side->plain, QStringLiteral("SELECT Id, Nazwisko, Imie FROM Pacjenci WHERE Nazwisko "
-                                                          "LIKE ? ORDER BY Id LIMIT 1"));
+    QSqlQuery find = prepared(side->plain, QStringLiteral("SELECT Id, Nazwisko, Imie FROM Pacjenci WHERE "
+                                                          "kurandis_folded_Nazwisko >= ? AND kurandis_folded_Nazwisko < ? "
+                                                          "ORDER BY Id LIMIT 1"));
+    std::unique_ptr<QWidget> window = side->bareLookup.build();
+    auto *box = window->findChild<QLineEdit *>();
+    QCoreApplication::processEvents();
     const QStringList prefixes = typed(word);
     int i = 0;
     for (auto _ : state) {
-        find.bindValue(0, prefixes[i++ % prefixes.size()] + QLatin1Char('%'));
+        const QString prefix = prefixes[i++ % prefixes.size()];
+        const QString folded = TextFolding::foldedText(prefix);
+        find.bindValue(0, folded);
+        find.bindValue(1, TextFolding::prefixEnd(folded));
         find.exec();
+        QList<QStringList> shown;
         if (find.next())
-            benchmark::DoNotOptimize(find.value(2));
+            shown << QStringList{find.value(1).toString(), find.value(2).toString()};
         find.finish();
+        box->setText(prefix);
+        BareWindow::showRows(*window, shown);
+        QCoreApplication::processEvents();
     }
 }
 
@@ -214,38 +282,37 @@ void cardOpenStore(benchmark::State &state, Side *side)
     }
 }
 
+// A bare card, a connection of its own, the first record and the count, the
+// first patient's visit list.
 void cardOpenSql(benchmark::State &state, Side *side)
 {
     const QString path = side->practice->mainDatabasePath();
     for (auto _ : state) {
         const QString name = QStringLiteral("card-open-%1").arg(plainCounter.fetchAndAddRelaxed(1));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(path);
-            db.open();
+            std::unique_ptr<QWidget> window = side->bareCard.build();
+            auto *list = window->findChild<QListView *>(QStringLiteral("visitList"));
+            auto *visits = new VisitListModel(window.get());
+            list->setModel(visits);
+            QSqlDatabase db = BenchData::plainConnection(name, path);
             QSqlQuery first = prepared(db, QStringLiteral("SELECT * FROM Pacjenci ORDER BY Id LIMIT 1"));
             first.exec();
-            if (first.next())
-                benchmark::DoNotOptimize(first.value(4));
+            if (first.next()) {
+                BareWindow::fill(*window, first);
+                visits->setVisits(VisitList::scan(VisitList::fileName(side->program().AppDir, first.value(0).toInt())));
+            }
             first.finish();
             QSqlQuery count = prepared(db, QStringLiteral("SELECT max(Id) FROM Pacjenci"));
             count.exec();
             if (count.next())
                 benchmark::DoNotOptimize(count.value(0));
             count.finish();
+            QCoreApplication::processEvents();
+            window->close();
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
     }
-}
-
-Foto &shownCard(Side *side)
-{
-    if (!side->foto) {
-        side->foto = std::make_unique<Foto>(side->program());
-        emit side->program().loggedIn();
-    }
-    return *side->foto;
 }
 
 // Between two neighbouring patients, back and forth, the visit list laid out and painted each time.
@@ -271,26 +338,11 @@ void nextPatientStore(benchmark::State &state, Side *side, int firstPatient)
 
 void nextPatientSql(benchmark::State &state, Side *side, int firstPatient)
 {
-    QSqlQuery record = prepared(side->plain, QStringLiteral("SELECT * FROM Pacjenci WHERE Id = ?"));
-    QListView view;
-    QStringListModel model;
-    view.setModel(&model);
-    view.setUniformItemSizes(true);
-    view.resize(300, 200);
-    view.show();
+    QSqlQuery record = recordQuery(side);
     int id = firstPatient;
     for (auto _ : state) {
         id = id == firstPatient ? firstPatient + 1 : firstPatient;
-        record.bindValue(0, id);
-        record.exec();
-        if (record.next())
-            benchmark::DoNotOptimize(record.value(4));
-        record.finish();
-        QStringList lines;
-        for (const VisitListEntry &visit : VisitList::read(VisitList::fileName(side->program().AppDir, id)))
-            lines << visit.lineText();
-        model.setStringList(lines);
-        QCoreApplication::processEvents();
+        showOnBareCard(side, record, id);
     }
 }
 
@@ -328,27 +380,59 @@ void registerCardBenchmarks(Practice &small, Practice &large, RatioReporter &rep
         Side &side = sides.emplace_back();
         side.patients = size;
         side.practice = practice;
-        side.database = practice->program().openDatabase(Schema::mainDatabase());
-        side.card = side.database ? side.database->openRecordSet(QStringLiteral("Pacjenci")) : nullptr;
         side.plainName = QStringLiteral("card-plain-%1").arg(plainCounter.fetchAndAddRelaxed(1));
         side.plain = BenchData::plainConnection(side.plainName, practice->mainDatabasePath());
+        side.bareCard = BareWindow::of(shownCard(&side));
+        BazaNazw &lookup = side.program().window<BazaNazw>();
+        lookup.open(Schema::mainDatabase(), QStringLiteral("pacjenci"));
+        QCoreApplication::processEvents();
+        side.bareLookup = BareWindow::of(lookup);
+        lookup.close();
     }
 
-    atBothSizes(reporter, "surname search \"Kowal\"", surnameSearchStore, surnameSearchSql);
-    atBothSizes(reporter, "combined search (Nowak i Toruń)", combinedSearchStore, combinedSearchSql);
+    const auto surname = [](const QString &value) {
+        return [value](benchmark::State &state, Side *side) {
+            cardSearchStore(state, side, QStringLiteral("Nazwisko"), value);
+        };
+    };
+    const auto plain = [](const QString &sql, const QVariantList &values) {
+        return [sql, values](benchmark::State &state, Side *side) { searchSql(state, side, sql, values); };
+    };
+    const auto phrase = [](const QString &part) { return QVariant(QLatin1Char('"') + part + QLatin1Char('"')); };
+    atBothSizes(reporter, "surname search \"Kowal\" (every 10th patient)", surname(QStringLiteral("Kowal")),
+                plain(inKeyOrder, {QStringLiteral("%kowal%")}));
+    atBothSizes(reporter, "surname search \"ółkiew\" (every 2 000th)", surname(BenchData::rareSurnamePart()),
+                plain(throughIndex, {phrase(BenchData::rareSurnamePart())}));
+    atBothSizes(reporter, "surname search with no match \"Wrona\"", surname(QStringLiteral("Wrona")),
+                plain(throughIndex, {phrase(QStringLiteral("wrona"))}));
+    atBothSizes(reporter, "surname search with no match, two letters \"Qx\"", surname(QStringLiteral("Qx")),
+                plain(QStringLiteral("SELECT min(Id) FROM Pacjenci INDEXED BY Pacjenci_by_folded_Nazwisko "
+                                     "WHERE Id > ? AND instr(kurandis_folded_Nazwisko, ?) > 0"),
+                      {QStringLiteral("qx")}));
+    const QString nowakInTown = QStringLiteral(
+        "SELECT rowid FROM kurandis_substrings_Pacjenci_Nazwisko AS s WHERE rowid > ? AND "
+        "kurandis_substrings_Pacjenci_Nazwisko MATCH '\"nowak\"' AND EXISTS (SELECT 1 FROM Pacjenci "
+        "WHERE Id = s.rowid AND instr(kurandis_folded_Miasto, ?) > 0) ORDER BY rowid LIMIT 1");
+    atBothSizes(
+        reporter, "combined search (Nowak i Toruń)",
+        [](benchmark::State &state, Side *side) { combinedSearchStore(state, side, nowakIn(QStringLiteral("Toruń"))); },
+        plain(QStringLiteral("SELECT Id FROM Pacjenci WHERE Id > ? AND kurandis_folded_Nazwisko LIKE '%nowak%' "
+                             "AND kurandis_folded_Miasto LIKE ? ORDER BY Id LIMIT 1"),
+              {QStringLiteral("%toruń%")}));
+    atBothSizes(
+        reporter, "combined search with no match (Nowak i Zakopane)",
+        [](benchmark::State &state, Side *side) { combinedSearchStore(state, side, nowakIn(QStringLiteral("Zakopane"))); },
+        plain(nowakInTown, {QStringLiteral("zakopane")}));
     atBothSizes(reporter, "name lookup (F2) open", lookupOpenStore, lookupOpenSql);
-    atBothSizes(
-        reporter, "name lookup keystroke \"Kowal\"",
-        [](benchmark::State &state, Side *side) { lookupKeystrokeStore(state, side, QStringLiteral("Kowal")); },
-        [](benchmark::State &state, Side *side) { lookupKeystrokeSql(state, side, QStringLiteral("Kowal")); });
-    atBothSizes(
-        reporter, "name lookup keystroke \"Żółk\" (rare)",
-        [](benchmark::State &state, Side *side) { lookupKeystrokeStore(state, side, QStringLiteral("Żółk")); },
-        [](benchmark::State &state, Side *side) { lookupKeystrokeSql(state, side, QStringLiteral("Żółk")); });
-    atBothSizes(
-        reporter, "name lookup keystroke \"Wrona\" (no such patient)",
-        [](benchmark::State &state, Side *side) { lookupKeystrokeStore(state, side, QStringLiteral("Wrona")); },
-        [](benchmark::State &state, Side *side) { lookupKeystrokeSql(state, side, QStringLiteral("Wrona")); });
+    for (const QString &word : {QStringLiteral("Kowal"), QStringLiteral("Żółk"), QStringLiteral("Wrona")}) {
+        const std::string label = word == QLatin1String("Wrona") ? " (no such patient)"
+            : word == QLatin1String("Żółk")                     ? " (rare)"
+                                                                : "";
+        atBothSizes(
+            reporter, "name lookup keystroke \"" + word.toStdString() + "\"" + label,
+            [word](benchmark::State &state, Side *side) { lookupKeystrokeStore(state, side, word); },
+            [word](benchmark::State &state, Side *side) { lookupKeystrokeSql(state, side, word); });
+    }
     atBothSizes(reporter, "card open after login", cardOpenStore, cardOpenSql);
     const auto longList = [](auto f) {
         return [f](benchmark::State &state, Side *side) { f(state, side, Practice::FirstLongListPatient); };
@@ -370,9 +454,8 @@ void registerCardBenchmarks(Practice &small, Practice &large, RatioReporter &rep
 void closeCardBenchmarks()
 {
     for (Side &side : sides) {
+        side.bareCardShown.reset();
         side.foto.reset();
-        side.card.reset();
-        side.database.reset();
         side.plain.close();
         side.plain = QSqlDatabase();
         QSqlDatabase::removeDatabase(side.plainName);

@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/TextFile.h"
 #include "installer/Installer.h"
+#include "wiring/ProgramWindows.h"
 #include "app/VisitList.h"
 #include "store/Schema.h"
 #include "wiring/ProgramWindows.h"

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 // Google Benchmark's console output, and at the end one line per operation with
@@ -17,6 +18,9 @@ public:
     // After the store/plain-SQL lines, one line `label` with the store's times
     // of two operations (a larger and a smaller case) and their ratio.
     void compare(const std::string &label, const std::string &larger, const std::string &smaller);
+    // A line measured outside Google Benchmark: `label` ("A vs B ..."), the two
+    // values in `unit` and their ratio.
+    void addLine(const std::string &label, double a, double b, const std::string &unit);
     // Prints the summary; returns the largest ratio found.
     double printSummary() const;
 
@@ -28,9 +32,16 @@ private:
     };
     std::map<std::string, Pair> m_pairs;
     std::vector<std::string> m_order;
+    std::set<std::string> m_sizePairs; // measured as "/large" and "/small": "A vs B" is in the name
     struct Comparison
     {
         std::string label, larger, smaller;
     };
     std::vector<Comparison> m_comparisons;
+    struct Line
+    {
+        std::string label, unit;
+        double a, b;
+    };
+    std::vector<Line> m_lines;
 };

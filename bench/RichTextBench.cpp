@@ -97,8 +97,12 @@ void officeSuiteConversion(benchmark::State &state, const QString &program)
 
 } // namespace
 
-void registerRichTextBenchmarks()
+void registerRichTextBenchmarks(bool withOfficeSuite)
 {
+    if (!withOfficeSuite) {
+        std::printf("The 5 MB rich text line (against the office suite's conversion) runs with --office-suite.\n");
+        return;
+    }
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty()) {
         std::printf("The office suite (soffice) is not installed: the 5 MB rich text line is skipped.\n");

@@ -11,8 +11,11 @@
 #include "RatioReporter.h"
 #include "BackupBench.h"
 #include "RichTextBench.h"
+#include "ServerBench.h"
+#include "StartupBench.h"
 #include "VisitBench.h"
 
+#include "app/PatientSearch.h"
 #include "appointments/AppointmentJournal.h"
 #include "appointments/DaySlots.h"
 #include "store/Criterion.h"
@@ -32,6 +35,7 @@
 #include <array>
 #include <functional>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -50,6 +54,7 @@ struct Files
     std::unique_ptr<RecordSet> patients; // updatable, as the patient card holds it
     QSqlDatabase plainLarge;
     QSqlDatabase plainSmall;
+    Program *program = nullptr; // the large practice's, for the search rule
 };
 Files *files = nullptr;
 
@@ -127,18 +132,56 @@ void findNextStore(benchmark::State &state)
     }
 }
 
+// The cheapest plain SQL giving the same answer on the same file: the
+// substring index the file holds, from the current key on.
 void findNextSql(benchmark::State &state)
 {
-    QSqlQuery query = prepared(files->plainLarge, QStringLiteral("SELECT Id FROM Pacjenci WHERE Id > ? AND Nazwisko "
-                                                                 "LIKE ? ORDER BY Id LIMIT 1"));
-    const QString pattern = QLatin1Char('%') + BenchData::rareSurnamePart() + QLatin1Char('%');
+    QSqlQuery query = prepared(files->plainLarge,
+                               QStringLiteral("SELECT rowid FROM kurandis_substrings_Pacjenci_Nazwisko WHERE rowid > ? AND "
+                                              "kurandis_substrings_Pacjenci_Nazwisko MATCH ? ORDER BY rowid LIMIT 1"));
+    const QString phrase = QLatin1Char('"') + BenchData::rareSurnamePart() + QLatin1Char('"');
     qint64 current = 0;
     for (auto _ : state) {
         query.bindValue(0, current);
-        query.bindValue(1, pattern);
+        query.bindValue(1, phrase);
         query.exec();
         current = query.next() ? query.value(0).toLongLong() : 0;
         query.finish();
+    }
+}
+
+// --- the card's search for a surname nobody has, as the search rule runs it
+// on the card's record set: from the current patient on, then (the user
+// agreeing) from the first. The plain SQL reads the substring index twice.
+
+void noMatchStore(benchmark::State &state)
+{
+    RecordSet &set = *files->patients;
+    set.moveFirst();
+    PatientSearchState search;
+    for (auto _ : state) {
+        FindNextPatient(*files->program, set, search, QStringLiteral("Nazwisko"), QStringLiteral("Wrona"));
+        benchmark::DoNotOptimize(set.value(QStringLiteral("Nazwisko")));
+    }
+}
+
+void noMatchSql(benchmark::State &state)
+{
+    QSqlQuery find = prepared(files->plainLarge,
+                              QStringLiteral("SELECT rowid FROM kurandis_substrings_Pacjenci_Nazwisko WHERE rowid > ? AND "
+                                             "kurandis_substrings_Pacjenci_Nazwisko MATCH '\"wrona\"' ORDER BY rowid LIMIT 1"));
+    QSqlQuery first = prepared(files->plainLarge, QStringLiteral("SELECT * FROM Pacjenci WHERE Id = 1"));
+    for (auto _ : state) {
+        for (qint64 from : {qint64(1), qint64(0)}) {
+            find.bindValue(0, from);
+            find.exec();
+            benchmark::DoNotOptimize(find.next());
+            find.finish();
+        }
+        first.exec();
+        if (first.next())
+            benchmark::DoNotOptimize(first.value(4));
+        first.finish();
     }
 }
 
@@ -202,15 +245,28 @@ Saves keystrokeSaves()
             }};
 }
 
+// Runs `statements` in order inside one write transaction; false when one fails.
+bool inOneWrite(QSqlDatabase &db, const std::function<bool()> &work)
+{
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    const bool done = work();
+    QSqlQuery end(db);
+    return end.exec(done ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")) && done;
+}
+
 // One keystroke saved as the patient card saves it: the changed field only,
 // in one transaction that reads the record again so that fields written by
-// another workstation are kept and shown.
+// another workstation are kept and shown. The plain SQL does the same: read,
+// write, read again, in one write transaction.
 Saves cardKeystrokeSaves()
 {
     auto storeFund = std::make_shared<QString>(QStringLiteral("Kasa"));
     auto sqlFund = std::make_shared<QString>(QStringLiteral("Kasa"));
-    auto query = std::make_shared<QSqlQuery>(
+    auto update = std::make_shared<QSqlQuery>(
         prepared(files->plainLarge, QStringLiteral("UPDATE Pacjenci SET Kasa = ? WHERE Id = ?")));
+    auto read = std::make_shared<QSqlQuery>(prepared(files->plainLarge, QStringLiteral("SELECT * FROM Pacjenci WHERE Id = ?")));
     RecordSet &set = *files->patients;
     set.moveFirst();
     set.move(6999);
@@ -220,19 +276,31 @@ Saves cardKeystrokeSaves()
                 return set.edit() && set.setValue(QStringLiteral("Kasa"), *storeFund)
                     && set.updateKeepingOthers(&conflicts) && conflicts.isEmpty();
             },
-            [query, sqlFund] {
+            [update, read, sqlFund] {
                 *sqlFund = sqlFund->size() < 200 ? *sqlFund + QLatin1Char('y') : QStringLiteral("Kasa");
-                query->bindValue(0, *sqlFund);
-                query->bindValue(1, 7002); // another record: the store's one would see a change by another hand
-                return query->exec();
+                const auto readRecord = [&read] {
+                    read->bindValue(0, 7002);
+                    const bool ok = read->exec() && read->next();
+                    if (ok)
+                        benchmark::DoNotOptimize(read->value(14));
+                    read->finish();
+                    return ok;
+                };
+                return inOneWrite(files->plainLarge, [&] {
+                    update->bindValue(0, *sqlFund);
+                    update->bindValue(1, 7002); // another record: the store's one would see a change by another hand
+                    return readRecord() && update->exec() && readRecord();
+                });
             }};
 }
 
-// A new record: AddNew, two fields, Update.
+// A new record: AddNew, two fields, Update. The plain SQL writes the same
+// columns: the two fields and their folded copies.
 Saves addNewSaves()
 {
     auto query = std::make_shared<QSqlQuery>(
-        prepared(files->plainLarge, QStringLiteral("INSERT INTO Pacjenci (Nazwisko, Imie) VALUES (?, ?)")));
+        prepared(files->plainLarge, QStringLiteral("INSERT INTO Pacjenci (Nazwisko, Imie, kurandis_folded_Nazwisko, "
+                                                   "kurandis_folded_Imie) VALUES (?, ?, ?, ?)")));
     RecordSet &set = *files->patients;
     return {[&set] {
                 return set.addNew() && set.setValue(QStringLiteral("Nazwisko"), QStringLiteral("Nowy"))
@@ -241,6 +309,8 @@ Saves addNewSaves()
             [query] {
                 query->bindValue(0, QStringLiteral("Nowy"));
                 query->bindValue(1, QStringLiteral("Pacjent"));
+                query->bindValue(2, QStringLiteral("Nowy").toCaseFolded());
+                query->bindValue(3, QStringLiteral("Pacjent").toCaseFolded());
                 return query->exec();
             }};
 }
@@ -304,9 +374,10 @@ void loadDayInBook(benchmark::State &state, AppointmentJournal *journal)
     }
 }
 
-// Saving one slot in the entry dialog (the slot checked and appended while
-// the store holds the right to write) against a bare INSERT. Each save is a
-// slot of its own on a day of the journal, so that none is a conflict.
+// Saving one slot in the entry dialog: the slot's day read and checked while
+// the right to write is held, then the record appended. The plain SQL does the
+// same in one write transaction. Each save is a slot of its own on a day of
+// the journal, so that none is a conflict.
 // Saves made so far on each side, over every run of the two benchmarks.
 int slotSavesByStore = 0;
 int slotSavesBySql = 0;
@@ -314,27 +385,40 @@ int slotSavesBySql = 0;
 Saves slotSaves()
 {
     auto journal = std::make_shared<AppointmentJournal>(*files->large, QDate::currentDate());
-    auto query = std::make_shared<QSqlQuery>(prepared(
+    auto insert = std::make_shared<QSqlQuery>(prepared(
         files->plainLarge,
         QStringLiteral("INSERT INTO Termin (Dzien, Godzina, Nazwisko, Imie, Opis, DayKey) VALUES (?, ?, ?, ?, ?, ?)")));
+    auto day = std::make_shared<QSqlQuery>(prepared(files->plainLarge, QStringLiteral("SELECT * FROM Termin WHERE DayKey = ?")));
     constexpr int FreeSlots = DaySlots::SlotCount - BenchData::AppointmentsPerDay;
     return {[journal] {
                 const int n = slotSavesByStore++;
                 const int slot = BenchData::AppointmentsPerDay + 1 + n % FreeSlots;
                 return journal->save(BenchData::journalDay(n / FreeSlots), slot,
-                                     {QStringLiteral("Nowak"), QStringLiteral("Anna"), QStringLiteral("kontrola")}, 0)
+                                     {QStringLiteral("Nowak"), QStringLiteral("Anna"), QStringLiteral("kontrola")}, {})
                     == AppointmentJournal::SaveResult::Saved;
             },
-            [query] {
+            [insert, day] {
                 const int n = slotSavesBySql++;
-                const QDate day = BenchData::journalDay(20000 + n / FreeSlots);
-                query->bindValue(0, day.toString(QStringLiteral("dd.MM.yy")));
-                query->bindValue(1, DaySlots::label(BenchData::AppointmentsPerDay + 1 + n % FreeSlots));
-                query->bindValue(2, QStringLiteral("Nowak"));
-                query->bindValue(3, QStringLiteral("Anna"));
-                query->bindValue(4, QStringLiteral("kontrola"));
-                query->bindValue(5, DaySlots::dayKey(day));
-                return query->exec();
+                const QDate date = BenchData::journalDay(20000 + n / FreeSlots);
+                const QString label = DaySlots::label(BenchData::AppointmentsPerDay + 1 + n % FreeSlots);
+                return inOneWrite(files->plainLarge, [&] {
+                    day->bindValue(0, DaySlots::dayKey(date));
+                    if (!day->exec())
+                        return false;
+                    bool taken = false;
+                    while (day->next())
+                        taken = taken || day->value(2).toString() == label;
+                    day->finish();
+                    if (taken)
+                        return false;
+                    insert->bindValue(0, date.toString(QStringLiteral("dd.MM.yy")));
+                    insert->bindValue(1, label);
+                    insert->bindValue(2, QStringLiteral("Nowak"));
+                    insert->bindValue(3, QStringLiteral("Anna"));
+                    insert->bindValue(4, QStringLiteral("kontrola"));
+                    insert->bindValue(5, DaySlots::dayKey(date));
+                    return insert->exec();
+                });
             }};
 }
 
@@ -360,6 +444,18 @@ int main(int argc, char **argv)
     // offscreen unless a display is asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int child = StartupBench::runChildIfAsked(argc, argv);
+    if (child >= 0)
+        return child;
+    bool withOfficeSuite = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--office-suite") == 0) {
+            withOfficeSuite = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
@@ -388,6 +484,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the benchmark databases cannot be opened\n");
             return 1;
         }
+        opened.program = &largePractice.program();
         opened.plainLarge = plainConnection(QStringLiteral("plain-large"), largePath);
         opened.plainSmall = plainConnection(QStringLiteral("plain-small"), smallPath);
 
@@ -397,6 +494,8 @@ int main(int argc, char **argv)
         measure("re-read the card twice (100 000)/sql", rereadSql);
         measure("find next by part of surname/store", findNextStore);
         measure("find next by part of surname/sql", findNextSql);
+        measure("surname search with no match \"Wrona\" (the search rule, 100 000)/store", noMatchStore);
+        measure("surname search with no match \"Wrona\" (the search rule, 100 000)/sql", noMatchSql);
         measure("keystroke save (edit, 1 field, update)/store", keystrokeStore)->UseManualTime()->MinTime(SaveMinTime);
         measure("keystroke save (edit, 1 field, update)/sql", keystrokeSql)->UseManualTime()->MinTime(SaveMinTime);
         measure("card keystroke save (changed field only)/store", cardKeystrokeStore)
@@ -416,18 +515,24 @@ int main(int argc, char **argv)
         AppointmentJournal smallJournal(*opened.small, QDate::currentDate());
         measure("load a day in the book, journal of 1 000 000 vs 1 000/large", loadDayInBook, &largeJournal);
         measure("load a day in the book, journal of 1 000 000 vs 1 000/small", loadDayInBook, &smallJournal);
-        measure("save a slot (check, append) vs a bare INSERT/store", slotSaveStore)->UseManualTime()->MinTime(SaveMinTime);
-        measure("save a slot (check, append) vs a bare INSERT/sql", slotSaveSql)->UseManualTime()->MinTime(SaveMinTime);
+        measure("save a slot (check the day, append, one write)/store", slotSaveStore)->UseManualTime()->MinTime(SaveMinTime);
+        measure("save a slot (check the day, append, one write)/sql", slotSaveSql)->UseManualTime()->MinTime(SaveMinTime);
         if (!registerVisitBenchmarks())
             std::fprintf(stderr, "the visit benchmarks' installation cannot be made\n");
 
-        registerRichTextBenchmarks();
+        registerRichTextBenchmarks(withOfficeSuite);
         if (!registerBackupBenchmarks(largePractice))
             std::fprintf(stderr, "the backup benchmark's installation cannot be made\n");
         RatioReporter reporter;
         registerCardBenchmarks(smallPractice, largePractice, reporter);
+        registerServerBenchmarks(reporter);
+        std::printf("Start-up: %s ...\n", "10 paired launches");
+        std::fflush(stdout);
+        if (!StartupBench::measure(reporter, argv[0]))
+            std::fprintf(stderr, "the start-up runs failed\n");
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.printSummary();
+        finishServerBenchmarks();
         finishVisitBenchmarks();
         finishRichTextBenchmarks();
         finishBackupBenchmarks();

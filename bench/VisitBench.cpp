@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/TextFile.h"
 #include "installer/Installer.h"
+#include "wiring/ProgramWindows.h"
 #include "patients/Foto.h"
 #include "printing/PrinterFactory.h"
 #include "app/VisitList.h"
@@ -218,11 +219,15 @@ void loadTextStore(benchmark::State &state)
         state.SkipWithError("the 100 KB text did not load");
 }
 
+// The same work as the tab's: the RTF reader into a document, undo off while it loads.
 void loadTextReader(benchmark::State &state)
 {
     QTextDocument document;
-    for (auto _ : state)
+    for (auto _ : state) {
+        document.setUndoRedoEnabled(false);
         RtfReader::readFile(practice->bigText, document);
+        document.setUndoRedoEnabled(true);
+    }
 }
 
 template<typename... Args>

@@ -29,7 +29,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded as plugins, so dpkg-shlibdeps cannot see them: the SQLite driver of
 # Qt SQL, and the Polish texts of Qt's own dialogs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, qt6-translations-l10n")
 # The synopsis, and the description in English and in Polish (control files
 # are UTF-8); CPack puts the synopsis first.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "patient records for a physician's private practice")

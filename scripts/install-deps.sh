@@ -2,12 +2,16 @@
 # Installs every Debian package the build, the program and its tests need;
 # with "packaging", also what scripts/package.sh and its checks need.
 # Safe to run again: packages already present are skipped by apt.
+# postgresql: the server programs (initdb, pg_ctl under /usr/lib/postgresql/*/bin,
+# pg_trgm among them) and the system user "postgres" that the tests run their
+# throwaway server as when they run as root.
 set -euo pipefail
 
 packages=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
+  postgresql
   libsqlite3-dev sqlite3
   libsodium-dev
   libarchive-dev

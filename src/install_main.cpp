@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -29,7 +30,16 @@ const char usage[] = "Użycie: kurandis-install [--replace-paths] [--data KATALO
                      "                            danych zamiast nowego\n"
                      "  --installation-settings PLIK\n"
                      "                            instalacja.ini instalacji, która utworzyła te dane (z niej hasło\n"
-                     "                            bazy danych); bez niego hasło jest pytane\n"
+                     "                            bazy danych, a dla danych na serwerze także serwer: wtedy bez\n"
+                     "                            --data); bez niego hasło jest pytane\n"
+                     "  --server HOST[:PORT]      nowa instalacja z bazami w pustej bazie NAZWA na serwerze PostgreSQL\n"
+                     "                            (port domyślnie 5432)\n"
+                     "  --database NAZWA          baza danych na serwerze\n"
+                     "  --role ROLA               rola, jako która program się łączy; hasło roli tylko w pliku haseł\n"
+                     "                            biblioteki klienta (~/.pgpass) lub w zmiennej PGPASSWORD\n"
+                     "  --password-file PLIK      inny plik haseł biblioteki klienta\n"
+                     "  --tls TRYB                sslmode biblioteki klienta, np. require lub verify-full\n"
+                     "                            (domyślnie TLS, gdy serwer go oferuje)\n"
                      "  --help                    pokazuje ten opis\n"
                      "  --version                 pokazuje wersję programu\n";
 
@@ -68,6 +78,12 @@ int main(int argc, char *argv[])
     QString settingsOfTheData;
     QString joined;
     bool wrongUse = false;
+    std::optional<DatabaseServer> server;
+    const auto serverOption = [&server]() -> DatabaseServer & {
+        if (!server)
+            server = DatabaseServer();
+        return *server;
+    };
     QStringList arguments = application.arguments().mid(1);
     while (!arguments.isEmpty()) {
         const QString argument = arguments.takeFirst();
@@ -81,6 +97,20 @@ int main(int argc, char *argv[])
             joined = arguments.takeFirst();
         } else if (argument == QLatin1String("--installation-settings") && !arguments.isEmpty()) {
             settingsOfTheData = arguments.takeFirst();
+        } else if (argument == QLatin1String("--server") && !arguments.isEmpty()) {
+            const QString address = arguments.takeFirst();
+            const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
+            serverOption().host = colon > 0 ? address.left(colon) : address;
+            if (colon > 0)
+                serverOption().port = address.mid(colon + 1).toInt();
+        } else if (argument == QLatin1String("--database") && !arguments.isEmpty()) {
+            serverOption().database = arguments.takeFirst();
+        } else if (argument == QLatin1String("--role") && !arguments.isEmpty()) {
+            serverOption().role = arguments.takeFirst();
+        } else if (argument == QLatin1String("--password-file") && !arguments.isEmpty()) {
+            serverOption().passwordFile = QFileInfo(arguments.takeFirst()).absoluteFilePath();
+        } else if (argument == QLatin1String("--tls") && !arguments.isEmpty()) {
+            serverOption().tls = arguments.takeFirst();
         } else if (!argument.startsWith(QLatin1Char('-')) && directory.isEmpty()) {
             directory = argument;
         } else {
@@ -90,7 +120,8 @@ int main(int argc, char *argv[])
     }
     QTextStream out(stdout);
     if (!joined.isEmpty()) {
-        if (wrongUse || !directory.isEmpty() || !settingsOfTheData.isEmpty() || !options.practiceDetails.isEmpty()) {
+        if (wrongUse || !directory.isEmpty() || !settingsOfTheData.isEmpty() || server
+            || !options.practiceDetails.isEmpty()) {
             err << usage;
             return 2;
         }
@@ -104,18 +135,42 @@ int main(int argc, char *argv[])
             << "\nPlik ścieżek: " << PathsFile::location() << "\n";
         return 0;
     }
-    if (wrongUse || directory.isEmpty() || (!settingsOfTheData.isEmpty() && options.existingDataDir.isEmpty())) {
+    if (wrongUse || directory.isEmpty() || (server && !options.existingDataDir.isEmpty())) {
         err << usage;
         return 2;
+    }
+    // The settings of an installation on a server bring their server: this
+    // workstation joins it.
+    InstallationSettings existing;
+    if (!settingsOfTheData.isEmpty()) {
+        if (!existing.read(settingsOfTheData)) {
+            err << "Nie można odczytać hasła bazy danych z " << settingsOfTheData << "\n";
+            return 1;
+        }
+        if (existing.databaseEngine == StoreLocation::Engine::Server) {
+            if (server || !options.existingDataDir.isEmpty()) {
+                err << usage;
+                return 2;
+            }
+            server = existing.databaseServer;
+            options.joinServer = true;
+            options.databasePassword = existing.databasePassword;
+            options.initialAdminPassword = existing.initialAdminPassword;
+        } else if (options.existingDataDir.isEmpty()) {
+            err << usage;
+            return 2;
+        }
+    }
+    if (server) {
+        if (const QString problem = server->problem(); !problem.isEmpty()) {
+            err << "Serwer bazy danych: " << problem << "\n" << usage;
+            return 2;
+        }
+        options.server = server;
     }
 
     if (!options.existingDataDir.isEmpty()) {
         if (!settingsOfTheData.isEmpty()) {
-            InstallationSettings existing;
-            if (!existing.read(settingsOfTheData)) {
-                err << "Nie można odczytać hasła bazy danych z " << settingsOfTheData << "\n";
-                return 1;
-            }
             options.databasePassword = existing.databasePassword;
             options.initialAdminPassword = existing.initialAdminPassword;
         } else {
@@ -131,8 +186,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     out << "Pliki instalacji z: " << QDir::toNativeSeparators(installer.dataFolder())
-        << "\nKatalog aplikacji: " << result.appDir << "\nKatalog baz danych: " << result.dataDir
-        << "\nPlik ścieżek: " << PathsFile::location() << "\n";
+        << "\nKatalog aplikacji: " << result.appDir << "\n";
+    if (server)
+        out << "Bazy danych: " << server->database << " na serwerze " << server->label() << "\n";
+    else
+        out << "Katalog baz danych: " << result.dataDir << "\n";
+    out << "Plik ścieżek: " << PathsFile::location() << "\n";
     // The database password is never shown; the first administrator password
     // is, once, for the first run that replaces it.
     InstallationSettings made;

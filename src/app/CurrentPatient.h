@@ -35,8 +35,8 @@ struct CurrentPatient
     QString insuranceNumber;
     // "Praca": the workplace.
     QString workplace;
-    // The patient's visit list, as the card last read it.
-    QList<VisitListEntry> visits;
+    // The patient's visit list, as the card last read it (shared, decoded as read).
+    VisitListRows visits;
 
     bool isShown() const { return id > 0; }
 };

@@ -38,6 +38,11 @@ QString Problem::text() const
         return QStringLiteral("Plik %1 jest uszkodzony").arg(path);
     case Kind::WrongPassword:
         return QStringLiteral("Hasło bazy danych nie pasuje do pliku %1 (plik z innej instalacji?)").arg(path);
+    case Kind::Unreachable: {
+        const QString said = detail.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+        return QStringLiteral("Nie można połączyć się z serwerem bazy danych %1").arg(path)
+            + (said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said));
+    }
     }
     return {};
 }
@@ -50,23 +55,27 @@ QString Problem::advice(const QString &logFile) const
         + QDir::toNativeSeparators(logFile);
 }
 
-Problem firstProblem(const QString &dataDir, const QString &databasePassword, bool readOnly)
+Problem firstProblem(const StoreLocation &location, const QString &databasePassword, bool readOnly)
 {
+    QString detail;
     Database::Options options;
     options.readOnly = readOnly;
+    options.detail = &detail;
     for (const QString &file : databaseFiles()) {
-        const QString path = dataDir + file;
+        const QString path = location.placeOf(file);
         Database::OpenError error = Database::OpenError::None;
-        if (Database::open(path, databasePassword, &error, options))
+        if (Database::open(location, file, databasePassword, &error, options))
             continue;
         switch (error) {
+        case Database::OpenError::Unreachable:
+            return {Problem::Kind::Unreachable, location.server.label(), detail};
         case Database::OpenError::Missing:
-            return {Problem::Kind::Missing, path};
+            return {Problem::Kind::Missing, path, {}};
         case Database::OpenError::WrongPassword:
-            return {Problem::Kind::WrongPassword, path};
+            return {Problem::Kind::WrongPassword, path, {}};
         case Database::OpenError::NotAStoreFile:
         case Database::OpenError::None:
-            return {Problem::Kind::Damaged, path};
+            return {Problem::Kind::Damaged, path, {}};
         }
     }
     return {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/StoreLocation.h"
+
 #include <QString>
 
 // Whether a data directory holds the installation's database files, each
@@ -10,9 +12,10 @@ namespace DataCheck {
 
 struct Problem
 {
-    enum class Kind { None, Missing, Damaged, WrongPassword };
+    enum class Kind { None, Missing, Damaged, WrongPassword, Unreachable };
     Kind kind = Kind::None;
-    QString path; // the database file
+    QString path;   // the database file (StoreLocation::placeOf), or the server ("host:port")
+    QString detail; // what the server said, when it cannot be reached
 
     bool isNone() const { return kind == Kind::None; }
     // Which file and why, in Polish; empty when nothing is wrong.
@@ -22,9 +25,10 @@ struct Problem
     QString advice(const QString &logFile) const;
 };
 
-// The first database file of `dataDir` that is missing, damaged or kept by
-// another password; the user database is looked at first.
-Problem firstProblem(const QString &dataDir, const QString &databasePassword, bool readOnly);
+// The first database of `location` that is missing, damaged or kept by
+// another password, or the server that cannot be reached; the user database
+// is looked at first.
+Problem firstProblem(const StoreLocation &location, const QString &databasePassword, bool readOnly);
 
 // True when the program cannot write the directory or one of its database
 // files, or when the directory is marked read-only for everyone (no write

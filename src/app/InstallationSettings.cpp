@@ -40,7 +40,14 @@ bool InstallationSettings::read(const QString &path)
     QSettings file(path, QSettings::IniFormat);
     if (file.status() != QSettings::NoError || !file.contains(passwordKey))
         return false;
-    databaseEngine = file.value(engineKey, QStringLiteral("sqlite")).toString();
+    const std::optional<StoreLocation::Engine> engine = StoreLocation::engineFromName(
+        file.value(engineKey, StoreLocation::engineName(StoreLocation::Engine::Files)).toString());
+    if (!engine)
+        return false;
+    databaseEngine = *engine;
+    databaseServer = {};
+    if (databaseEngine == StoreLocation::Engine::Server)
+        databaseServer.read(file);
     databasePassword = file.value(passwordKey).toString();
     initialAdminPassword = file.value(adminKey).toString();
     printerOutput = printerOutputFrom(file.value(printerKey).toString());
@@ -59,7 +66,9 @@ bool InstallationSettings::write(const QString &path) const
             return false;
     }
     QSettings file(path, QSettings::IniFormat);
-    file.setValue(engineKey, databaseEngine);
+    file.setValue(engineKey, StoreLocation::engineName(databaseEngine));
+    if (databaseEngine == StoreLocation::Engine::Server)
+        databaseServer.write(file);
     file.setValue(passwordKey, databasePassword);
     if (initialAdminPassword.isEmpty())
         file.remove(adminKey);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/StoreLocation.h"
+
 #include <QString>
 
 // Settings of one installation that the practice never edits in the program:
@@ -12,7 +14,10 @@ struct InstallationSettings
     enum class PrinterOutput { SystemPrinter, PdfFolder, Preview };
     static PrinterOutput printerOutputFrom(const QString &value);
 
-    QString databaseEngine = QStringLiteral("sqlite");
+    // Where the databases are: files in the data directory, or a server.
+    StoreLocation::Engine databaseEngine = StoreLocation::Engine::Files;
+    DatabaseServer databaseServer; // with a server
+
     QString databasePassword;
     QString initialAdminPassword;
     PrinterOutput printerOutput = PrinterOutput::SystemPrinter;
@@ -24,7 +29,8 @@ struct InstallationSettings
     QString appDirIdentity;
 
     static QString fileName(const QString &appDir);
-    // False when the file is missing or lacks the database password.
+    // False when the file is missing, lacks the database password or names
+    // an engine this program does not know.
     bool read(const QString &path);
     // A new file is readable by its owner only; an empty first administrator
     // password leaves its key out.

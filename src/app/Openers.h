@@ -23,6 +23,7 @@ struct Openers
 
     // The letters and reminders.
     std::function<void()> letter;                   // the letter editor for the current patient and visit
+    std::function<void()> visitReminderLetter;      // the same from the visit window: a reminder from its template
     std::function<void(Occasion)> occasionLetter;   // the letter editor with an occasion's card
     std::function<void(const QFont &)> printDueReminders;
     std::function<void()> listDueReminders;

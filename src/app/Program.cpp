@@ -12,6 +12,7 @@
 #include "store/Database.h"
 
 #include <QShortcut>
+#include <QTimer>
 
 Program::Program(Dialogs &dialogs, Clock &clock, PrinterFactory &printers, QObject *parent)
     : QObject(parent), PathsFileName(PathsFile::location()),
@@ -52,7 +53,6 @@ Program::TakeOver Program::takeOverPaths(const PathsFile::Paths &paths)
 {
     AppDir = paths.appDir;
     DataDir = paths.dataDir;
-    DataReadOnly = DataCheck::isReadOnly(DataDir);
     HelpFile = AppDir + QStringLiteral("lekovia.hlp");
 
     const QString settingsFile = SettingsFile::fileName(AppDir);
@@ -63,6 +63,8 @@ Program::TakeOver Program::takeOverPaths(const PathsFile::Paths &paths)
         workstation.applyTo(installation);
     else
         logFailure(QStringLiteral("Nie można odczytać ustawień stanowiska ") + WorkstationSettingsFileName);
+    // A server says itself what may be written.
+    DataReadOnly = !storeLocation().isServer() && DataCheck::isReadOnly(DataDir);
     settings.clear();
     if (SettingsFile::read(settingsFile, settings) != SettingsFile::ReadResult::Ok)
         return TakeOver::SettingsUnreadable;
@@ -73,6 +75,7 @@ void Program::completeLogin(const QString &user, const QString &level)
 {
     CurrentUser = user;
     CurrentLevel = level;
+    loadDueMainWindows();
     if (m_startupWindows.atLogin)
         m_startupWindows.atLogin(*this);
     emit loggedIn();
@@ -117,7 +120,14 @@ std::unique_ptr<Database> Program::openDatabase(const QString &fileName) const
     Database::Options options;
     options.readOnly = DataReadOnly;
     options.busyTimeoutMs = StoreBusyTimeoutMs;
-    return Database::open(dataFile(fileName), installation.databasePassword, nullptr, options);
+    return Database::open(storeLocation(), fileName, installation.databasePassword, nullptr, options);
+}
+
+StoreLocation Program::storeLocation() const
+{
+    if (installation.databaseEngine == StoreLocation::Engine::Server)
+        return StoreLocation::onServer(installation.databaseServer);
+    return StoreLocation::files(DataDir);
 }
 
 std::unique_ptr<PrinterSurface> Program::openPrinter() const
@@ -185,10 +195,28 @@ void Program::showPathsWindow(bool restartPending, const QString &reason)
     pathsWindow().raise();
 }
 
+void Program::prepareLogin()
+{
+    if (m_startupWindows.prepareLogin)
+        m_startupWindows.prepareLogin(*this);
+}
+
 void Program::showLogin()
 {
     if (m_startupWindows.openLogin)
         m_startupWindows.openLogin(*this);
+    // Nothing but the login is built before it shows: the main windows follow
+    // once it is up, while the user types, and at the latest when it completes.
+    m_mainWindowsDue = true;
+    QTimer::singleShot(0, this, &Program::loadDueMainWindows);
+}
+
+void Program::loadDueMainWindows()
+{
+    if (!m_mainWindowsDue)
+        return;
+    m_mainWindowsDue = false;
+    loadMainWindows();
 }
 
 void Program::endProgram()

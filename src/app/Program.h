@@ -34,9 +34,10 @@ class Program;
 // window of a subsystem.
 struct StartupWindows {
     using Opener = std::function<void(Program &)>;
-    // Opens the login window after the splash click.
+    // Makes the login window hidden while the splash shows, and opens it after the splash click.
+    Opener prepareLogin;
     Opener openLogin;
-    // Loaded hidden while the splash shows; each shows itself after the login
+    // Loaded hidden once the login shows; each shows itself after the login
     // (Program::loggedIn).
     QList<Opener> mainWindows;
     // Makes the doors between the windows of one program (Program::openers()).
@@ -126,10 +127,13 @@ public:
 
     // AppDir + a relative name such as "wizyty/12.txt".
     QString appFile(const QString &relativeName) const { return AppDir + relativeName; }
-    QString dataFile(const QString &fileName) const { return DataDir + fileName; }
+    // Where the installation keeps its databases (the data directory, or a server).
+    StoreLocation storeLocation() const;
+    // Where a database is, as the store names it (DataDir + fileName for a file).
+    QString dataFile(const QString &fileName) const { return storeLocation().placeOf(fileName); }
 
-    // Opens DataDir + fileName with the installation's database password;
-    // nullptr when the file is missing or does not open.
+    // Opens the database `fileName` with the installation's database password;
+    // nullptr when it is missing or does not open.
     std::unique_ptr<Database> openDatabase(const QString &fileName) const;
 
     // The printer of one printout, as the installation chooses it (the system
@@ -167,9 +171,11 @@ public:
     // Runs start-up from its first step (the launch, and a restart from "Sieć").
     void runStartup();
     Startup &startup();
-    // Start-up's step while the splash shows: the main windows of the start-up
-    // windows load hidden.
+    // The main windows of the start-up windows load hidden (each once). After
+    // showLogin() they load by themselves.
     void loadMainWindows();
+    // The login window is made hidden (while the splash shows).
+    void prepareLogin();
 
     // Each window of the program is made once, on first use, and kept until
     // the program ends. W is constructed as W(Program &).
@@ -207,11 +213,13 @@ signals:
     void loggedIn();
 
 private:
+    void loadDueMainWindows();
     Dialogs &m_dialogs;
     Clock &m_clock;
     PrinterFactory &m_printers;
     EventLog m_log;
     bool m_endRequested = false;
+    bool m_mainWindowsDue = false; // showLogin() ran and the main windows are not built yet
     bool m_ending = false;
     QString m_statusNotice;
     void windowMade(QObject *window);

@@ -22,6 +22,8 @@ QString reason(StoreFailure failure, const QString &storeText)
         return QStringLiteral("tej pozycji nie ma już w bazie danych");
     case StoreFailure::Closed:
         return QStringLiteral("baza danych jest zamknięta");
+    case StoreFailure::Unreachable:
+        return QStringLiteral("brak połączenia z serwerem bazy danych");
     case StoreFailure::None:
     case StoreFailure::Other:
         break;

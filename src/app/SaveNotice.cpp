@@ -3,6 +3,8 @@
 #include "app/BoundForm.h"
 
 #include <QEvent>
+#include <QMainWindow>
+#include <QStatusBar>
 
 SaveNotice::SaveNotice(QWidget *window) : QLabel(window)
 {
@@ -14,8 +16,16 @@ SaveNotice::SaveNotice(QWidget *window) : QLabel(window)
     setMargin(4);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("background-color: #fff3c4; color: #a00000; border-top: 1px solid #a00000;"));
-    window->installEventFilter(this);
     hide();
+    auto *main = qobject_cast<QMainWindow *>(window);
+    if (main && !main->findChild<QStatusBar *>()) {
+        m_bar = main->statusBar();
+        m_bar->setSizeGripEnabled(false);
+        m_bar->addWidget(this, 1);
+        m_bar->hide();
+        return;
+    }
+    window->installEventFilter(this);
 }
 
 void SaveNotice::follow(BoundForm &form)
@@ -28,6 +38,10 @@ void SaveNotice::say(const QString &text)
     // The message boxes' line break is a carriage return.
     setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     setVisible(!text.isEmpty());
+    if (m_bar) {
+        m_bar->setVisible(!text.isEmpty());
+        return;
+    }
     if (!text.isEmpty()) {
         place();
         raise();

@@ -3,11 +3,14 @@
 #include <QLabel>
 
 class BoundForm;
+class QStatusBar;
 
 // The notice a window shows while its changes cannot be saved: a strip along
-// the bottom edge of the window, over its status bar, that takes neither the
-// focus nor a key, so the typist goes on typing into the boxes. It says what
-// BoundForm::failureChanged says and stays until the change is saved.
+// the bottom edge of the window that takes neither the focus nor a key, so
+// the typist goes on typing into the boxes. A window with a status bar (the
+// record windows' panels) has it laid over that bar; a main window without
+// one gets a status bar of its own, shown only while the notice is. It says
+// what BoundForm::failureChanged says and stays until the change is saved.
 class SaveNotice : public QLabel
 {
     Q_OBJECT
@@ -26,4 +29,6 @@ protected:
 
 private:
     void place();
+
+    QStatusBar *m_bar = nullptr; // the window's own bar, holding only the notice
 };

@@ -11,6 +11,7 @@
 #include "app/Start.h"
 #include "app/WindowPlacement.h"
 #include "printing/PrinterFactory.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -55,7 +56,13 @@ Startup::Outcome Startup::run()
     connect(m_splash.get(), &Start::clicked, this, &Startup::splashClicked);
     centreOnScreen(m_splash.get());
     m_splash->show();
-    m_program.loadMainWindows();
+    // While the splash waits for its click, the database engine loads and the
+    // login window is made: after the click the login only checks and shows.
+    QTimer::singleShot(0, this, [this] {
+        Database::prepareEngine();
+        if (m_splash)
+            m_program.prepareLogin();
+    });
     return Outcome::SplashShown;
 }
 

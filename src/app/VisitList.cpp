@@ -1,9 +1,153 @@
 #include "app/VisitList.h"
 
-#include "app/CommaInput.h"
 #include "app/TextFile.h"
 
+#include <QFile>
 #include <algorithm>
+
+namespace {
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The fields of the comma-separated input form (see CommaInput), found in the
+// bytes: the code page has one byte a letter, and every byte that separates is
+// plain ASCII, so offsets in the bytes are offsets in the text.
+class FieldScanner
+{
+public:
+    explicit FieldScanner(const QByteArray &bytes) : m_data(bytes.constData()), m_size(bytes.size()) {}
+
+    bool atEnd() const
+    {
+        for (qsizetype i = m_pos; i < m_size; ++i) {
+            if (!isBlank(m_data[i]) && !isLineEnd(m_data[i]))
+                return false;
+        }
+        return true;
+    }
+
+    std::pair<qsizetype, qsizetype> next()
+    {
+        while (m_pos < m_size && (isBlank(m_data[m_pos]) || isLineEnd(m_data[m_pos])))
+            ++m_pos;
+        if (m_pos >= m_size)
+            return {m_size, m_size};
+        qsizetype start = m_pos;
+        qsizetype end = m_pos;
+        if (m_data[m_pos] == '"') {
+            start = ++m_pos;
+            const char *close = static_cast<const char *>(memchr(m_data + m_pos, '"', size_t(m_size - m_pos)));
+            end = close ? close - m_data : m_size;
+            m_pos = close ? end + 1 : end;
+            // Whatever follows the closing quote up to the separator is dropped.
+            while (m_pos < m_size && m_data[m_pos] != ',' && !isLineEnd(m_data[m_pos]))
+                ++m_pos;
+        } else {
+            while (m_pos < m_size && m_data[m_pos] != ',' && !isLineEnd(m_data[m_pos]))
+                ++m_pos;
+            end = m_pos;
+            while (end > start && isBlank(m_data[end - 1]))
+                --end;
+        }
+        if (m_pos < m_size && m_data[m_pos] == ',')
+            ++m_pos;
+        else
+            while (m_pos < m_size && isBlank(m_data[m_pos]))
+                ++m_pos;
+        return {start, end};
+    }
+
+private:
+    const char *m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+};
+
+// A whole number as QString::toInt() reads the trimmed text; plain digits,
+// which is nearly every key, without decoding.
+bool wholeNumber(const QByteArray &bytes, qsizetype start, qsizetype end, int *value = nullptr)
+{
+    const qsizetype length = end - start;
+    if (length > 0 && length <= 9
+        && std::all_of(bytes.constData() + start, bytes.constData() + end, [](char c) { return c >= '0' && c <= '9'; })) {
+        int number = 0;
+        for (qsizetype i = start; i < end; ++i)
+            number = number * 10 + (bytes[i] - '0');
+        if (value)
+            *value = number;
+        return true;
+    }
+    bool isNumber = false;
+    const int number = TextFile::decode(bytes.mid(start, length)).trimmed().toInt(&isNumber);
+    if (value)
+        *value = number;
+    return isNumber;
+}
+
+} // namespace
+
+VisitListRows::VisitListRows(const QByteArray &bytes) : m_bytes(bytes)
+{
+    QList<std::pair<qsizetype, qsizetype>> fields;
+    FieldScanner scanner(m_bytes);
+    while (!scanner.atEnd())
+        fields << scanner.next();
+    const auto holdsDigit = [this](std::pair<qsizetype, qsizetype> field) {
+        const QString text = TextFile::decode(m_bytes.mid(field.first, field.second - field.first));
+        return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+    };
+    const auto isWholeNumber = [this](std::pair<qsizetype, qsizetype> field) {
+        return wholeNumber(m_bytes, field.first, field.second);
+    };
+    // After a damaged group the reading slides on one field at a time until a
+    // group fits again: a date (it holds a digit, but is no whole number), a
+    // kind and a whole-number key.
+    bool resyncing = false;
+    for (qsizetype i = 0; i + 2 < fields.size();) {
+        Group group{{fields[i].first, fields[i].second}, {fields[i + 1].first, fields[i + 1].second}, 0};
+        const bool keyFits = wholeNumber(m_bytes, fields[i + 2].first, fields[i + 2].second, &group.visitId);
+        const bool dateFits = !resyncing
+            || (holdsDigit(fields[i]) && !isWholeNumber(fields[i]) && !isWholeNumber(fields[i + 1]));
+        if (keyFits && dateFits) {
+            m_groups << group;
+            resyncing = false;
+            i += 3;
+        } else {
+            resyncing = true;
+            ++i;
+        }
+    }
+    m_lines = std::make_shared<QList<QString>>(m_groups.size());
+}
+
+QString VisitListRows::text(Span span) const
+{
+    return TextFile::decode(m_bytes.mid(span.start, span.end - span.start));
+}
+
+VisitListEntry VisitListRows::at(qsizetype i) const
+{
+    const Group &group = m_groups.at(i);
+    return {text(group.date), text(group.kind), group.visitId};
+}
+
+QString VisitListRows::lineText(qsizetype i) const
+{
+    QString &line = (*m_lines)[i];
+    if (line.isNull())
+        line = at(i).lineText();
+    return line;
+}
+
+QList<VisitListEntry> VisitListRows::all() const
+{
+    QList<VisitListEntry> entries;
+    entries.reserve(m_groups.size());
+    for (qsizetype i = 0; i < m_groups.size(); ++i)
+        entries << at(i);
+    return entries;
+}
 
 namespace VisitList {
 
@@ -12,40 +156,19 @@ QString fileName(const QString &appDir, int patientId)
     return appDir + QStringLiteral("wizyty/") + QString::number(patientId) + QStringLiteral(".txt");
 }
 
+VisitListRows scan(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return VisitListRows(file.readAll());
+}
+
 QList<VisitListEntry> read(const QString &path)
 {
-    QList<VisitListEntry> visits;
-    const std::optional<QString> text = TextFile::readText(path);
-    if (!text)
-        return visits;
-    const QStringList fields = CommaInput(*text).all();
-    const auto wholeNumber = [](const QString &field, int *value = nullptr) {
-        bool isNumber = false;
-        const int number = field.trimmed().toInt(&isNumber);
-        if (value)
-            *value = number;
-        return isNumber;
-    };
-    // After a damaged group the reading slides on one field at a time until a
-    // group fits again: a date (it holds a digit, but is no whole number), a
-    // kind and a whole-number key.
-    bool resyncing = false;
-    for (qsizetype i = 0; i + 2 < fields.size();) {
-        VisitListEntry entry{fields.at(i), fields.at(i + 1), 0};
-        const bool keyFits = wholeNumber(fields.at(i + 2), &entry.visitId);
-        const bool dateFits = !resyncing
-            || (std::any_of(entry.date.cbegin(), entry.date.cend(), [](QChar c) { return c.isDigit(); })
-                && !wholeNumber(entry.date) && !wholeNumber(entry.kind));
-        if (keyFits && dateFits) {
-            visits << entry;
-            resyncing = false;
-            i += 3;
-        } else {
-            resyncing = true;
-            ++i;
-        }
-    }
-    return visits;
+    return scan(path).all();
 }
 
 } // namespace VisitList

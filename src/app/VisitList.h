@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
 
 // One line of a patient's visit list file: the visit's date, its kind and the
 // key of its record in `wizyta`.
@@ -15,6 +17,47 @@ struct VisitListEntry
     QString lineText() const { return date + QStringLiteral("      ") + kind; }
 };
 
+// The visits of one visit list file, read as a scan of its bytes: where each
+// visit's fields lie and its key. The texts of a visit are decoded when first
+// asked for and kept, so a list of 10 000 visits costs what the rows shown
+// cost. Copies share what was decoded.
+class VisitListRows
+{
+public:
+    VisitListRows() = default;
+    // The visits of the file's bytes (code page 1250), read as VisitList::read() does.
+    explicit VisitListRows(const QByteArray &bytes);
+
+    qsizetype size() const { return m_groups.size(); }
+    bool isEmpty() const { return m_groups.isEmpty(); }
+    int visitId(qsizetype i) const { return m_groups.at(i).visitId; }
+    // The visit at position i (0 <= i < size()).
+    VisitListEntry at(qsizetype i) const;
+    // The visit at position i, or an empty entry (visit id 0) outside the list.
+    VisitListEntry value(qsizetype i) const { return i >= 0 && i < size() ? at(i) : VisitListEntry{}; }
+    QString lineText(qsizetype i) const;
+    // Every visit, decoded.
+    QList<VisitListEntry> all() const;
+
+private:
+    struct Span
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+    struct Group
+    {
+        Span date;
+        Span kind;
+        int visitId = 0;
+    };
+    QString text(Span span) const;
+
+    QByteArray m_bytes;
+    QList<Group> m_groups;
+    std::shared_ptr<QList<QString>> m_lines; // by position; null until decoded
+};
+
 // The visit list file of one patient, written by the visit window.
 namespace VisitList {
 
@@ -26,6 +69,8 @@ QString fileName(const QString &appDir, int patientId);
 // gives an empty list. A damaged group (a key that is no whole number, a lost
 // or extra line) is skipped and every good visit after it is kept; an
 // incomplete last group is dropped.
+VisitListRows scan(const QString &path);
+// The same, every visit decoded.
 QList<VisitListEntry> read(const QString &path);
 
 } // namespace VisitList

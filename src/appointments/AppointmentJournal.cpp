@@ -36,20 +36,20 @@ bool AppointmentJournal::fail(const QString &error)
     return false;
 }
 
-bool AppointmentJournal::prepare()
+bool AppointmentJournal::prepare(const Progress &progress)
 {
     std::unique_ptr<RecordSet> probe = m_database.openRecordSet(table, RecordSet::Snapshot, Criterion::exactly(idField, 0));
     if (!probe)
         return fail(m_database.lastError());
     if (probe->hasField(keyField))
-        return fillMissingKeys();
+        return fillMissingKeys(progress);
     probe.reset();
     if (!m_database.addField(table, FieldDef{keyField, FieldKind::Text, 10}, true))
         return fail(m_database.lastError());
-    return fillMissingKeys();
+    return fillMissingKeys(progress);
 }
 
-bool AppointmentJournal::fillMissingKeys()
+bool AppointmentJournal::fillMissingKeys(const Progress &progress)
 {
     std::unique_ptr<RecordSet> missing = m_database.openRecordSet(table, RecordSet::Updatable,
                                                                   Criterion::exactly(keyField, QVariant()));
@@ -57,17 +57,28 @@ bool AppointmentJournal::fillMissingKeys()
         return fail(m_database.lastError());
     if (missing->isEmpty())
         return true;
-    // All or none, so that a failure leaves the keys to fill next time.
-    const bool filled = m_database.transaction([&] {
-        for (bool more = missing->moveFirst(); more; more = missing->moveNext()) {
-            // A day that is no date gets an empty key: never shown, never filled again.
-            const QString key = DaySlots::dayKeyOf(missing->text(dayField), m_today);
-            if (!missing->edit() || !missing->setValue(keyField, key) || !missing->update())
-                return fail(missing->lastError());
-        }
-        return true;
-    });
-    return filled || fail(m_error.isEmpty() ? m_database.lastError() : m_error);
+    // A batch is committed whole: a failure or a kill leaves correct keys and
+    // the records still without one, filled next time.
+    constexpr int BatchSize = 5000;
+    const int total = missing->recordCount();
+    int done = 0;
+    bool more = missing->moveFirst();
+    while (more) {
+        const bool filled = m_database.transaction([&] {
+            for (int inBatch = 0; more && inBatch < BatchSize; ++inBatch, ++done, more = missing->moveNext()) {
+                // A day that is no date gets an empty key: never shown, never filled again.
+                const QString key = DaySlots::dayKeyOf(missing->text(dayField), m_today);
+                if (!missing->edit() || !missing->setValue(keyField, key) || !missing->update())
+                    return fail(missing->lastError());
+            }
+            return true;
+        });
+        if (!filled)
+            return fail(m_error.isEmpty() ? m_database.lastError() : m_error);
+        if (progress)
+            progress(done, total);
+    }
+    return true;
 }
 
 std::optional<QList<StoredSlot>> AppointmentJournal::readDay(QDate day)
@@ -107,7 +118,7 @@ std::optional<StoredSlot> AppointmentJournal::readSlot(QDate day, int slot)
 }
 
 AppointmentJournal::SaveResult AppointmentJournal::save(QDate day, int slot, const Appointment &appointment,
-                                                        qint64 seenRecordId, StoredSlot *current)
+                                                        const Appointment &seen, StoredSlot *current)
 {
     if (!day.isValid() || DaySlots::label(slot).isEmpty()) {
         fail(QStringLiteral("no such slot"));
@@ -132,13 +143,14 @@ AppointmentJournal::SaveResult AppointmentJournal::save(QDate day, int slot, con
     }
     if (current)
         *current = *stored;
-    if (stored->recordId != seenRecordId) {
-        appender->cancelUpdate();
-        return SaveResult::ChangedElsewhere;
-    }
+    // Already as wanted, whoever saved it: nothing to ask about.
     if (stored->appointment == appointment) {
         appender->cancelUpdate();
         return SaveResult::Unchanged;
+    }
+    if (stored->appointment != seen) {
+        appender->cancelUpdate();
+        return SaveResult::ChangedElsewhere;
     }
     const qint64 id = appender->counterValue().toLongLong();
     const bool saved = appender->setValue(dayField, ShortDate::format(day))

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -39,17 +40,21 @@ struct StoredSlot
 //    record, so reading a day does not grow with the journal. A file made
 //    before the key existed gets the field and its keys when it is opened, and
 //    records appended without a key (by an older program) get theirs when a
-//    day is read.
+//    day is read, a batch at a time, each batch committed whole.
 class AppointmentJournal
 {
 public:
+    // Told after each batch of keys filled: how many of how many.
+    using Progress = std::function<void(int done, int total)>;
+
     // `database` is the main database, kept open by the caller for the
     // journal's whole life. `today` places two-digit years.
     AppointmentJournal(Database &database, QDate today);
 
-    // Adds and fills `DayKey` when the file lacks it. False when the table
-    // cannot be read or brought up to date.
-    bool prepare();
+    // Adds and fills `DayKey` when the file lacks it, or records lack it.
+    // False when the table cannot be read or brought up to date; the keys
+    // filled so far stay, the rest are filled next time.
+    bool prepare(const Progress &progress = {});
 
     // The 49 slots of `day` (index 0 is slot 1); nullopt when the table
     // cannot be read.
@@ -58,15 +63,17 @@ public:
     enum class SaveResult {
         Saved,
         Unchanged,        // the slot already holds exactly this: nothing appended
-        ChangedElsewhere, // the slot's last record is no longer `seenRecordId`: nothing appended
+        ChangedElsewhere, // the slot no longer shows `seen`: nothing appended
         Failed,
     };
-    // Appends one record for `slot` of `day`, unless the slot has changed since
-    // the caller read it as `seenRecordId`. Checking and appending happen while
-    // the store holds the right to write, so another workstation's save cannot
+    // Appends one record for `slot` of `day`, unless the slot shows something
+    // else than `seen`, what the caller read there. What the slot shows is
+    // compared, not which record holds it: compact() may have replaced an
+    // emptied slot's records by none. Checking and appending happen while the
+    // store holds the right to write, so another workstation's save cannot
     // slip between them. `current` receives the slot as it is stored afterwards
     // (the other workstation's entry after ChangedElsewhere).
-    SaveResult save(QDate day, int slot, const Appointment &appointment, qint64 seenRecordId,
+    SaveResult save(QDate day, int slot, const Appointment &appointment, const Appointment &seen,
                     StoredSlot *current = nullptr);
 
     // Removes every record that a later record of the same day and slot
@@ -78,7 +85,7 @@ public:
     QString lastError() const { return m_error; }
 
 private:
-    bool fillMissingKeys();
+    bool fillMissingKeys(const Progress &progress = {});
     std::optional<StoredSlot> readSlot(QDate day, int slot);
     bool fail(const QString &error);
 

@@ -17,16 +17,28 @@ void heading(PrintLayout &layout, const QString &face, const QFont &windowFont)
     layout.SectionGap();
 }
 
-void slotLine(PrintLayout &layout, const QString &face, const PrintedDay &day, int slot)
+// The slot's line; the description's further lines, when `ownLines`, each on a
+// line of its own below its first, else joined to it by "; ".
+void slotLine(PrintLayout &layout, const QString &face, const PrintedDay &day, int slot, bool ownLines)
 {
     const Appointment &appointment = day.appointments.at(slot - 1);
     if (appointment.surname.isEmpty())
         return;
+    const QStringList description = DaySlots::descriptionLines(appointment.description);
+    const QString prefix = DaySlots::printedLine(day.dateLabel, DaySlots::label(slot), day.weekday,
+                                                 appointment.surname, appointment.firstName, QString());
+    PrinterSurface &surface = layout.surface();
+    const int left = PageScale::roundHalfEven(0.1 * surface.pageWidth());
     // Only X is set: each line goes below the one before.
-    layout.surface().setCurrentX(PageScale::roundHalfEven(0.1 * layout.surface().pageWidth()));
-    layout.PrintLine(DaySlots::printedLine(day.dateLabel, DaySlots::label(slot), day.weekday, appointment.surname,
-                                           appointment.firstName, appointment.description),
-                     face, 12);
+    surface.setCurrentX(left);
+    layout.PrintLine(prefix + (ownLines ? description.value(0) : description.join(QStringLiteral("; "))), face, 12);
+    if (!ownLines || layout.failed())
+        return;
+    const int descriptionX = left + surface.textWidth(prefix);
+    for (const QString &line : description.mid(1)) {
+        surface.setCurrentX(descriptionX);
+        layout.PrintLine(line, face, 12);
+    }
 }
 
 } // namespace
@@ -35,7 +47,7 @@ void printDay(PrintLayout &layout, const QString &printFace, const QFont &window
 {
     heading(layout, printFace, windowFont);
     for (int slot = 1; slot <= day.appointments.size() && slot <= DaySlots::SlotCount; ++slot)
-        slotLine(layout, printFace, day, slot);
+        slotLine(layout, printFace, day, slot, false);
     layout.EndPrintout();
 }
 
@@ -44,6 +56,6 @@ void printAppointmentNote(PrintLayout &layout, const QString &printFace, const Q
 {
     heading(layout, printFace, windowFont);
     if (slot >= 1 && slot <= day.appointments.size())
-        slotLine(layout, printFace, day, slot);
+        slotLine(layout, printFace, day, slot, true);
     layout.EndPrintout();
 }

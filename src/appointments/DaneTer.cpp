@@ -9,7 +9,6 @@
 #include "appointments/DaySlots.h"
 #include "appointments/HandOffCompletion.h"
 #include "appointments/Termin.h"
-#include "app/AccessLevel.h"
 #include "printing/PrinterSurface.h"
 #include "printing/PrintLayout.h"
 #include "store/Schema.h"
@@ -101,12 +100,21 @@ DaneTer::DaneTer(Program &program)
     setFixedSize(twipsToPixels(6750, 3345));
 }
 
-void DaneTer::openSlot(Termin &book, int slot, const StoredSlot &stored)
+bool DaneTer::openSlot(Termin &book, int slot, const StoredSlot &stored)
 {
+    if (isVisible() && typed() != m_filled
+        && !m_program.dialogs().confirm(QStringLiteral("Porzucić wpisane dane?"))) {
+        raise();
+        activateWindow();
+        return false;
+    }
     m_book = &book;
     m_day = book.shownDay();
     m_slot = slot;
-    m_seenRecordId = stored.recordId;
+    m_seen = stored.appointment;
+    m_filled = stored.appointment;
+    m_handOffAnswered.clear();
+    m_takesHandOff = false;
     m_dateLabel->setText(book.dateLabelText());
     m_weekdayLabel->setText(book.weekdayLabelText());
     m_slotLabel->setText(DaySlots::label(slot));
@@ -119,6 +127,7 @@ void DaneTer::openSlot(Termin &book, int slot, const StoredSlot &stored)
     raise();
     activateWindow();
     m_firstName->setFocus();
+    return true;
 }
 
 bool DaneTer::event(QEvent *event)
@@ -138,34 +147,55 @@ void DaneTer::activated()
 {
     if (!m_surname->text().isEmpty())
         m_patientData->setVisible(true);
+    takePendingHandOff();
+}
+
+void DaneTer::takePendingHandOff()
+{
     const HandOff &handOff = m_program.PendingHandOff;
-    if (handOff.isPending()) {
-        m_surname->setText(handOff.surname);
-        m_firstName->setText(handOff.firstName);
-    }
+    if (!handOff.isPending())
+        return;
+    const QString identity = handOff.surname + QLatin1Char('\n') + handOff.firstName + QLatin1Char('\n')
+        + QString::number(handOff.visitId);
+    // Every activation comes here, the one after the question below too.
+    if (identity == m_handOffAnswered)
+        return;
+    m_handOffAnswered = identity;
+    const QString surname = m_surname->text().trimmed();
+    const QString firstName = m_firstName->text().trimmed();
+    const bool anotherPatient = !(surname.isEmpty() && firstName.isEmpty())
+        && !(surname == handOff.surname.trimmed() && firstName == handOff.firstName.trimmed());
+    if (anotherPatient
+        && !m_program.dialogs().confirm(
+            QStringLiteral("Termin zajęty: %1. Zastąpić?").arg((surname + QLatin1Char(' ') + firstName).trimmed())))
+        return;
+    m_surname->setText(handOff.surname);
+    m_firstName->setText(handOff.firstName);
+    m_filled.surname = handOff.surname;
+    m_filled.firstName = handOff.firstName;
+    m_takesHandOff = true;
+}
+
+Appointment DaneTer::typed() const
+{
+    return Appointment{m_surname->text(), m_firstName->text(), m_description->toPlainText()};
 }
 
 bool DaneTer::store()
 {
-    if (m_program.isReader()) {
-        if (!m_readOnlyTold) {
-            m_readOnlyTold = true;
-            m_program.dialogs().message(QStringLiteral("Brak uprawnień do zmiany terminarza"));
-        }
-        return false;
-    }
     AppointmentJournal *journal = m_book ? m_book->journal() : nullptr;
     if (!journal) {
         m_program.dialogs().message(QStringLiteral("Nie można zapisać terminu: baza danych nie jest otwarta."));
         return false;
     }
-    const Appointment typed{m_surname->text(), m_firstName->text(), m_description->toPlainText()};
+    const Appointment wanted = typed();
     for (;;) {
         StoredSlot current;
-        switch (journal->save(m_day, m_slot, typed, m_seenRecordId, &current)) {
+        switch (journal->save(m_day, m_slot, wanted, m_seen, &current)) {
         case AppointmentJournal::SaveResult::Saved:
         case AppointmentJournal::SaveResult::Unchanged:
-            m_seenRecordId = current.recordId;
+            m_seen = current.appointment;
+            m_filled = wanted;
             m_book->reloadDay();
             return true;
         case AppointmentJournal::SaveResult::ChangedElsewhere:
@@ -173,7 +203,7 @@ bool DaneTer::store()
             if (!m_program.dialogs().confirm(QStringLiteral("Termin został zmieniony na innym stanowisku. Zastąpić?")))
                 return false;
             // Replaces what was asked about; a change made meanwhile asks again.
-            m_seenRecordId = current.recordId;
+            m_seen = current.appointment;
             break;
         case AppointmentJournal::SaveResult::Failed:
             // What was typed stays in the dialog for another try.
@@ -188,18 +218,19 @@ void DaneTer::save()
 {
     if (!store())
         return;
-    const bool handOffPending = m_program.PendingHandOff.isPending();
+    const bool handOffTaken = m_takesHandOff && m_program.PendingHandOff.isPending();
     const QString date = m_dateLabel->text();
     const QString time = m_slotLabel->text();
     // The note is of this slot as saved, whichever day the book shows by now.
     PrintedDay note{date, m_weekdayLabel->text(), QList<Appointment>(DaySlots::SlotCount)};
     note.appointments[m_slot - 1] = Appointment{m_surname->text(), m_firstName->text(), m_description->toPlainText()};
     close();
+    // The visit takes its next appointment together with the slot, before any
+    // question, so that nothing can come between the two.
+    if (handOffTaken)
+        completeHandOff(m_program, date, time);
     if (m_program.dialogs().confirm(QStringLiteral("Czy drukować dla pacjenta?")))
         printNote(note);
-    // The appointment is stored whatever the printer did: its date belongs in the visit.
-    if (handOffPending)
-        completeHandOff(m_program, date, time);
 }
 
 void DaneTer::printNote(const PrintedDay &note)

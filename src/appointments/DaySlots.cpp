@@ -2,6 +2,7 @@
 
 #include "app/ShortDate.h"
 
+#include <QRegularExpression>
 #include <QTime>
 
 namespace DaySlots {
@@ -50,6 +51,19 @@ QString dayKeyOf(const QString &storedDay, QDate today)
 {
     const std::optional<QDate> day = ShortDate::parse(storedDay, today);
     return day ? dayKey(*day) : QString();
+}
+
+QStringList descriptionLines(const QString &description)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = description.split(lineEnd);
+    lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+    return lines;
+}
+
+QString oneLine(const QString &description)
+{
+    return descriptionLines(description).join(QStringLiteral("; "));
 }
 
 QString printedLine(const QString &date, const QString &slot, const QString &weekday, const QString &surname,

@@ -27,6 +27,12 @@ QString dayKey(QDate day);
 // empty when the text is no date.
 QString dayKeyOf(const QString &storedDay, QDate today);
 
+// The lines of a description as typed (CR LF, CR or LF end a line), empty
+// lines left out.
+QStringList descriptionLines(const QString &description);
+// The description on one line: its lines joined by "; ".
+QString oneLine(const QString &description);
+
 // One appointment as both printouts print it: date, slot and weekday, then
 // surname and first name, each followed by two spaces, and the description
 // after three. Empty parts keep their spaces.

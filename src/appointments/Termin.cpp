@@ -1,4 +1,5 @@
 #include "appointments/Termin.h"
+#include "app/StandardIcons.h"
 
 #include "app/Clock.h"
 #include "app/Dialogs.h"
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
@@ -64,6 +66,9 @@ Termin::Termin(Program &program)
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
     connect(m_clock, &QTimer::timeout, this, &Termin::updateLabels);
+    m_reread = new QTimer(this);
+    m_reread->setInterval(RereadIntervalMs);
+    connect(m_reread, &QTimer::timeout, this, &Termin::rereadQuietly);
     setFixedSize(twipsToPixels(9480, 7080));
 }
 
@@ -107,12 +112,12 @@ void Termin::buildWindow()
     print->setToolTip(QStringLiteral("Drukuj terminarz dnia"));
     connect(print, &QToolButton::clicked, this, &Termin::printDay);
     top->addWidget(print);
-    top->addWidget(addDayButton(QStringLiteral("previousDayButton"), style()->standardIcon(QStyle::SP_ArrowLeft),
+    top->addWidget(addDayButton(QStringLiteral("previousDayButton"), standardIcon(this, QStyle::SP_ArrowLeft),
                                 QStringLiteral("Poprzedni dzień"), previous));
     top->addWidget(addDayButton(QStringLiteral("otherDayButton"),
-                                style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Inny dzień"),
+                                standardIcon(this, QStyle::SP_FileDialogDetailedView), QStringLiteral("Inny dzień"),
                                 other));
-    top->addWidget(addDayButton(QStringLiteral("nextDayButton"), style()->standardIcon(QStyle::SP_ArrowRight),
+    top->addWidget(addDayButton(QStringLiteral("nextDayButton"), standardIcon(this, QStyle::SP_ArrowRight),
                                 QStringLiteral("Następny dzień"), next));
     top->addStretch(1);
     top->addWidget(m_clockLabel);
@@ -166,6 +171,7 @@ void Termin::open()
     centreOnScreen(this);
     showDay(m_shownDay);
     m_clock->start();
+    m_reread->start();
     show();
     raise();
     activateWindow();
@@ -180,14 +186,46 @@ void Termin::openJournal()
     if (!m_database)
         return;
     auto journal = std::make_unique<AppointmentJournal>(*m_database, m_program.clock().today());
+    // Records written without day keys get them first; a large journal takes
+    // a while, so the user sees it go. No cancel: what is filled stays filled.
+    std::unique_ptr<QProgressDialog> progress;
     // A journal that cannot be brought up to date is still read by what it has.
-    journal->prepare();
+    journal->prepare([&](int done, int total) {
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(QStringLiteral("Przygotowanie terminarza..."), QString(), 0,
+                                                         total, nullptr);
+            progress->setObjectName(QStringLiteral("journalProgress"));
+            progress->setWindowTitle(QStringLiteral("Terminarz"));
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setMinimumDuration(0);
+            progress->setAutoClose(false);
+            progress->show();
+        }
+        progress->setValue(done);
+    });
     m_journal = std::move(journal);
+
+    Database::Options quiet;
+    quiet.readOnly = m_program.DataReadOnly;
+    quiet.busyTimeoutMs = 50;
+    m_quietDatabase = Database::open(m_program.dataFile(Schema::mainDatabase()),
+                                     m_program.installation.databasePassword, nullptr, quiet);
+    if (m_quietDatabase)
+        m_quietJournal = std::make_unique<AppointmentJournal>(*m_quietDatabase, m_program.clock().today());
+}
+
+void Termin::rereadQuietly()
+{
+    if (!isVisible() || !m_quietJournal)
+        return;
+    if (std::optional<QList<StoredSlot>> daySlots = m_quietJournal->readDay(m_shownDay))
+        showSlots(*daySlots);
 }
 
 void Termin::closeEvent(QCloseEvent *event)
 {
     m_clock->stop();
+    m_reread->stop();
     // Every slot was stored when it was saved: nothing is left to write.
     event->accept();
 }
@@ -249,7 +287,9 @@ void Termin::showSlots(const QList<StoredSlot> &daySlots)
         const Appointment &appointment = daySlots.at(row).appointment;
         m_grid->item(row, 0)->setText(appointment.surname);
         m_grid->item(row, 1)->setText(appointment.firstName);
-        m_grid->item(row, 2)->setText(appointment.description);
+        // A row of the grid is one line: the description's lines side by side.
+        m_grid->item(row, 2)->setText(DaySlots::oneLine(appointment.description));
+        m_grid->item(row, 2)->setToolTip(appointment.description);
     }
 }
 
@@ -292,6 +332,6 @@ void Termin::openSlot(int slot)
     if (slot < 1 || slot > DaySlots::SlotCount)
         return;
     reloadDay();
-    m_grid->setCurrentCell(slot - 1, 0);
-    m_program.window<DaneTer>().openSlot(*this, slot, m_slots.at(slot - 1));
+    if (m_program.window<DaneTer>().openSlot(*this, slot, m_slots.at(slot - 1)))
+        m_grid->setCurrentCell(slot - 1, 0);
 }

@@ -19,8 +19,9 @@ class QToolButton;
 // "Terminarz": one day of the practice in 49 quarter-hour slots. A click on a
 // slot opens the entry dialog (DaneTer), which stores the slot at once; the
 // book itself writes nothing. The day is read again whenever the window
-// becomes active and whenever a slot is opened, so what it shows is what the
-// journal holds, other workstations' saves included.
+// becomes active, whenever a slot is opened and every few seconds while it is
+// shown, so what it shows is what the journal holds, other workstations' saves
+// included.
 class Termin : public QWidget
 {
     Q_OBJECT
@@ -46,6 +47,8 @@ public:
 
     // Reads the shown day from the journal into the grid.
     void reloadDay();
+    // How often the shown day is read again while the window is open.
+    static constexpr int RereadIntervalMs = 3000;
     // The shown day as the printouts read it.
     PrintedDay printedDay() const;
     QString dateLabelText() const;
@@ -64,12 +67,18 @@ private:
     QToolButton *addDayButton(const QString &name, const QIcon &icon, const QString &tip, QAction *action);
     void updateLabels();
     void openJournal();
+    // The periodic read: waits only briefly for a busy journal, says nothing
+    // and keeps the grid as it is when the day cannot be read now.
+    void rereadQuietly();
     void showSlots(const QList<StoredSlot> &daySlots);
 
     Program &m_program;
     QDate m_shownDay;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<AppointmentJournal> m_journal;
+    // A connection of its own for the periodic read, with a short busy wait.
+    std::unique_ptr<Database> m_quietDatabase;
+    std::unique_ptr<AppointmentJournal> m_quietJournal;
     QList<StoredSlot> m_slots;
     bool m_readFailureTold = false;
 
@@ -78,4 +87,5 @@ private:
     QLabel *m_clockLabel = nullptr;
     QTableWidget *m_grid = nullptr;
     QTimer *m_clock = nullptr;
+    QTimer *m_reread = nullptr;
 };

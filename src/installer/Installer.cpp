@@ -12,6 +12,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "store/ServerSetUp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,8 +106,11 @@ Installer::Result Installer::join(const QString &appDir, const QString &dataDir,
         result.error = QStringLiteral("Brak katalogu baz danych %1. Nic nie zostało zmienione.").arg(result.dataDir);
         return result;
     }
-    const bool readOnly = DataCheck::isReadOnly(result.dataDir);
-    const DataCheck::Problem problem = DataCheck::firstProblem(result.dataDir, installation.databasePassword, readOnly);
+    const StoreLocation location = installation.databaseEngine == StoreLocation::Engine::Server
+        ? StoreLocation::onServer(installation.databaseServer)
+        : StoreLocation::files(result.dataDir);
+    const bool readOnly = !location.isServer() && DataCheck::isReadOnly(result.dataDir);
+    const DataCheck::Problem problem = DataCheck::firstProblem(location, installation.databasePassword, readOnly);
     if (!problem.isNone()) {
         result.error = problem.text() + QStringLiteral(". Nic nie zostało zmienione.");
         return result;
@@ -116,7 +120,7 @@ Installer::Result Installer::join(const QString &appDir, const QString &dataDir,
         Database::Options options;
         options.readOnly = true;
         const std::unique_ptr<Database> main =
-            Database::open(result.dataDir + Schema::mainDatabase(), installation.databasePassword, nullptr, options);
+            Database::open(location, Schema::mainDatabase(), installation.databasePassword, nullptr, options);
         const QString recorded = main ? AppDirIdentity::recorded(*main) : QString();
         if (!recorded.isEmpty() && recorded != installation.appDirIdentity) {
             result.error = AppDirIdentity::foreignText(result.appDir, result.dataDir)
@@ -157,7 +161,10 @@ Installer::Result Installer::install(const QString &directory, const Options &op
         result.error = QStringLiteral("Nie podano katalogu instalacji.");
         return result;
     }
+    const bool onServer = options.server.has_value();
+    const bool joinsServer = onServer && options.joinServer;
     const bool existingData = !options.existingDataDir.isEmpty();
+    const StoreLocation location = onServer ? StoreLocation::onServer(*options.server) : StoreLocation();
     result.appDir = appDirOf(directory);
     result.dataDir = existingData ? withTrailingSeparator(QDir(options.existingDataDir).absolutePath())
                                   : dataDirOf(directory);
@@ -174,13 +181,36 @@ Installer::Result Installer::install(const QString &directory, const Options &op
         if (!result.error.isEmpty())
             return result;
     }
+    if (onServer) {
+        QString detail;
+        const ServerSetUp::State state = joinsServer ? ServerSetUp::State::HoldsTables
+                                                     : ServerSetUp::check(*options.server, &detail);
+        if (state == ServerSetUp::State::Unreachable) {
+            result.error = QStringLiteral("Nie można połączyć się z serwerem bazy danych %1 (%2). Nic nie zostało "
+                                          "zmienione.")
+                               .arg(options.server->label(), detail.trimmed());
+            return result;
+        }
+        if (!joinsServer && state == ServerSetUp::State::HoldsTables) {
+            result.error = QStringLiteral("Baza danych %1 na serwerze %2 nie jest pusta (%3). Nic nie zostało zmienione.")
+                               .arg(options.server->database, options.server->label(), detail);
+            return result;
+        }
+        if (joinsServer) {
+            const DataCheck::Problem problem = DataCheck::firstProblem(location, options.databasePassword, false);
+            if (!problem.isNone()) {
+                result.error = problem.text() + QStringLiteral(". Nic nie zostało zmienione.");
+                return result;
+            }
+        }
+    }
     if (existingData) {
         if (!QFileInfo(result.dataDir).isDir()) {
             result.error = QStringLiteral("Brak katalogu baz danych %1.").arg(result.dataDir);
             return result;
         }
-        const DataCheck::Problem problem = DataCheck::firstProblem(result.dataDir, options.databasePassword,
-                                                                   DataCheck::isReadOnly(result.dataDir));
+        const DataCheck::Problem problem = DataCheck::firstProblem(
+            StoreLocation::files(result.dataDir), options.databasePassword, DataCheck::isReadOnly(result.dataDir));
         if (!problem.isNone()) {
             result.error = problem.text() + QStringLiteral(". Nic nie zostało zmienione.");
             return result;
@@ -215,7 +245,8 @@ Installer::Result Installer::install(const QString &directory, const Options &op
     QString &error = result.error;
     if (!writeSettings(result.appDir, options, error) || !writeInstallationSettings(result.appDir, options, error)
         || !writePictures(result.appDir, error) || !copyTemplates(result.appDir, error)
-        || (!existingData && !createDatabases(result.appDir, result.dataDir, error)))
+        || (!existingData && !joinsServer
+            && !createDatabases(result.appDir, onServer ? location : StoreLocation::files(result.dataDir), error)))
         return result;
 
     if (!result.pathsLeft && !PathsFile::write(m_pathsFile, {result.appDir, result.dataDir})) {
@@ -260,7 +291,7 @@ bool Installer::writeInstallationSettings(const QString &appDir, const Options &
 {
     InstallationSettings installation;
     QSettings defaults(m_dataFolder + QStringLiteral("/instalacja.ini"), QSettings::IniFormat);
-    const bool existingData = !options.existingDataDir.isEmpty();
+    const bool existingData = !options.existingDataDir.isEmpty() || options.joinServer;
     installation.initialAdminPassword = existingData
         ? options.initialAdminPassword
         : defaults.value(QStringLiteral("users/initialAdminPassword")).toString();
@@ -271,8 +302,12 @@ bool Installer::writeInstallationSettings(const QString &appDir, const Options &
     installation.pdfFolder = defaults.value(QStringLiteral("printer/pdfFolder")).toString();
     // Each installation gets a database password of its own; a workstation
     // joining existing data takes that data's.
-    installation.databasePassword = existingData ? options.databasePassword : randomPassword();
+    installation.databasePassword = existingData || options.joinServer ? options.databasePassword : randomPassword();
     installation.appDirIdentity = options.appDirIdentity.isEmpty() ? AppDirIdentity::make() : options.appDirIdentity;
+    if (options.server) {
+        installation.databaseEngine = StoreLocation::Engine::Server;
+        installation.databaseServer = *options.server;
+    }
     if (!installation.write(InstallationSettings::fileName(appDir)))
         return fail(error, QStringLiteral("Nie można zapisać ustawień instalacji."));
     if (installation.printerOutput == InstallationSettings::PrinterOutput::PdfFolder)
@@ -310,28 +345,36 @@ bool Installer::copyTemplates(const QString &appDir, QString &error) const
     return true;
 }
 
-bool Installer::createDatabases(const QString &appDir, const QString &dataDir, QString &error) const
+bool Installer::createDatabases(const QString &appDir, const StoreLocation &location, QString &error) const
 {
     InstallationSettings installation;
     if (!installation.read(InstallationSettings::fileName(appDir)))
         return fail(error, QStringLiteral("Nie można odczytać ustawień instalacji."));
-    for (const DatabaseDef &database : Schema::databases()) {
-        const QString file = dataDir + database.fileName;
-        if (!Database::create(file, installation.databasePassword, database)
-            || !QFile::setPermissions(file, ownerOnlyFile))
-            return fail(error, QStringLiteral("Nie można utworzyć bazy danych %1.").arg(database.fileName));
+    if (location.isServer()) {
+        // Every schema in one transaction: all of them are made, or none.
+        QString why;
+        if (!ServerSetUp::create(location.server, installation.databasePassword, Schema::databases(), &why))
+            return fail(error, QStringLiteral("Nie można utworzyć baz danych na serwerze %1: %2")
+                                   .arg(location.server.label(), why));
+    } else {
+        for (const DatabaseDef &database : Schema::databases()) {
+            const QString file = location.filePath(database.fileName);
+            if (!Database::create(file, installation.databasePassword, database)
+                || !QFile::setPermissions(file, ownerOnlyFile))
+                return fail(error, QStringLiteral("Nie można utworzyć bazy danych %1.").arg(database.fileName));
+        }
     }
-    std::unique_ptr<Database> main = Database::open(dataDir + Schema::mainDatabase(), installation.databasePassword);
+    std::unique_ptr<Database> main = Database::open(location, Schema::mainDatabase(), installation.databasePassword);
     if (!main || !AppDirIdentity::record(*main, installation.appDirIdentity))
         return fail(error, QStringLiteral("Nie można zapisać bazy danych %1.").arg(Schema::mainDatabase()));
     main.reset();
-    return fillDictionaries(dataDir, installation.databasePassword, error)
-        && addAdministrator(dataDir, installation.databasePassword, installation.initialAdminPassword, error);
+    return fillDictionaries(location, installation.databasePassword, error)
+        && addAdministrator(location, installation.databasePassword, installation.initialAdminPassword, error);
 }
 
-bool Installer::fillDictionaries(const QString &dataDir, const QString &password, QString &error) const
+bool Installer::fillDictionaries(const StoreLocation &location, const QString &password, QString &error) const
 {
-    std::unique_ptr<Database> dictionaries = Database::open(dataDir + Schema::dictionaryDatabase(), password);
+    std::unique_ptr<Database> dictionaries = Database::open(location, Schema::dictionaryDatabase(), password);
     if (!dictionaries)
         return fail(error, QStringLiteral("Nie można otworzyć bazy słowników."));
     const QDir lists(m_dataFolder + QStringLiteral("/slowniki"));
@@ -356,10 +399,10 @@ bool Installer::fillDictionaries(const QString &dataDir, const QString &password
     return true;
 }
 
-bool Installer::addAdministrator(const QString &dataDir, const QString &password, const QString &adminPassword,
+bool Installer::addAdministrator(const StoreLocation &location, const QString &password, const QString &adminPassword,
                                  QString &error) const
 {
-    std::unique_ptr<Database> users = Database::open(dataDir + Schema::userDatabase(), password);
+    std::unique_ptr<Database> users = Database::open(location, Schema::userDatabase(), password);
     std::unique_ptr<RecordSet> pass = users ? users->openRecordSet(QStringLiteral("pass")) : nullptr;
     // The shipped record holds the first password as it is: the first run replaces it.
     if (!pass || !pass->addNew() || !pass->setValue(QStringLiteral("user"), QStringLiteral("Admin"))

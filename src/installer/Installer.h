@@ -1,7 +1,11 @@
 #pragma once
 
+#include "store/DatabaseServer.h"
+#include "store/StoreLocation.h"
+
 #include <QList>
 #include <QString>
+#include <optional>
 #include <utility>
 
 // Creates a complete fresh installation: the application directory with its
@@ -44,6 +48,12 @@ public:
         // The practice's header values ("Nazwa1", ... "NIP") for "ordanis.ini"
         // of a new installation; checked as "Dane gabinetu" checks them.
         QList<std::pair<QString, QString>> practiceDetails = {};
+        // The databases live on this server instead of in the data directory:
+        // made fresh in its database, which must hold no table; or, with
+        // `joinServer`, those an installation made there already, every one
+        // of which must open with `databasePassword`.
+        std::optional<DatabaseServer> server = std::nullopt;
+        bool joinServer = false;
     };
 
     // `dataFolder` is where the installation's plain files come from
@@ -77,9 +87,9 @@ private:
     QString pathsFileInTheWay() const;
     bool writePictures(const QString &appDir, QString &error) const;
     bool copyTemplates(const QString &appDir, QString &error) const;
-    bool createDatabases(const QString &appDir, const QString &dataDir, QString &error) const;
-    bool fillDictionaries(const QString &dataDir, const QString &password, QString &error) const;
-    bool addAdministrator(const QString &dataDir, const QString &password, const QString &adminPassword,
+    bool createDatabases(const QString &appDir, const StoreLocation &location, QString &error) const;
+    bool fillDictionaries(const StoreLocation &location, const QString &password, QString &error) const;
+    bool addAdministrator(const StoreLocation &location, const QString &password, const QString &adminPassword,
                           QString &error) const;
 
     QString m_dataFolder;

@@ -73,7 +73,8 @@ void Haslo::open()
     // Every database file is looked at now, so that a wrong one is named
     // before anybody sees an empty card.
     const DataCheck::Problem problem =
-        DataCheck::firstProblem(m_program.DataDir, m_program.installation.databasePassword, m_program.DataReadOnly);
+        DataCheck::firstProblem(m_program.storeLocation(), m_program.installation.databasePassword,
+                                m_program.DataReadOnly);
     std::unique_ptr<Database> database;
     if (problem.isNone())
         database = m_program.openDatabase(Schema::userDatabase());

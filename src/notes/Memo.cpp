@@ -1,4 +1,5 @@
 #include "notes/Memo.h"
+#include "app/StandardIcons.h"
 
 #include "app/Dialogs.h"
 #include "app/PasteRefusals.h"
@@ -179,7 +180,7 @@ void Memo::loadPictures()
     // A picture missing from the installation is replaced by the style's own.
     const auto picture = [this](const QString &key, QStyle::StandardPixmap fallback) {
         const QPixmap pixmap(m_program.appFile(key + QStringLiteral(".bmp")));
-        return pixmap.isNull() ? style()->standardIcon(fallback) : QIcon(pixmap);
+        return pixmap.isNull() ? standardIcon(this, fallback) : QIcon(pixmap);
     };
     m_openPicture = picture(QStringLiteral("open"), QStyle::SP_DirOpenIcon);
     m_closedPicture = picture(QStringLiteral("closed"), QStyle::SP_DirClosedIcon);
@@ -209,6 +210,15 @@ bool Memo::writeIndex()
 {
     QDir().mkpath(m_program.appFile(QStringLiteral("memo")));
     return NotesIndex::write(NotesIndex::indexFile(m_program.AppDir), nodes());
+}
+
+void Memo::keepIndex()
+{
+    if (writeIndex())
+        return;
+    const QString file = NotesIndex::indexFile(m_program.AppDir);
+    m_program.logFailure(QStringLiteral("Nie udało się zapisać pliku ") + file);
+    m_program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku notatek ") + shown(file));
 }
 
 QTreeWidgetItem *Memo::addNode(QTreeWidgetItem *parent, const QString &text, bool folder)
@@ -255,11 +265,13 @@ void Memo::newFolder()
         return;
     if (!m_current) {
         addNode(nullptr, newFolderName, true);
+        keepIndex();
         return;
     }
     if (!saveShownNote())
         return;
     addNode(m_current, newFolderName, true);
+    keepIndex();
     setCurrent(nullptr);
 }
 
@@ -268,6 +280,7 @@ void Memo::newNote()
     if (!m_current || !mayAdd())
         return;
     addNode(m_current, newNoteName, false);
+    keepIndex();
 }
 
 bool Memo::saveShownNote()
@@ -351,10 +364,14 @@ void Memo::nameEdited(QTreeWidgetItem *item)
 {
     // A node without a name could not be seen in the tree: it keeps its last one.
     const QSignalBlocker blocker(m_tree);
-    if (item->text(0).trimmed().isEmpty())
+    if (item->text(0).trimmed().isEmpty()) {
         item->setText(0, item->data(0, NameRole).toString());
-    else
-        item->setData(0, NameRole, item->text(0));
+        return;
+    }
+    if (item->text(0) == item->data(0, NameRole).toString())
+        return;
+    item->setData(0, NameRole, item->text(0));
+    keepIndex();
 }
 
 void Memo::removeCurrent()

@@ -32,9 +32,10 @@ protected:
 
 // "Notatki": a tree of folders and notes over the rich text of the note chosen.
 //
-// The tree is read from the index when the window opens and written back when
-// it closes, and at once after a removal, whose note files move with their
-// nodes (NoteFileMoves). The note shown is saved when another node is chosen,
+// The tree is read from the index when the window opens and written back
+// (replaced whole) after every change of the tree, a node added, renamed or
+// removed, so that a program killed meanwhile loses no node; a removal's note
+// files move with their nodes (NoteFileMoves). The note shown is saved when another node is chosen,
 // a node is added or removed, and when the window closes; a save that fails
 // says so and keeps the note on screen.
 class Memo : public QWidget
@@ -70,6 +71,8 @@ private:
     void loadPictures();
     void readIndex();
     bool writeIndex();
+    // writeIndex() after a change of the tree; a failure is said.
+    void keepIndex();
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &text, bool folder);
     bool mayAdd();
     void chooseItem(QTreeWidgetItem *item);

@@ -179,14 +179,12 @@ void Foto::showCurrentPatient()
 
 void Foto::readVisitList()
 {
-    m_visits.clear();
     const int id = currentId();
-    if (id > 0)
-        m_visits = VisitList::read(VisitList::fileName(m_program.AppDir, id));
+    m_visits = id > 0 ? VisitList::scan(VisitList::fileName(m_program.AppDir, id)) : VisitListRows();
     // The visit window pages by position; at least the classic hundred positions are there.
     m_program.VisitListIds = QList<int>(qMax<qsizetype>(100, m_visits.size()), 0);
     for (int i = 0; i < m_visits.size(); ++i)
-        m_program.VisitListIds[i] = m_visits.at(i).visitId;
+        m_program.VisitListIds[i] = m_visits.visitId(i);
     m_visitModel->setVisits(m_visits);
 }
 

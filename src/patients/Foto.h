@@ -62,7 +62,7 @@ public:
     // Reads the visit list of the shown patient again (the visit window calls it
     // after it has entered a visit into the file).
     void readVisitList();
-    const QList<VisitListEntry> &visits() const { return m_visits; }
+    const VisitListRows &visits() const { return m_visits; }
     // A click on a line of "Dotychczasowe wizyty:": only the card's owner may open it.
     void visitClicked(int position);
 
@@ -124,7 +124,7 @@ private:
     VoivodeshipBox *m_voivodeship = nullptr;
     HelpBalloon *m_balloon = nullptr;
     PatientSearchState m_searchState;
-    QList<VisitListEntry> m_visits;
+    VisitListRows m_visits;
     int m_recordCount = 0;
     int m_shownId = -1;
     bool m_scanning = false;

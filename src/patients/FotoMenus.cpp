@@ -1,5 +1,6 @@
 // The patient card's menus and button bar.
 #include "patients/Foto.h"
+#include "app/StandardIcons.h"
 
 #include "app/HelpBalloon.h"
 #include "app/BoundForm.h"
@@ -161,7 +162,7 @@ void Foto::buildButtonBar()
     const auto button = [&](const QString &name, QStyle::StandardPixmap picture, const QString &text) {
         auto *tool = new QToolButton(bar);
         tool->setObjectName(name);
-        tool->setIcon(style()->standardIcon(picture));
+        tool->setIcon(standardIcon(this, picture));
         tool->setAccessibleName(text);
         bar->addWidget(tool);
         m_balloon->attach(tool, text);
@@ -185,7 +186,7 @@ void Foto::buildButtonBar()
     connect(search, &QToolButton::clicked, this, &Foto::showSearchMenu);
     m_findNextButton = new QToolButton(bar);
     m_findNextButton->setObjectName(QStringLiteral("findNextButton"));
-    m_findNextButton->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    m_findNextButton->setIcon(standardIcon(this, QStyle::SP_ArrowForward));
     bar->addWidget(m_findNextButton);
     m_balloon->attach(m_findNextButton, [this] { return m_searchState.findNextBalloonText(); });
     connect(m_findNextButton, &QToolButton::pressed, m_balloon, &HelpBalloon::hide);

@@ -1,6 +1,6 @@
 #include "patients/VisitListModel.h"
 
-void VisitListModel::setVisits(const QList<VisitListEntry> &visits)
+void VisitListModel::setVisits(const VisitListRows &visits)
 {
     beginResetModel();
     m_visits = visits;
@@ -17,6 +17,6 @@ QVariant VisitListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_visits.size())
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return m_visits.at(index.row()).lineText();
+        return m_visits.lineText(index.row());
     return {};
 }

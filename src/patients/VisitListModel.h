@@ -5,8 +5,9 @@
 #include <QAbstractListModel>
 
 // The lines of the card's list "Dotychczasowe wizyty:" over the visits as the
-// file was read once; a view over it with uniform rows shows a patient with
-// thousands of visits as fast as one with ten.
+// file was scanned once; each line is decoded when the view first shows it. A
+// view over it with uniform rows shows a patient with thousands of visits as
+// fast as one with ten.
 class VisitListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -14,11 +15,11 @@ class VisitListModel : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setVisits(const QList<VisitListEntry> &visits);
+    void setVisits(const VisitListRows &visits);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<VisitListEntry> m_visits;
+    VisitListRows m_visits;
 };

@@ -77,9 +77,12 @@ public:
     // The face of the print font (DrukFon), that almost every line uses.
     QString printFace() const;
 
+    // The current position is above the break line (0.7 of the page height),
+    // where PrintLine prints without breaking the page first.
+    bool belowBreakLine() const;
+
 private:
     bool running();
-    bool belowBreakLine() const;
     void applyFont(const QString &face, int size, bool bold, bool italic, bool underline);
     void reselectFont();
     void printText(const QString &text);

@@ -1,4 +1,5 @@
 #include "reminders/Monit.h"
+#include "app/StandardIcons.h"
 
 #include "app/Clock.h"
 #include "app/Dialogs.h"
@@ -26,6 +27,7 @@
 namespace {
 
 const QString fileFilter = QStringLiteral("Monity (*.rtf)|*.rtf");
+const QString visitReminderTemplate = QStringLiteral("monity/badanie.rtf");
 
 QAction *item(QMenu *menu, const QString &caption, const QString &name)
 {
@@ -75,7 +77,7 @@ void Monit::buildMenus()
     QMenu *content = menuBar()->addMenu(QStringLiteral("&Treść"));
     content->setObjectName(QStringLiteral("mnuTresc"));
     const QList<std::pair<QString, QString>> templates{
-        {QStringLiteral("&Badanie"), QStringLiteral("monity/badanie.rtf")},
+        {QStringLiteral("&Badanie"), visitReminderTemplate},
         {QStringLiteral("&Nowy Rok"), Occasions::templateFile(Occasion::NewYear)},
         {QStringLiteral("&Wielkanoc"), Occasions::templateFile(Occasion::Easter)},
         {QStringLiteral("&Boże Narodzenie"), Occasions::templateFile(Occasion::Christmas)},
@@ -105,7 +107,7 @@ void Monit::buildMenus()
     top->setObjectName(QStringLiteral("buttonBar"));
     top->setMovable(false);
     top->setFloatable(false);
-    QAction *print = top->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Drukuj"));
+    QAction *print = top->addAction(standardIcon(this, QStyle::SP_FileDialogDetailedView), QStringLiteral("Drukuj"));
     print->setObjectName(QStringLiteral("printButton"));
     print->setToolTip(QStringLiteral("Drukuj"));
     connect(print, &QAction::triggered, this, &Monit::printLetter);
@@ -143,6 +145,14 @@ void Monit::open()
 {
     m_occasionLetter = false;
     present();
+}
+
+void Monit::openForVisitReminder()
+{
+    const bool closed = !isVisible();
+    open();
+    if (closed)
+        loadTemplate(visitReminderTemplate);
 }
 
 void Monit::present()

@@ -29,6 +29,10 @@ public:
 
     // "&Monity" > "&Edytuj" and the visit window's reminder box.
     void open();
+    // The visit window's reminder box: as open(), and a window that was
+    // closed starts from the visit reminder's template, not from a letter
+    // left there unfiled.
+    void openForVisitReminder();
     // A ticked occasion box: its template, the occasion's coming date, no hour.
     void openForOccasion(Occasion occasion);
 

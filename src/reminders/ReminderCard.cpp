@@ -116,8 +116,12 @@ void draw(PrintLayout &layout, const QStringList &header, const Settings &settin
         card.line(0.1, QStringLiteral("Godzina: ") + header.value(6), hourSize, false, leftColumnEnd);
 
     layout.SectionGap();
-    for (const QString &line : header.mid(7))
+    // Further lines break onto further cards as PrintLine breaks its pages.
+    for (const QString &line : header.mid(7)) {
+        if (!layout.failed() && !layout.belowBreakLine())
+            layout.BreakPage();
         card.line(0.1, line, hourSize, false, leftColumnEnd);
+    }
 
     layout.endDocument();
     surface.setPaperSize(paper);

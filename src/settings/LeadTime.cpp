@@ -5,6 +5,8 @@ namespace LeadTime {
 bool acceptsKey(const QString &text)
 {
     for (const QChar c : text) {
+        if (c == QLatin1Char('\b'))
+            return false;
         if (c.category() == QChar::Other_Control)
             continue;
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))

@@ -8,9 +8,9 @@
 namespace LeadTime {
 
 // Whether a key typed into the lead-time field goes in, by the key's text:
-// digits, and every key that types no character: Backspace, Delete, arrows,
-// Tab, and the Ctrl shortcuts (copy, paste, undo), whose text is a control
-// character or none.
+// digits, and the keys that type no character: Delete, arrows, Tab, and the
+// Ctrl shortcuts (copy, paste, undo), whose text is a control character or
+// none. Backspace types one ("\b") and is refused like a letter.
 bool acceptsKey(const QString &text);
 
 // The field's text as a 16-bit whole number of days: digits with blanks

@@ -1,4 +1,5 @@
 #include "settings/Ustawienia.h"
+#include "app/StandardIcons.h"
 
 #include "app/Dialogs.h"
 #include "app/Program.h"
@@ -42,7 +43,7 @@ Ustawienia::Ustawienia(Program &program, QWidget *parent)
     m_leadTime->installEventFilter(this);
     m_font->setObjectName(QStringLiteral("Text2"));
     m_fontButton->setObjectName(QStringLiteral("fontButton"));
-    m_fontButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_fontButton->setIcon(standardIcon(this, QStyle::SP_FileDialogContentsView));
     m_fontButton->setToolTip(QStringLiteral("Wybierz czcionkę"));
 
     auto *leadTime = new QHBoxLayout;
@@ -100,6 +101,8 @@ bool Ustawienia::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_leadTime && event->type() == QEvent::KeyPress
         && !LeadTime::acceptsKey(static_cast<QKeyEvent *>(event)->text())) {
+        // The wrong key empties the field, so that a lead time is typed afresh.
+        m_leadTime->clear();
         m_program.dialogs().message(wrongValue);
         return true;
     }

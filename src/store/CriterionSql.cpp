@@ -17,6 +17,7 @@ bool compileInto(const Criterion &criterion, const TableInfo &table, const SqlDi
         const bool leftSeeks = out.seeksIndex;
         const QString leftKeys = out.substringKeys;
         const QVariant leftValue = out.substringValue;
+        const int leftLength = out.substringPartLength;
         out.seeksIndex = false;
         out.substringKeys.clear();
         out.condition += criterion.join() == Criterion::Join::And ? QStringLiteral(") AND (") : QStringLiteral(") OR (");
@@ -29,9 +30,10 @@ bool compileInto(const Criterion &criterion, const TableInfo &table, const SqlDi
         // A conjunction is met only where either side is; a disjunction also elsewhere.
         if (criterion.join() == Criterion::Join::Or) {
             out.substringKeys.clear();
-        } else if (!leftKeys.isEmpty()) {
+        } else if (!leftKeys.isEmpty() && (out.substringKeys.isEmpty() || leftLength >= out.substringPartLength)) {
             out.substringKeys = leftKeys;
             out.substringValue = leftValue;
+            out.substringPartLength = leftLength;
         }
         out.substringKeysMatch = false;
         return true;
@@ -63,6 +65,7 @@ bool compileInto(const Criterion &criterion, const TableInfo &table, const SqlDi
                 out.substringKeys = dialect.substringKeys(table.name, field.name, part);
                 out.substringValue = dialect.substringValue(part);
                 out.substringKeysMatch = true;
+                out.substringPartLength = int(part.size());
             }
             break;
         case Criterion::Test::Equals:

@@ -27,6 +27,9 @@ struct CriterionSql
     // The keys of substringKeys are exactly the matching records: the
     // criterion is that one test.
     bool substringKeysMatch = false;
+    // The length of the part substringKeys looks for: of two, the longer
+    // (and so the rarer) one leads a conjunction.
+    int substringPartLength = 0;
 
     // Compiles `criterion` for `table`. Field names are matched without regard
     // to letter case against the table's own fields; an unknown field or a

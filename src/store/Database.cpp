@@ -2,14 +2,18 @@
 
 #include "store/FileReplace.h"
 #include "store/PasswordRecord.h"
+#include "store/PostgresDialect.h"
+#include "store/StoreCopy.h"
 #include "store/SqliteDialect.h"
 #include "store/SqliteFunctions.h"
 #include "store/StoreConnection.h"
+#include "store/TableCreation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QUrl>
 #include <algorithm>
@@ -112,24 +116,52 @@ bool createSubstringIndex(StoreConnection &connection, const QString &table, con
         if (!connection.execute(sql, {}, error))
             return false;
     }
-    return connection.execute(QStringLiteral("INSERT OR REPLACE INTO ") + StoreConnection::propertiesTable()
-                                  + QStringLiteral(" (key, value) VALUES (?, '1')"),
+    return connection.execute(QStringLiteral("INSERT INTO ") + StoreConnection::propertiesTable()
+                                  + QStringLiteral(" (key, value) VALUES (?, '1')"
+                                                   " ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
                               {StoreConnection::substringIndexKey(table, field)}, error);
 }
 
-// Creates the table, its indexes and its entry in the fields table, inside the
-// caller's transaction.
+} // namespace
+
+namespace TableCreation {
+
 bool createTable(StoreConnection &connection, const TableDef &table, QString *error)
 {
     const SqlDialect &dialect = connection.dialect();
+    if (const int most = dialect.maxNameBytes()) {
+        QStringList names{table.name, QStringLiteral("%1_by_folded_").arg(table.name)};
+        for (const FieldDef &field : table.fields)
+            names << field.name << QStringLiteral("%1_by_%2").arg(table.name, field.name);
+        for (const QString &name : std::as_const(names)) {
+            if (name.toUtf8().size() > most) {
+                setError(error, QStringLiteral("the name \"%1\" is too long for the database").arg(name));
+                return false;
+            }
+        }
+    }
     QStringList columns;
-    for (const FieldDef &field : table.fields)
+    bool hasKey = !table.keyField.isEmpty();
+    for (const FieldDef &field : table.fields) {
         columns << dialect.columnDefinition(field, field.name.compare(table.keyField, Qt::CaseInsensitive) == 0);
+        hasKey = hasKey || field.kind == FieldKind::Counter;
+    }
+    if (!hasKey && !dialect.hiddenRowKeyDefinition().isEmpty())
+        columns << dialect.hiddenRowKeyDefinition();
     for (const QString &field : table.foldedFields)
-        columns << SqlDialect::quoteIdentifier(Schema::foldedColumn(field)) + QStringLiteral(" TEXT");
+        columns << SqlDialect::quoteIdentifier(Schema::foldedColumn(field)) + QLatin1Char(' ') + dialect.foldedColumnType();
     if (!connection.execute(QStringLiteral("CREATE TABLE ") + SqlDialect::quoteIdentifier(table.name) + QStringLiteral(" (")
                                 + columns.join(QStringLiteral(", ")) + QLatin1Char(')'),
                             {}, error))
+        return false;
+    QString keyField = table.keyField;
+    for (const FieldDef &field : table.fields) {
+        if (field.kind == FieldKind::Counter)
+            keyField = field.name;
+    }
+    if (const QString trigger = keyField.isEmpty() ? QString()
+                                                   : dialect.keyTrigger(SqlDialect::quoteIdentifier(table.name), keyField);
+        !trigger.isEmpty() && !connection.execute(trigger, {}, error))
         return false;
     for (const QString &indexed : table.indexedFields) {
         if (!connection.execute(QStringLiteral("CREATE INDEX ")
@@ -156,9 +188,12 @@ bool createTable(StoreConnection &connection, const TableDef &table, QString *er
     return true;
 }
 
-bool createContents(StoreConnection &connection, const QString &password, const DatabaseDef &definition,
-                    QString *error)
+bool createBookkeeping(StoreConnection &connection, QString *error)
 {
+    for (const QString &sql : connection.dialect().setUpStatements()) {
+        if (!connection.execute(sql, {}, error))
+            return false;
+    }
     const QStringList statements = {
         QStringLiteral("CREATE TABLE ") + StoreConnection::propertiesTable()
             + QStringLiteral(" (key TEXT PRIMARY KEY, value TEXT NOT NULL)"),
@@ -170,6 +205,20 @@ bool createContents(StoreConnection &connection, const QString &password, const 
         if (!connection.execute(sql, {}, error))
             return false;
     }
+    return true;
+}
+
+} // namespace TableCreation
+
+namespace {
+
+using TableCreation::createTable;
+
+bool createContents(StoreConnection &connection, const QString &password, const DatabaseDef &definition,
+                    QString *error)
+{
+    if (!TableCreation::createBookkeeping(connection, error))
+        return false;
     const QString passwordRecord = PasswordRecord::make(password);
     if (passwordRecord.isEmpty()) {
         setError(error, QStringLiteral("no random salt for the password"));
@@ -250,13 +299,26 @@ void bringFoldedCopiesUpToDate(StoreConnection &connection)
                 + QStringLiteral(" IS NOT NULL");
             if (!columns.contains(Schema::foldedColumn(field).toCaseFolded())) {
                 work << QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + copy
-                        + QStringLiteral(" TEXT");
+                        + QLatin1Char(' ') + connection.dialect().foldedColumnType();
             } else {
-                // The index finds the records without a copy at once.
-                const auto check = connection.prepared(createFoldedIndex(*definition, field), &error);
+                // A partial index holds exactly the records without a copy
+                // (none, as the store writes them), so the check costs
+                // nothing however many records leave the field empty.
                 bool filled = false;
-                if (check && check->exec()) {
-                    check->finish();
+                bool indexed = true;
+                if (connection.dialect().checksIndexesAtOpen()) {
+                    const QString unfilledIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS ")
+                        + SqlDialect::quoteIdentifier(QStringLiteral("%1_unfolded_%2").arg(name, field))
+                        + QStringLiteral(" ON ") + table + QStringLiteral(" (") + copy + QLatin1Char(')') + unfilled;
+                    const auto check = connection.prepared(createFoldedIndex(*definition, field), &error);
+                    indexed = check && check->exec();
+                    if (indexed) {
+                        check->finish();
+                        QString ignored; // a file that cannot be written is checked without it
+                        connection.execute(unfilledIndex, {}, &ignored);
+                    }
+                }
+                if (indexed) {
                     const auto probe = connection.prepared(QStringLiteral("SELECT 1 FROM ") + table + unfilled
                                                                + QStringLiteral(" LIMIT 1"),
                                                            &error);
@@ -273,7 +335,7 @@ void bringFoldedCopiesUpToDate(StoreConnection &connection)
                     + QLatin1String(SqliteFunctions::foldName) + QLatin1Char('(') + source + QLatin1Char(')') + unfilled;
         }
         if (!work.isEmpty()) {
-            bool done = connection.execute(connection.dialect().beginWrite(), {}, &error);
+            bool done = connection.beginWrite(&error);
             for (const QString &sql : std::as_const(work))
                 done = done && connection.execute(sql, {}, &error);
             done = done && connection.execute(QStringLiteral("COMMIT"), {}, &error);
@@ -290,7 +352,7 @@ void bringFoldedCopiesUpToDate(StoreConnection &connection)
         for (const QString &field : definition->foldedFields) {
             if (!columns.contains(field.toCaseFolded()) || indexed.contains(StoreConnection::substringIndexKey(name, field)))
                 continue;
-            bool done = connection.execute(connection.dialect().beginWrite(), {}, &error)
+            bool done = connection.beginWrite(&error)
                 && createSubstringIndex(connection, name, field, &error)
                 && connection.execute(QStringLiteral("COMMIT"), {}, &error);
             if (!done) {
@@ -304,6 +366,22 @@ void bringFoldedCopiesUpToDate(StoreConnection &connection)
 }
 
 } // namespace
+
+void Database::prepareEngine()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    const QString name = QStringLiteral("kurandis-engine-check");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        db.open(); // the engine library loads with its first connection
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 
 Database::Database(std::shared_ptr<StoreConnection> connection)
     : m_connection(std::move(connection))
@@ -474,7 +552,9 @@ bool Database::isOpen() const
 
 JournalMode Database::journalMode() const
 {
-    return static_cast<const SqliteDialect &>(m_connection->dialect()).journalMode();
+    // A server keeps its own log; to the program it is a file in WAL, shared safely.
+    const auto *sqlite = dynamic_cast<const SqliteDialect *>(&m_connection->dialect());
+    return sqlite ? sqlite->journalMode() : JournalMode::Wal;
 }
 
 void Database::close()
@@ -609,7 +689,7 @@ bool Database::createTextTable(const QString &name, const QList<FieldDef> &field
         if (other.compare(name, Qt::CaseInsensitive) == 0)
             return fail(QStringLiteral("the table %1 exists already").arg(name));
     }
-    if (!m_connection->execute(m_connection->dialect().beginWrite(), {}, &error))
+    if (!m_connection->beginWrite(&error))
         return fail(error);
     if (!createTable(*m_connection, table, &error) || !m_connection->execute(QStringLiteral("COMMIT"), {}, &error)) {
         QString ignored;
@@ -665,7 +745,7 @@ bool Database::transaction(const std::function<bool()> &work)
         return fail(QStringLiteral("the database is closed"));
     m_connection->settleAppend();
     QString error;
-    if (!m_connection->execute(m_connection->dialect().beginWrite(), {}, &error))
+    if (!m_connection->beginWrite(&error))
         return fail(error);
     if (work() && m_connection->execute(QStringLiteral("COMMIT"), {}, &error))
         return true;
@@ -679,8 +759,6 @@ bool Database::copyTo(const QString &targetPath)
     if (!isOpen())
         return fail(QStringLiteral("the database is closed"));
     const QString statement = m_connection->dialect().copyStatement();
-    if (statement.isEmpty())
-        return fail(QStringLiteral("this database engine cannot copy a database to a file"));
     const QFileInfo target(targetPath);
     if (!target.absoluteDir().exists())
         return fail(QStringLiteral("there is no folder %1").arg(target.absolutePath()));
@@ -692,7 +770,8 @@ bool Database::copyTo(const QString &targetPath)
     m_connection->settleAppend();
     const QString temporary = FileReplace::temporarySibling(target.absoluteFilePath(), QStringLiteral("copy"));
     QString error;
-    bool ok = m_connection->execute(statement, {QDir::toNativeSeparators(temporary)}, &error);
+    bool ok = statement.isEmpty() ? copyToFile(temporary, &error)
+                                  : m_connection->execute(statement, {QDir::toNativeSeparators(temporary)}, &error);
     if (ok && !FileReplace::syncFile(temporary)) {
         error = QStringLiteral("the copy cannot be flushed to the disk");
         ok = false;
@@ -703,7 +782,199 @@ bool Database::copyTo(const QString &targetPath)
     }
     if (!ok) {
         QFile::remove(temporary);
+        QFile::remove(temporary + QStringLiteral("-journal"));
         return fail(error);
     }
     return true;
+}
+
+namespace {
+
+// A connection to the schema of `fileName` on the server, its session set up;
+// nullptr with `detail` when the server cannot be reached or refuses the role.
+std::shared_ptr<StoreConnection> connectToServer(const StoreLocation &location, const QString &fileName,
+                                                 QString *detail, int lockTimeoutMs = PostgresDialect::LockTimeoutMs)
+{
+    const DatabaseServer &server = location.server;
+    if (const QString problem = server.problem(); !problem.isEmpty()) {
+        setError(detail, problem);
+        return nullptr;
+    }
+    auto dialect = std::make_unique<PostgresDialect>(StoreLocation::schemaOf(fileName));
+    dialect->setLockTimeout(lockTimeoutMs);
+    auto connection = std::make_shared<StoreConnection>(std::move(dialect), location.placeOf(fileName));
+    if (!connection->open(server, PostgresDialect::connectOptions(server.passwordFile, server.tls))) {
+        setError(detail, connection->openError());
+        return nullptr;
+    }
+    QSqlDatabase db = connection->database();
+    if (!connection->dialect().prepareConnection(db)) {
+        setError(detail, QStringLiteral("the session cannot be set up"));
+        return nullptr;
+    }
+    return connection;
+}
+
+// Whether the schema exists; nullopt when the catalogue cannot be read.
+std::optional<bool> schemaExists(StoreConnection &connection, const QString &schema, QString *error)
+{
+    const auto query = connection.prepared(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"), error);
+    if (!query)
+        return std::nullopt;
+    StatementUse use(*query);
+    query->bindValue(0, schema);
+    if (!query->exec()) {
+        setError(error, query->lastError().text());
+        return std::nullopt;
+    }
+    return query->next();
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::open(const StoreLocation &location, const QString &fileName,
+                                         const QString &password, OpenError *error)
+{
+    return open(location, fileName, password, error, Options());
+}
+
+std::unique_ptr<Database> Database::open(const StoreLocation &location, const QString &fileName,
+                                         const QString &password, OpenError *error, const Options &options)
+{
+    if (!location.isServer())
+        return open(location.filePath(fileName), password, error, options);
+    auto report = [error](OpenError e) {
+        if (error)
+            *error = e;
+        return nullptr;
+    };
+    const std::shared_ptr<StoreConnection> connection =
+        connectToServer(location, fileName, options.detail, options.busyTimeoutMs);
+    if (!connection)
+        return report(OpenError::Unreachable);
+    QString why;
+    const std::optional<bool> exists = schemaExists(*connection, StoreLocation::schemaOf(fileName), &why);
+    if (!exists) {
+        setError(options.detail, why);
+        return report(OpenError::Unreachable);
+    }
+    if (!*exists)
+        return report(OpenError::Missing);
+    const auto query = connection->prepared(QStringLiteral("SELECT value FROM ") + StoreConnection::propertiesTable()
+                                                + QStringLiteral(" WHERE key = 'password'"),
+                                            &why);
+    QString record;
+    {
+        if (!query)
+            return report(OpenError::NotAStoreFile);
+        StatementUse use(*query);
+        if (!query->exec() || !query->next())
+            return report(OpenError::NotAStoreFile);
+        record = query->value(0).toString();
+    }
+    if (!PasswordRecord::matches(record, password))
+        return report(OpenError::WrongPassword);
+    if (options.readOnly) {
+        if (!connection->execute(QStringLiteral("SET default_transaction_read_only = on"), {}, &why))
+            return report(OpenError::Unreachable);
+    } else {
+        // Records written past the store (by hand, by another tool) get their copies.
+        bringFoldedCopiesUpToDate(*connection);
+    }
+    if (error)
+        *error = OpenError::None;
+    return std::unique_ptr<Database>(new Database(connection));
+}
+
+bool Database::create(const StoreLocation &location, const QString &fileName, const QString &password,
+                      const DatabaseDef &definition, QString *error)
+{
+    if (!location.isServer())
+        return create(location.filePath(fileName), password, definition, error);
+    QSet<QString> tableNames;
+    for (const TableDef &table : definition.tables) {
+        if (!validTable(table, error))
+            return false;
+        if (tableNames.contains(table.name.toCaseFolded())) {
+            setError(error, QStringLiteral("the table %1 is defined twice").arg(table.name));
+            return false;
+        }
+        tableNames.insert(table.name.toCaseFolded());
+    }
+    QString detail;
+    const std::shared_ptr<StoreConnection> connection = connectToServer(location, fileName, &detail);
+    if (!connection) {
+        setError(error, QStringLiteral("the server %1 cannot be reached: %2").arg(location.server.label(), detail));
+        return false;
+    }
+    const QString schema = StoreLocation::schemaOf(fileName);
+    const std::optional<bool> exists = schemaExists(*connection, schema, error);
+    if (!exists)
+        return false;
+    if (*exists) {
+        setError(error, QStringLiteral("%1 exists already").arg(location.placeOf(fileName)));
+        return false;
+    }
+    // One transaction: the schema is there whole or not at all.
+    if (!connection->beginWrite(error))
+        return false;
+    const bool made = connection->execute(QStringLiteral("CREATE SCHEMA ") + SqlDialect::quoteIdentifier(schema), {}, error)
+        && createContents(*connection, password, definition, error)
+        && connection->execute(QStringLiteral("COMMIT"), {}, error);
+    if (!made) {
+        QString ignored;
+        connection->execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+    }
+    return made;
+}
+
+bool Database::copyToFile(const QString &temporary, QString *error)
+{
+    // Another engine: a new file made table by table, from one consistent view.
+    StoreConnection target(std::make_unique<SqliteDialect>(JournalMode::Delete), temporary);
+    if (!target.open(sqliteUri(temporary, QStringLiteral("rwc")), connectOptions())) {
+        setError(error, QStringLiteral("%1 cannot be written").arg(temporary));
+        return false;
+    }
+    QString ignored;
+    if (!m_connection->execute(m_connection->dialect().beginRead(), {}, error))
+        return false;
+    bool copied = target.beginWrite(error);
+    copied = copied && TableCreation::createBookkeeping(target, error)
+        && StoreCopy::copyContents(*m_connection, target, error)
+        && target.execute(QStringLiteral("COMMIT"), {}, error);
+    if (!copied)
+        target.execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+    m_connection->execute(QStringLiteral("COMMIT"), {}, &ignored);
+    target.close();
+    return copied;
+}
+
+std::optional<QList<StoreCopy::TableSum>> Database::tableSums()
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("the database is closed"));
+        return std::nullopt;
+    }
+    m_connection->settleAppend();
+    QString error;
+    auto result = StoreCopy::sums(*m_connection, &error);
+    if (!result)
+        fail(error);
+    return result;
+}
+
+bool Database::copyInto(StoreConnection &target, QString *error)
+{
+    if (!isOpen()) {
+        setError(error, QStringLiteral("the database is closed"));
+        return false;
+    }
+    m_connection->settleAppend();
+    if (!m_connection->execute(m_connection->dialect().beginRead(), {}, error))
+        return false;
+    const bool copied = StoreCopy::copyContents(*m_connection, target, error);
+    QString ignored;
+    m_connection->execute(QStringLiteral("COMMIT"), {}, &ignored);
+    return copied;
 }

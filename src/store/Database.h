@@ -4,6 +4,8 @@
 #include "store/JournalMode.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "store/StoreCopy.h"
+#include "store/StoreLocation.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,11 +33,13 @@ public:
         Missing,       // no such file
         NotAStoreFile, // not a database, damaged, or not made by this program
         WrongPassword, // the password does not fit
+        Unreachable,   // the database server cannot be reached (or refuses the role)
     };
     struct Options
     {
         std::optional<JournalMode> journalMode; // nullopt: chosen by where the file lies
         bool readOnly = false; // for a data directory that cannot be written: every update fails
+        QString *detail = nullptr; // receives what the server said when it could not be reached
         // How long a file busy on another connection is waited for (tests shorten it).
         int busyTimeoutMs = 5000;
     };
@@ -49,11 +53,24 @@ public:
     // `password`. Refuses a path that exists; leaves nothing behind on failure.
     static bool create(const QString &path, const QString &password, const DatabaseDef &definition,
                        QString *error = nullptr);
+    // The same for the database `fileName` of an installation: its file in the
+    // data directory, or its schema on the server (refused when the schema exists).
+    static std::unique_ptr<Database> open(const StoreLocation &location, const QString &fileName,
+                                          const QString &password, OpenError *error, const Options &options);
+    static std::unique_ptr<Database> open(const StoreLocation &location, const QString &fileName,
+                                          const QString &password, OpenError *error = nullptr);
+    static bool create(const StoreLocation &location, const QString &fileName, const QString &password,
+                       const DatabaseDef &definition, QString *error = nullptr);
+
+    // Loads the engine's driver and library once per run, so that the first
+    // open does not wait for them: start-up calls it while the splash shows.
+    static void prepareEngine();
 
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    // The file, or on a server where the database is (StoreLocation::placeOf).
     QString filePath() const;
     bool isOpen() const;
     // The journal the engine runs the file in, as it answered: a file another
@@ -92,9 +109,19 @@ public:
     bool transaction(const std::function<bool()> &work);
 
     // Writes a consistent copy of the database to `targetPath`, replacing a
-    // file there. The copy goes to a temporary file beside the target first,
-    // so a failure leaves the target as it was.
+    // file there: a database file that this program opens, whichever engine
+    // holds the data. The copy goes to a temporary file beside the target
+    // first, so a failure leaves the target as it was.
     bool copyTo(const QString &targetPath);
+
+    // Copies this database into the connection `target` (another engine's,
+    // inside its write transaction, holding the store's two tables only).
+    // Internal to the store.
+    bool copyInto(StoreConnection &target, QString *error);
+
+    // The row count and a checksum of every table of the program, read in key
+    // order: equal sums are equal contents, whichever engine holds them.
+    std::optional<QList<StoreCopy::TableSum>> tableSums();
 
     // A value the program keeps about the file itself (not a table's record),
     // by its key; nullopt when there is none or it cannot be read.
@@ -107,6 +134,8 @@ public:
 private:
     explicit Database(std::shared_ptr<StoreConnection> connection);
     bool fail(const QString &error) const;
+    // copyTo() for an engine that cannot write a file itself.
+    bool copyToFile(const QString &temporary, QString *error);
 
     std::shared_ptr<StoreConnection> m_connection;
     mutable QString m_error;

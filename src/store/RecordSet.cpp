@@ -41,6 +41,12 @@ bool RecordSet::failStatement(const QString &error) const
     return fail(error, m_connection->lastFailure());
 }
 
+bool RecordSet::failQuery(const QSqlQuery &query) const
+{
+    m_connection->noteFailure(query.lastError());
+    return failStatement(query.lastError().text());
+}
+
 bool RecordSet::usable() const
 {
     if (!m_connection || !m_connection->isOpen())
@@ -65,7 +71,7 @@ bool RecordSet::load()
     const std::optional<CriterionSql> filter = CriterionSql::compile(m_filter, *m_table, dialect, &error);
     if (!filter)
         return fail(error);
-    const QString rowKey = dialect.rowKey();
+    const QString rowKey = m_table->rowKey;
     const QString where = filter->condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter->condition;
     QString order = QStringLiteral(" ORDER BY ") + rowKey;
     if (m_orderField >= 0) {
@@ -103,7 +109,7 @@ bool RecordSet::load()
         for (int i = 0; i < filter->values.size(); ++i)
             query->bindValue(i, filter->values[i]);
         if (!query->exec())
-            return fail(query->lastError().text());
+            return failQuery(*query);
         const int columns = int(m_table->fields.size());
         while (query->next()) {
             m_keys << query->value(keyColumn >= 0 ? keyColumn : 0).toLongLong();
@@ -111,7 +117,7 @@ bool RecordSet::load()
                 m_snapshotValues << query->value(c + first);
         }
         if (query->lastError().isValid())
-            return fail(query->lastError().text());
+            return failQuery(*query);
         if (m_keys.size() <= SnapshotRowLimit)
             return true;
         m_keys.clear();
@@ -126,12 +132,12 @@ bool RecordSet::load()
     for (int i = 0; i < filter->values.size(); ++i)
         query->bindValue(i, filter->values[i]);
     if (!query->exec())
-        return fail(query->lastError().text());
+        return failQuery(*query);
     while (query->next())
         m_keys << query->value(0).toLongLong();
     if (query->lastError().isValid()) {
         m_keys.clear();
-        return fail(query->lastError().text());
+        return failQuery(*query);
     }
     return true;
 }
@@ -139,7 +145,7 @@ bool RecordSet::load()
 bool RecordSet::readLastKey(qint64 *key)
 {
     QString error;
-    const QString rowKey = m_connection->dialect().rowKey();
+    const QString rowKey = m_table->rowKey;
     const auto query = m_connection->prepared(QStringLiteral("SELECT max(") + rowKey + QStringLiteral(") FROM ")
                                                   + m_table->quotedName,
                                               &error);
@@ -147,7 +153,7 @@ bool RecordSet::readLastKey(qint64 *key)
         return fail(error);
     StatementUse use(*query);
     if (!query->exec())
-        return fail(query->lastError().text());
+        return failQuery(*query);
     *key = query->next() ? query->value(0).toLongLong() : 0;
     return true;
 }
@@ -341,7 +347,8 @@ bool RecordSet::addNew()
     // A file busy elsewhere says so (Busy), so the window can say why.
     if (!m_connection->beginAppend(this, &error))
         return failStatement(error);
-    const auto query = m_connection->prepared(m_connection->dialect().insertEmptyRow(m_table->quotedName), &error);
+    const SqlDialect &dialect = m_connection->dialect();
+    const auto query = m_connection->prepared(dialect.insertEmptyRow(*m_table), &error);
     if (!query) {
         m_connection->rollbackAppend(this);
         return fail(error);
@@ -350,12 +357,22 @@ bool RecordSet::addNew()
     {
         StatementUse use(*query);
         if (!query->exec()) {
+            m_connection->noteFailure(query->lastError());
             error = query->lastError().text();
             const StoreFailure failure = m_connection->dialect().failureOf(query->lastError());
             m_connection->rollbackAppend(this);
             return fail(error, failure);
         }
-        key = query->lastInsertId().toLongLong();
+        if (!dialect.insertReturnsKey())
+            key = query->lastInsertId().toLongLong();
+        else if (query->next())
+            key = query->value(0).toLongLong();
+        else
+            error = QStringLiteral("the new record got no key");
+    }
+    if (!error.isEmpty()) {
+        m_connection->rollbackAppend(this);
+        return fail(error);
     }
     const bool atEnd = m_pos >= count();
     if (m_paged) {
@@ -407,7 +424,7 @@ bool RecordSet::writeChanges(qint64 key)
     }
     values << key;
     const QString sql = QStringLiteral("UPDATE ") + m_table->quotedName + QStringLiteral(" SET ")
-        + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + m_connection->dialect().rowKey()
+        + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + m_table->rowKey
         + QStringLiteral(" = ?");
     QString error;
     int affected = 0;
@@ -418,10 +435,11 @@ bool RecordSet::writeChanges(qint64 key)
     return true;
 }
 
-std::optional<QList<QVariant>> RecordSet::readStoredRow(qint64 key) const
+std::optional<QList<QVariant>> RecordSet::readStoredRow(qint64 key, bool toWrite) const
 {
     QString error;
-    const auto query = m_connection->prepared(m_table->selectByKey, &error);
+    const auto query = m_connection->prepared(
+        toWrite ? m_table->selectByKey + m_connection->dialect().lockingRead() : m_table->selectByKey, &error);
     if (!query) {
         failStatement(error);
         return std::nullopt;
@@ -464,7 +482,7 @@ bool RecordSet::updateKeepingOthers(QStringList *conflicts, bool waitForLock)
     } lockWait(*m_connection, waitForLock);
 
     QString error;
-    if (!m_connection->execute(m_connection->dialect().beginWrite(), {}, &error))
+    if (!m_connection->beginWrite(&error))
         return failStatement(error);
     const auto rollBack = [this] {
         const StoreFailure failure = m_failure;
@@ -474,7 +492,7 @@ bool RecordSet::updateKeepingOthers(QStringList *conflicts, bool waitForLock)
         return fail(reason, failure);
     };
 
-    const std::optional<QList<QVariant>> stored = readStoredRow(key);
+    const std::optional<QList<QVariant>> stored = readStoredRow(key, true);
     if (!stored) {
         rollBack();
         if (m_failure == StoreFailure::RecordGone)
@@ -593,7 +611,7 @@ bool RecordSet::remove()
     QString error;
     int affected = 0;
     if (!m_connection->execute(QStringLiteral("DELETE FROM ") + m_table->quotedName + QStringLiteral(" WHERE ")
-                                   + m_connection->dialect().rowKey() + QStringLiteral(" = ?"),
+                                   + m_table->rowKey + QStringLiteral(" = ?"),
                                {key}, &error, &affected))
         return fail(error);
     if (!m_paged)
@@ -668,7 +686,7 @@ bool RecordSet::findFrom(int start, const Criterion &criterion)
         condition += QStringLiteral(" AND (") + filter->condition + QLatin1Char(')');
         values += filter->values;
     }
-    const QString rowKey = dialect.rowKey();
+    const QString rowKey = m_table->rowKey;
     int found = -1;
 
     if (m_keysAscending) {
@@ -687,7 +705,7 @@ bool RecordSet::findFrom(int start, const Criterion &criterion)
                 query->bindValue(i, values[i]);
             query->bindValue(int(values.size()), m_keys[from]);
             if (!query->exec())
-                return fail(query->lastError().text());
+                return failQuery(*query);
             if (!query->next())
                 break;
             const qint64 key = query->value(0).toLongLong();
@@ -708,7 +726,7 @@ bool RecordSet::findFrom(int start, const Criterion &criterion)
         for (int i = 0; i < values.size(); ++i)
             query->bindValue(i, values[i]);
         if (!query->exec())
-            return fail(query->lastError().text());
+            return failQuery(*query);
         QSet<qint64> matching;
         while (query->next())
             matching.insert(query->value(0).toLongLong());
@@ -737,7 +755,7 @@ bool RecordSet::findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *fo
     constexpr int CloseBy = 64;
     constexpr int FurtherOn = 2048;
     const SqlDialect &dialect = m_connection->dialect();
-    const QString rowKey = dialect.rowKey();
+    const QString rowKey = m_table->rowKey;
     const QString where = QStringLiteral(" WHERE (") + wanted.condition + QStringLiteral(") AND ") + rowKey;
     QString error;
     *found = 0;
@@ -752,14 +770,14 @@ bool RecordSet::findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *fo
         for (const QVariant &value : values)
             query->bindValue(i++, value);
         if (!query->exec())
-            return fail(query->lastError().text());
+            return failQuery(*query);
         row->clear();
         if (query->next()) {
             for (int c = 0; c < columns; ++c)
                 *row << query->value(c);
         }
         if (query->lastError().isValid())
-            return fail(query->lastError().text());
+            return failQuery(*query);
         return true;
     };
     // The same, `values` bound after the condition's own.
@@ -774,14 +792,17 @@ bool RecordSet::findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *fo
     if (!wanted.substringKeys.isEmpty()) {
         // A common part matches close by; anything else is read off the
         // substring index from where the search starts, whatever lies between.
-        if (!first(inKeyOrder, {fromKey, fromKey + CloseBy}, &row))
+        // (The index costs about as much as reading a few dozen records.)
+        constexpr int PartCloseBy = 16;
+        if (!first(inKeyOrder, {fromKey, fromKey + PartCloseBy}, &row))
             return false;
         if (!row.isEmpty()) {
             *found = row.value(0).toLongLong();
             return true;
         }
-        QString sql = QStringLiteral("SELECT kurandis_key FROM (") + wanted.substringKeys + QStringLiteral(") WHERE kurandis_key >= ?");
-        QVariantList values = {wanted.substringValue, fromKey + CloseBy};
+        QString sql = QStringLiteral("SELECT kurandis_key FROM (") + wanted.substringKeys
+            + QStringLiteral(") AS found WHERE kurandis_key >= ?");
+        QVariantList values = {wanted.substringValue, fromKey + PartCloseBy};
         if (!wanted.substringKeysMatch) {
             sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + m_table->quotedName + QStringLiteral(" WHERE ") + rowKey
                 + QStringLiteral(" = kurandis_key AND (") + wanted.condition + QStringLiteral("))");
@@ -810,7 +831,7 @@ bool RecordSet::findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *fo
     }
     if (!first(QStringLiteral("SELECT count(*), min(k) FROM (SELECT ") + rowKey + QStringLiteral(" AS k FROM ")
                    + m_table->quotedName + where + QStringLiteral(" >= ? LIMIT ") + QString::number(FewMatches + 1)
-                   + QLatin1Char(')'),
+                   + QStringLiteral(") AS few"),
                {fromKey}, &row, 2))
         return false;
     if (row.value(0).toInt() <= FewMatches) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QSqlQuery;
 class StoreConnection;
 struct CriterionSql;
 struct TableInfo;
@@ -138,7 +139,10 @@ private:
     bool fail(const QString &error, StoreFailure failure = StoreFailure::Other) const;
     // A failure of a statement of the connection, of the kind it reported.
     bool failStatement(const QString &error) const;
-    std::optional<QList<QVariant>> readStoredRow(qint64 key) const;
+    // A failure of `query`, noted by the connection.
+    bool failQuery(const QSqlQuery &query) const;
+    // `toWrite`: inside a write transaction, the row kept from other writers until it ends.
+    std::optional<QList<QVariant>> readStoredRow(qint64 key, bool toWrite = false) const;
     bool usable() const;
     bool ensureRow() const;
     bool findFrom(int startIndex, const Criterion &criterion);

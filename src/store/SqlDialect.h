@@ -6,8 +6,11 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
+#include <utility>
 
 class QSqlDatabase;
+struct TableInfo;
 class QSqlError;
 
 // What differs between database engines: column types, the hidden row key, text
@@ -26,15 +29,46 @@ public:
     // Installs the text comparison functions and the per-connection settings
     // once the connection is open; false when the engine refuses.
     virtual bool prepareConnection(QSqlDatabase &db) const = 0;
+    // Statements that make what prepareConnection() and the tables rely on
+    // (functions, collations) in a new, empty database; run before its tables are made.
+    virtual QStringList setUpStatements() const { return {}; }
+    // Whether a statement without bound values may be prepared (some engines
+    // prepare only queries and changes of rows, not BEGIN or CREATE).
+    virtual bool preparesEveryStatement() const { return true; }
 
-    // The hidden column naming each row, stable for the row's life.
-    virtual QString rowKey() const = 0;
+    // The column naming each row of a table, stable for the row's life:
+    // `quotedKeyColumn` when the table has a counter or key field (empty when
+    // not), or a hidden one.
+    virtual QString rowKeyOf(const QString &quotedKeyColumn) const = 0;
+    // The definition of a hidden row key column for a table without a key
+    // field; empty when the engine keeps one of its own.
+    virtual QString hiddenRowKeyDefinition() const { return {}; }
     // The definition of one column in CREATE TABLE; `isKey` for a whole-number key field.
     virtual QString columnDefinition(const FieldDef &field, bool isKey) const = 0;
-    // Appends a record with every field at its default and makes its key known.
-    virtual QString insertEmptyRow(const QString &quotedTable) const = 0;
-    // Starts a transaction that holds the right to write until it ends.
-    virtual QString beginWrite() const = 0;
+    // The type of a folded copy column: compared and ordered code point by code point.
+    virtual QString foldedColumnType() const { return QStringLiteral("TEXT"); }
+    // Appends a record to `table` with every field at its default and makes
+    // its key known: when insertReturnsKey(), the statement gives the key as
+    // its one row. Run inside a write transaction, so that a cancelled append
+    // gives its key back.
+    virtual QString insertEmptyRow(const TableInfo &table) const = 0;
+    // A statement run after CREATE TABLE that gives a record appended without
+    // a key its key, for a table whose key field `keyField` the engine does
+    // not fill itself; empty when it does.
+    virtual QString keyTrigger(const QString &, const QString &) const { return {}; }
+    // Whether the engine checks the folded copies' indexes when a database is
+    // opened (a file another program wrote may lack them).
+    virtual bool checksIndexesAtOpen() const { return true; }
+    virtual bool insertReturnsKey() const { return false; }
+    // Statements starting a transaction that holds the right to write the
+    // database until it ends; every connection to the database takes the
+    // same right, so writers take turns as on one file.
+    virtual QStringList beginWrite() const = 0;
+    // Starts a transaction that reads one consistent state of the whole database.
+    virtual QString beginRead() const = 0;
+    // Appended to a SELECT of one row read in order to write it: keeps the row
+    // from other writers until the transaction ends.
+    virtual QString lockingRead() const { return {}; }
     // A statement setting how long a write waits for another connection's
     // lock: the engine's usual wait, or only briefly (a save while typing).
     virtual QString lockWait(bool wait) const = 0;
@@ -77,6 +111,17 @@ public:
     virtual QString columnsQuery() const = 0;
     // A table the engine keeps for itself.
     virtual bool isEngineTable(const QString &name) const = 0;
+    // The longest table, field or index name the engine keeps whole, in UTF-8
+    // bytes; 0 when there is no limit.
+    virtual int maxNameBytes() const { return 0; }
+
+    // A query for the highest value the counter `column` of `table` has given
+    // out, with its bound values; no row, or no value, when it has given none.
+    virtual QString counterMarkQuery(const QString &table, const QString &column, QVariantList *values) const = 0;
+    // Statements, each with its bound values, that make the counter go on
+    // after `mark` (run after records with their keys were copied in).
+    virtual QList<std::pair<QString, QVariantList>> setCounterMark(const QString &table, const QString &column,
+                                                                   qint64 mark) const = 0;
 
     // A statement with one placeholder (the target file) writing a consistent
     // copy of the open database; empty when the engine has no such thing.

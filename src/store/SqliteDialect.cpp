@@ -1,6 +1,7 @@
 #include "store/SqliteDialect.h"
 
 #include "store/SqliteFunctions.h"
+#include "store/TableInfo.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -76,9 +77,9 @@ QString SqliteDialect::columnDefinition(const FieldDef &field, bool isKey) const
     return name;
 }
 
-QString SqliteDialect::insertEmptyRow(const QString &quotedTable) const
+QString SqliteDialect::insertEmptyRow(const TableInfo &table) const
 {
-    return QStringLiteral("INSERT INTO ") + quotedTable + QStringLiteral(" DEFAULT VALUES");
+    return QStringLiteral("INSERT INTO ") + table.quotedName + QStringLiteral(" DEFAULT VALUES");
 }
 
 QString SqliteDialect::textTest(Criterion::Test test, const QString &quotedColumn) const
@@ -204,4 +205,23 @@ StoreFailure SqliteDialect::failureOf(const QSqlError &error) const
     default:
         return StoreFailure::Other;
     }
+}
+
+QString SqliteDialect::counterMarkQuery(const QString &table, const QString &, QVariantList *values) const
+{
+    *values = {table};
+    return QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?");
+}
+
+QList<std::pair<QString, QVariantList>> SqliteDialect::setCounterMark(const QString &table, const QString &,
+                                                                      qint64 mark) const
+{
+    // Records copied in with their keys have moved the mark to the highest of
+    // them already; it only ever goes up.
+    return {
+        {QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), {mark, table}},
+        {QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE ? > 0 AND NOT EXISTS"
+                        " (SELECT 1 FROM sqlite_sequence WHERE name = ?)"),
+         {table, mark, mark, table}},
+    };
 }

@@ -18,10 +18,12 @@ public:
 
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     bool prepareConnection(QSqlDatabase &db) const override;
-    QString rowKey() const override { return QStringLiteral("rowid"); }
+    // A key field is an alias of rowid.
+    QString rowKeyOf(const QString &) const override { return QStringLiteral("rowid"); }
     QString columnDefinition(const FieldDef &field, bool isKey) const override;
-    QString insertEmptyRow(const QString &quotedTable) const override;
-    QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString insertEmptyRow(const TableInfo &table) const override;
+    QStringList beginWrite() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
+    QString beginRead() const override { return QStringLiteral("BEGIN"); }
     QString lockWait(bool wait) const override;
     StoreFailure failureOf(const QSqlError &error) const override;
     QString textTest(Criterion::Test test, const QString &quotedColumn) const override;
@@ -38,6 +40,9 @@ public:
     QString tableNamesQuery() const override;
     QString columnsQuery() const override;
     bool isEngineTable(const QString &name) const override;
+    QString counterMarkQuery(const QString &table, const QString &column, QVariantList *values) const override;
+    QList<std::pair<QString, QVariantList>> setCounterMark(const QString &table, const QString &column,
+                                                           qint64 mark) const override;
     QString copyStatement() const override { return QStringLiteral("VACUUM INTO ?"); }
 
     // How much of a file on a local disk is read through memory.

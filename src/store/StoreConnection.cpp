@@ -99,9 +99,68 @@ bool StoreConnection::open(const QString &databaseName, const QString &connectOp
     m_db.setDatabaseName(databaseName);
     m_db.setConnectOptions(connectOptions);
     m_open = m_db.open();
-    if (!m_open)
+    if (!m_open) {
+        m_openError = errorText(m_db.lastError());
         close();
+    }
     return m_open;
+}
+
+bool StoreConnection::open(const DatabaseServer &server, const QString &connectOptions)
+{
+    m_db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
+    m_db.setHostName(server.host);
+    m_db.setPort(server.port);
+    m_db.setDatabaseName(server.database);
+    m_db.setUserName(server.role);
+    m_db.setConnectOptions(connectOptions);
+    m_open = m_db.open();
+    if (!m_open) {
+        m_openError = errorText(m_db.lastError());
+        close();
+    }
+    return m_open;
+}
+
+bool StoreConnection::reconnect()
+{
+    // Statements, an append and a transaction all went with the old session.
+    m_statements.clear();
+    m_appendOwner = nullptr;
+    m_lockWait = true;
+    m_db.close();
+    if (!m_db.open()) {
+        m_lastFailure = StoreFailure::Unreachable;
+        return false;
+    }
+    if (!m_dialect->prepareConnection(m_db)) {
+        m_db.close();
+        m_lastFailure = StoreFailure::Unreachable;
+        return false;
+    }
+    m_lost = false;
+    return true;
+}
+
+void StoreConnection::noteFailure(const QSqlError &error)
+{
+    m_lastFailure = m_dialect->failureOf(error);
+    if (m_lastFailure == StoreFailure::Unreachable)
+        m_lost = true;
+}
+
+bool StoreConnection::beginWrite(QString *error)
+{
+    for (const QString &sql : m_dialect->beginWrite()) {
+        if (!execute(sql, {}, error)) {
+            if (sql != m_dialect->beginWrite().constFirst()) {
+                QString ignored;
+                execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+            }
+            return false;
+        }
+    }
+    return true;
 }
 
 void StoreConnection::close()
@@ -126,6 +185,10 @@ std::shared_ptr<QSqlQuery> StoreConnection::prepared(const QString &sql, QString
         setError(error, QStringLiteral("the database is closed"));
         return nullptr;
     }
+    if (m_lost && !reconnect()) {
+        setError(error, QStringLiteral("the database server cannot be reached"));
+        return nullptr;
+    }
     if (auto found = m_statements.value(sql))
         return found;
     auto query = std::make_shared<QSqlQuery>(m_db);
@@ -145,6 +208,26 @@ std::shared_ptr<QSqlQuery> StoreConnection::prepared(const QString &sql, QString
 
 bool StoreConnection::execute(const QString &sql, const QVariantList &values, QString *error, int *rowsAffected)
 {
+    if (values.isEmpty() && !m_dialect->preparesEveryStatement()) {
+        if (!m_open) {
+            m_lastFailure = StoreFailure::Closed;
+            setError(error, QStringLiteral("the database is closed"));
+            return false;
+        }
+        if (m_lost && !reconnect()) {
+            setError(error, QStringLiteral("the database server cannot be reached"));
+            return false;
+        }
+        QSqlQuery direct(m_db);
+        if (!direct.exec(sql)) {
+            noteFailure(direct.lastError());
+            setError(error, errorText(direct.lastError()));
+            return false;
+        }
+        if (rowsAffected)
+            *rowsAffected = direct.numRowsAffected();
+        return true;
+    }
     const std::shared_ptr<QSqlQuery> query = prepared(sql, error);
     if (!query)
         return false;
@@ -285,8 +368,10 @@ std::shared_ptr<const TableInfo> StoreConnection::table(const QString &name, QSt
         return nullptr;
     }
     info->buildLookup();
+    info->rowKey = m_dialect->rowKeyOf(info->keyField >= 0 ? SqlDialect::quoteIdentifier(info->fields[info->keyField].name)
+                                                           : QString());
     info->selectByKey = QStringLiteral("SELECT ") + info->columnList + QStringLiteral(" FROM ") + info->quotedName
-        + QStringLiteral(" WHERE ") + m_dialect->rowKey() + QStringLiteral(" = ?");
+        + QStringLiteral(" WHERE ") + info->rowKey + QStringLiteral(" = ?");
     m_tables.insert(folded, info);
     return info;
 }
@@ -296,7 +381,7 @@ bool StoreConnection::beginAppend(const void *owner, QString *error)
     settleAppend(owner);
     if (m_appendOwner == owner)
         rollbackAppend(owner);
-    if (!execute(m_dialect->beginWrite(), {}, error))
+    if (!beginWrite(error))
         return false;
     m_appendOwner = owner;
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/DatabaseServer.h"
 #include "store/SqlDialect.h"
 #include "store/TableInfo.h"
 
@@ -36,6 +37,10 @@ public:
 
     // Opens `databaseName` (a file or an SQLite URI) with the driver's options.
     bool open(const QString &databaseName, const QString &connectOptions);
+    // Opens the database of `server` as its role, with the driver's options.
+    bool open(const DatabaseServer &server, const QString &connectOptions);
+    // Why the last open() failed, as the driver said it.
+    QString openError() const { return m_openError; }
     void close();
     bool isOpen() const { return m_open; }
 
@@ -51,7 +56,10 @@ public:
     // The kind of the last failure of prepared() or execute() (or of a
     // statement reported through noteFailure()).
     StoreFailure lastFailure() const { return m_lastFailure; }
-    void noteFailure(const QSqlError &error) { m_lastFailure = m_dialect->failureOf(error); }
+    // A connection found lost (StoreFailure::Unreachable) is opened again at
+    // the next statement, so a save that failed while a server was away
+    // succeeds once it is back.
+    void noteFailure(const QSqlError &error);
     // Whether writes wait for another connection's lock (the busy timeout) or
     // fail at once; true until changed.
     void setLockWait(bool wait);
@@ -74,6 +82,8 @@ public:
     // real at once and the record costs one commit. Any other write on this
     // connection commits it first, so no other update is held back.
     bool beginAppend(const void *owner, QString *error);
+    // Starts a transaction holding the right to write (SqlDialect::beginWrite).
+    bool beginWrite(QString *error);
     bool appendOpen(const void *owner) const { return m_appendOwner == owner && owner; }
     bool commitAppend(const void *owner, QString *error);
     void rollbackAppend(const void *owner);
@@ -81,6 +91,8 @@ public:
     void settleAppend(const void *writer = nullptr);
 
 private:
+    bool reconnect();
+
     std::unique_ptr<SqlDialect> m_dialect;
     QString m_filePath;
     QString m_connectionName;
@@ -92,6 +104,8 @@ private:
     const void *m_appendOwner = nullptr;
     StoreFailure m_lastFailure = StoreFailure::None;
     bool m_lockWait = true;
+    bool m_lost = false;
+    QString m_openError;
 };
 
 // Resets a prepared statement when the caller is done with it. A SELECT left

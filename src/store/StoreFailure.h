@@ -10,5 +10,6 @@ enum class StoreFailure {
     DiskError,  // the disk failed to read or write
     RecordGone, // the record was removed elsewhere
     Closed,     // the database is closed
+    Unreachable, // the connection to the database server is lost
     Other,
 };

@@ -13,6 +13,7 @@ struct TableInfo
     QString quotedName;
     QList<FieldDef> fields;
     QString columnList;  // every field, quoted, in table order
+    QString rowKey;      // the column naming each row (SqlDialect::rowKeyOf)
     QString selectByKey; // every field of the record with a given row key (one placeholder)
     int counterField = -1; // the field whose value the store assigns, -1 when none
     int keyField = -1;     // the field holding the record keys (counter or whole-number key), -1 when none

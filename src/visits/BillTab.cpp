@@ -1,4 +1,5 @@
 #include "visits/BillTab.h"
+#include "app/StandardIcons.h"
 
 #include "app/BoundForm.h"
 #include "app/Clock.h"
@@ -191,7 +192,7 @@ void BillTab::build()
 
     m_printButton = new QToolButton(this);
     m_printButton->setObjectName(QStringLiteral("printBill"));
-    m_printButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_printButton->setIcon(standardIcon(this, QStyle::SP_FileDialogDetailedView));
     m_printButton->setIconSize(QSize(24, 24));
     m_printButton->setToolTip(QStringLiteral("Drukuj rachunek"));
     bottom->addWidget(m_printButton, 2, 0);

@@ -2,6 +2,7 @@
 // in its own file, begun from a template; the "&Szablon" commands; fields
 // whose phrases come from the tab's phrase database.
 #include "visits/ExaminationTab.h"
+#include "app/StandardIcons.h"
 
 #include "app/Dialogs.h"
 #include "app/PasteRefusals.h"
@@ -70,7 +71,7 @@ ExaminationTab::ExaminationTab(Program &program, ExaminationFiles::Text text, QW
     reportRefusedPastes(m_editor, program.dialogs());
     m_printButton = new QToolButton(this);
     m_printButton->setObjectName(editorName(text) + QStringLiteral("PrintButton"));
-    m_printButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_printButton->setIcon(standardIcon(this, QStyle::SP_FileDialogDetailedView));
     m_printButton->setToolTip(QStringLiteral("Drukuj"));
     m_printButton->setAccessibleName(QStringLiteral("Drukuj"));
     m_printButton->setFixedSize(24, 24);

@@ -1,6 +1,7 @@
 // The tab "Ogólne": the visit kind, the reminder box, the sick-leave dates,
 // the drugs with their dictionary and font, the next appointment.
 #include "visits/GeneralTab.h"
+#include "app/StandardIcons.h"
 
 #include "app/BoundForm.h"
 #include "app/Clock.h"
@@ -41,7 +42,7 @@ QToolButton *pictureButton(QWidget *parent, const QString &name, QStyle::Standar
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(picture));
+    button->setIcon(standardIcon(parent, picture));
     button->setToolTip(description);
     button->setAccessibleName(description);
     button->setFixedSize(24, 24);

@@ -147,7 +147,8 @@ void Wizyta::connectTabs()
     connect(m_form, &BoundForm::saved, this, &Wizyta::visitSaved);
     connect(m_general, &GeneralTab::dateChanged, m_bill, &BillTab::setVisitDate);
     connect(m_general, &GeneralTab::appointmentBookRequested, this, [this] { m_program.openers().book(); });
-    connect(m_general, &GeneralTab::reminderLetterRequested, this, [this] { m_program.openers().letter(); });
+    connect(m_general, &GeneralTab::reminderLetterRequested, this,
+            [this] { m_program.openers().visitReminderLetter(); });
     connect(m_general, &GeneralTab::sickLeaveCertificateRequested, this,
             [this] { m_program.window<EdytorZw>().open(); });
 }
@@ -397,10 +398,15 @@ bool Wizyta::enterVisit()
 
 void Wizyta::listChanged(const QString &path, const QStringList &lines)
 {
-    m_listed = VisitList::read(path);
-    const auto shown = std::find_if(m_listed.cbegin(), m_listed.cend(),
-                                    [this](const VisitListEntry &entry) { return entry.visitId == m_shownVisitId; });
-    setPosition(shown == m_listed.cend() ? int(m_listed.size()) - 1 : int(shown - m_listed.cbegin()));
+    m_listed = VisitList::scan(path);
+    int shown = int(m_listed.size()) - 1;
+    for (qsizetype i = 0; i < m_listed.size(); ++i) {
+        if (m_listed.visitId(i) == m_shownVisitId) {
+            shown = int(i);
+            break;
+        }
+    }
+    setPosition(shown);
     setWindowTitle(captionPrefix + lines.first());
     if (m_program.currentPatient().id == m_patientId)
         m_program.readVisitListAgain();

@@ -133,7 +133,7 @@ private:
     bool m_freshlyShown = false;
     int m_patientId = 0;
     // The visit list of m_patientId and the position of the visit shown in it.
-    QList<VisitListEntry> m_listed;
+    VisitListRows m_listed;
     int m_position = 0;
     bool m_newVisitPending = false;
     // Entering the pending visit into its list failed.

@@ -32,6 +32,7 @@ Openers openers(Program &program)
     o.book = [&program] { program.window<Termin>().open(); };
     o.removeReplacedAppointments = [&program] { removeReplacedAppointments(program); };
     o.letter = [&program] { program.window<Monit>().open(); };
+    o.visitReminderLetter = [&program] { program.window<Monit>().openForVisitReminder(); };
     o.occasionLetter = [&program](Occasion occasion) { program.window<Monit>().openForOccasion(occasion); };
     o.printDueReminders = [&program](const QFont &font) { ReminderScan::printDue(program, font); };
     o.listDueReminders = [&program] { ReminderScan::listDue(program); };
@@ -60,6 +61,8 @@ Openers openers(Program &program)
 StartupWindows programWindows()
 {
     StartupWindows windows;
+    // Laid out and drawn once off screen: its fonts and style are ready when it shows.
+    windows.prepareLogin = [](Program &program) { program.window<Haslo>().grab(); };
     windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
     windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
     windows.openers = openers;

@@ -131,9 +131,11 @@ private slots:
         QVERIFY(!headingShown(help, QStringLiteral("Spis treści")));
     }
 
+    void firstRunThenStaffAtTheCard_data() { TestInstallation::addStorageRows(); }
     void firstRunThenStaffAtTheCard()
     {
-        TestInstallation installation;
+        KURANDIS_FETCH_STORAGE(storage);
+        TestInstallation installation(storage);
         QVERIFY2(installation.isValid(), qPrintable(installation.error()));
 
         // First launch: the administrator sets a password, then logs in with it.

@@ -356,7 +356,7 @@ private slots:
 
         QVERIFY(DataCheck::isReadOnly(copy));
         const QString password = installation.program().installation.databasePassword;
-        QVERIFY(DataCheck::firstProblem(copy, password, true).isNone());
+        QVERIFY(DataCheck::firstProblem(StoreLocation::files(copy), password, true).isNone());
         Database::Options readOnly;
         readOnly.readOnly = true;
         auto users = Database::open(copy + Schema::userDatabase(), password, nullptr, readOnly);

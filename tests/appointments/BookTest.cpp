@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "appointments/AppointmentPrintouts.h"
 #include "appointments/DaneTer.h"
+#include "appointments/DaySlots.h"
 #include "appointments/ReplacedAppointments.h"
 #include "appointments/Termin.h"
 #include "appointments/UstDat.h"
@@ -23,18 +24,21 @@
 #include "support/WindowDriver.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -182,8 +186,17 @@ private slots:
     void dateDialog();
     void printedLines();
     void dayPrintoutReadBackFromPdf();
+    void twoWorkstationsOnOneDataFolder_data() { TestInstallation::addStorageRows(); }
     void twoWorkstationsOnOneDataFolder();
-    void readOnlyUserIsToldOnce();
+    void occupiedSlotIsAskedAboutBeforeTheHandOff_data();
+    void occupiedSlotIsAskedAboutBeforeTheHandOff();
+    void visitHoldsItsAppointmentWhileThePrintQuestionWaits();
+    void typingIsNotDroppedForAnotherSlotWithoutAQuestion();
+    void readOnlyUserBooksAndTheVisitStaysAsItWas();
+    void noFalseConflictAfterRemovingReplacedEntries();
+    void descriptionLinesPrintApart();
+    void shownDayFollowsAnotherWorkstation();
+    void firstOpeningOfAJournalWithoutDayKeysShowsProgress();
     void failedSaveKeepsWhatWasTyped();
     void patientDataFindsThePatientOnTheCard();
     void removingReplacedEntriesChangesNothingShown();
@@ -507,7 +520,8 @@ void BookTest::dayPrintoutReadBackFromPdf()
 
 void BookTest::twoWorkstationsOnOneDataFolder()
 {
-    TestInstallation installation;
+    KURANDIS_FETCH_STORAGE(storage);
+    TestInstallation installation(storage);
     QVERIFY(installation.isValid());
     BookDesk reception(installation), surgery(installation);
     QVERIFY(reception.openBook());
@@ -542,7 +556,121 @@ void BookTest::twoWorkstationsOnOneDataFolder()
     QCOMPARE(surgery.row(5), QStringLiteral("Rejestracja|Anna|"));
 }
 
-void BookTest::readOnlyUserIsToldOnce()
+void BookTest::occupiedSlotIsAskedAboutBeforeTheHandOff_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("replaced") << true;
+    QTest::newRow("kept") << false;
+}
+
+void BookTest::occupiedSlotIsAskedAboutBeforeTheHandOff()
+{
+    QFETCH(bool, replace);
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    BookDesk desk(installation);
+    const int visit = desk.newVisit();
+    QVERIFY(desk.openBook());
+    QVERIFY(desk.book(11, QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("EKG")));
+    desk.dialogs.clear();
+    desk.program.PendingHandOff = HandOff{QStringLiteral("Kowalska"), QStringLiteral("Żaneta"), {}, {}, visit};
+
+    desk.dialogs.answerConfirm(replace);
+    QVERIFY(desk.openSlot(11));
+    QCOMPARE(desk.dialogs.messages(), QStringList({QStringLiteral("Termin zajęty: Nowak Jan. Zastąpić?")}));
+    QCOMPARE(desk.entry().surnameBox()->text(), replace ? QStringLiteral("Kowalska") : QStringLiteral("Nowak"));
+    // Asked once: activating the dialog again asks nothing.
+    desk.book().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&desk.book()));
+    desk.entry().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&desk.entry()));
+    QCOMPARE(desk.dialogs.messages().size(), 1);
+
+    desk.dialogs.answerConfirm(false); // no note
+    desk.clickSave();
+    QVERIFY(!desk.entry().isVisible());
+    if (replace) {
+        QCOMPARE(desk.row(11), QStringLiteral("Kowalska|Żaneta|EKG"));
+        QCOMPARE(desk.nextAppointmentOf(visit), QStringLiteral("20.12.98 10:30"));
+        QVERIFY(!desk.program.PendingHandOff.isPending());
+        return;
+    }
+    // Kept: both the appointment and the hand-off, which another slot takes.
+    QCOMPARE(desk.row(11), QStringLiteral("Nowak|Jan|EKG"));
+    QCOMPARE(desk.nextAppointmentOf(visit), QStringLiteral(" "));
+    QVERIFY(desk.program.PendingHandOff.isPending());
+    QVERIFY(desk.openSlot(12));
+    QCOMPARE(desk.entry().surnameBox()->text(), QStringLiteral("Kowalska"));
+    desk.dialogs.answerConfirm(false);
+    desk.clickSave();
+    QCOMPARE(desk.row(12), QStringLiteral("Kowalska|Żaneta|"));
+    QCOMPARE(desk.nextAppointmentOf(visit), QStringLiteral("20.12.98 10:45"));
+    QCOMPARE(desk.row(11), QStringLiteral("Nowak|Jan|EKG"));
+}
+
+void BookTest::visitHoldsItsAppointmentWhileThePrintQuestionWaits()
+{
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    BookDesk desk(installation);
+    const int visit = desk.newVisit();
+    desk.program.PendingHandOff = HandOff{QStringLiteral("Kowalska"), QStringLiteral("Żaneta"), {}, {}, visit};
+    QVERIFY(desk.openBook());
+    QVERIFY(desk.openSlot(11));
+    // What a kill while the question is up leaves behind, seen by another workstation.
+    BookDesk other(installation);
+    QString visitWhileAsked, slotWhileAsked;
+    desk.dialogs.whileAsking = [&](const ScriptedDialogs::Shown &box) {
+        if (box.text != QStringLiteral("Czy drukować dla pacjenta?"))
+            return;
+        visitWhileAsked = other.nextAppointmentOf(visit);
+        auto db = other.database();
+        AppointmentJournal journal(*db, handOffDay);
+        const std::optional<QList<StoredSlot>> day = journal.readDay(handOffDay);
+        slotWhileAsked = day ? day->at(10).appointment.surname : QStringLiteral("unread: ") + journal.lastError();
+    };
+    QCOMPARE(desk.entry().surnameBox()->text(), QStringLiteral("Kowalska"));
+    desk.dialogs.answerConfirm(false);
+    desk.clickSave();
+    QCOMPARE(desk.dialogs.messages(), QStringList({QStringLiteral("Czy drukować dla pacjenta?")}));
+    QCOMPARE(desk.row(11), QStringLiteral("Kowalska|Żaneta|"));
+    QCOMPARE(slotWhileAsked, QStringLiteral("Kowalska"));
+    QCOMPARE(visitWhileAsked, QStringLiteral("20.12.98 10:30"));
+    QVERIFY(!desk.program.PendingHandOff.isPending());
+}
+
+void BookTest::typingIsNotDroppedForAnotherSlotWithoutAQuestion()
+{
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    BookDesk desk(installation);
+    QVERIFY(desk.openBook());
+    // Untyped, another slot refills the dialog without a word.
+    QVERIFY(desk.openSlot(5));
+    QVERIFY(desk.openSlot(6));
+    QVERIFY(desk.dialogs.shown().isEmpty());
+
+    typeText(desk.entry().surnameBox(), QStringLiteral("Zięba"));
+    desk.dialogs.answerConfirm(false);
+    QVERIFY(!desk.openSlot(7));
+    QCOMPARE(desk.dialogs.messages(), QStringList({QStringLiteral("Porzucić wpisane dane?")}));
+    QCOMPARE(desk.entry().selectedSlot(), 6);
+    QCOMPARE(desk.entry().surnameBox()->text(), QStringLiteral("Zięba"));
+
+    desk.dialogs.answerConfirm(true);
+    QVERIFY(desk.openSlot(7));
+    QCOMPARE(desk.entry().surnameBox()->text(), QString());
+    QCOMPARE(desk.journalRecords(), 0);
+
+    // Once saved, the typing is no longer pending.
+    QVERIFY(desk.book(7, QStringLiteral("Zięba"), QStringLiteral("Ola")));
+    desk.dialogs.clear();
+    QVERIFY(desk.openSlot(7));
+    QVERIFY(desk.openSlot(8));
+    QVERIFY(desk.dialogs.shown().isEmpty());
+}
+
+void BookTest::readOnlyUserBooksAndTheVisitStaysAsItWas()
 {
     TestInstallation installation;
     QVERIFY(installation.isValid());
@@ -552,12 +680,171 @@ void BookTest::readOnlyUserIsToldOnce()
     desk.program.PendingHandOff = HandOff{QStringLiteral("Kowalska"), QStringLiteral("Żaneta"), {}, {}, visit};
     QVERIFY(desk.openBook());
     QVERIFY(desk.openSlot(3));
+    desk.dialogs.answerConfirm(false);
     desk.clickSave();
-    desk.clickSave();
-    QCOMPARE(desk.dialogs.messages(), QStringList({QStringLiteral("Brak uprawnień do zmiany terminarza")}));
-    QCOMPARE(desk.journalRecords(), 0);
+    QVERIFY(!desk.entry().isVisible());
+    QCOMPARE(desk.dialogs.messages(), QStringList({QStringLiteral("Czy drukować dla pacjenta?")}));
+    QCOMPARE(desk.journalRecords(), 1);
+    QCOMPARE(desk.row(3), QStringLiteral("Kowalska|Żaneta|"));
     QCOMPARE(desk.nextAppointmentOf(visit), QStringLiteral(" "));
-    QVERIFY(desk.program.PendingHandOff.isPending());
+    QVERIFY(!desk.program.PendingHandOff.isPending());
+    QVERIFY(desk.book(4, QStringLiteral("Nowak"), QStringLiteral("Jan")));
+    QCOMPARE(desk.journalRecords(), 2);
+}
+
+void BookTest::noFalseConflictAfterRemovingReplacedEntries()
+{
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    BookDesk reception(installation), surgery(installation);
+    QVERIFY(reception.openBook());
+    QVERIFY(reception.book(2, QStringLiteral("Odwołany"), QStringLiteral("Piotr")));
+    QVERIFY(reception.book(2, QString(), QString()));
+    // The reception opens the emptied slot; the surgery removes what it had seen.
+    QVERIFY(reception.openSlot(2));
+    surgery.dialogs.answerConfirm(true);
+    removeReplacedAppointments(surgery.program);
+    QCOMPARE(surgery.dialogs.lastMessage(), QStringLiteral("Usunięto zastąpione wpisy terminarza: 2."));
+    QCOMPARE(reception.journalRecords(), 0);
+
+    reception.dialogs.clear();
+    reception.type(QStringLiteral("Nowy"), QStringLiteral("Adam"));
+    reception.dialogs.answerConfirm(false); // no note
+    reception.clickSave();
+    QCOMPARE(reception.dialogs.messages(), QStringList({QStringLiteral("Czy drukować dla pacjenta?")}));
+    QCOMPARE(reception.row(2), QStringLiteral("Nowy|Adam|"));
+
+    // A real change elsewhere is still asked about.
+    QVERIFY(reception.openSlot(2));
+    QVERIFY(surgery.openBook());
+    QVERIFY(surgery.book(2, QStringLiteral("Inny"), QStringLiteral("Jan")));
+    reception.type(QStringLiteral("Trzeci"), QStringLiteral("Ewa"));
+    reception.dialogs.answerConfirm(false);
+    reception.clickSave();
+    QCOMPARE(reception.dialogs.lastMessage(), QStringLiteral("Termin został zmieniony na innym stanowisku. Zastąpić?"));
+    QCOMPARE(reception.row(2), QStringLiteral("Inny|Jan|"));
+}
+
+void BookTest::descriptionLinesPrintApart()
+{
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    BookDesk desk(installation);
+    desk.systemPrinters = false;
+    QVERIFY(desk.openBook());
+    QVERIFY(desk.openSlot(11));
+    desk.type(QStringLiteral("Kowalska"), QStringLiteral("Żaneta"), QStringLiteral("kontrola ciśnienia"));
+    QTest::keyClick(desk.entry().descriptionBox(), Qt::Key_Return);
+    typeText(desk.entry().descriptionBox(), QStringLiteral("druga linia"));
+    desk.dialogs.answerConfirm(true);
+    desk.clickSave();
+    QCOMPARE(desk.row(11), QStringLiteral("Kowalska|Żaneta|kontrola ciśnienia; druga linia"));
+
+    // The appointment's line and the one printed after it.
+    const auto appointmentLines = [](const RecordingPrinter::Record &printout) {
+        const auto first = std::find_if(printout.lines.cbegin(), printout.lines.cend(),
+                                        [](const auto &l) { return l.text.startsWith(QLatin1String("20.12.98  ")); });
+        return first == printout.lines.cend() ? QList<RecordingPrinter::Line>() : QList(first, std::min(first + 2, printout.lines.cend()));
+    };
+    QCOMPARE(desk.printers.count(), 1);
+    const QList<RecordingPrinter::Line> note = appointmentLines(desk.printers.last());
+    QCOMPARE(note.size(), 2);
+    QCOMPARE(note[0].text, QStringLiteral("20.12.98  10:30  Niedziela  Kowalska  Żaneta   kontrola ciśnienia"));
+    QCOMPARE(note[1].text, QStringLiteral("druga linia"));
+    QVERIFY(note[1].y > note[0].y);
+    // Below the description, not below the date.
+    QVERIFY(note[1].x > note[0].x);
+
+    desk.click("printButton");
+    QCOMPARE(desk.printers.count(), 2);
+    const QList<RecordingPrinter::Line> day = appointmentLines(desk.printers.last());
+    QVERIFY(!day.isEmpty());
+    QCOMPARE(day[0].text, QStringLiteral("20.12.98  10:30  Niedziela  Kowalska  Żaneta   kontrola ciśnienia; druga linia"));
+    QVERIFY(!desk.printers.last().texts().contains(QStringLiteral("druga linia")));
+}
+
+void BookTest::shownDayFollowsAnotherWorkstation()
+{
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    BookDesk reception(installation), surgery(installation);
+    QVERIFY(reception.openBook());
+    QVERIFY(surgery.openBook());
+    QVERIFY(surgery.book(8, QStringLiteral("Gabinet"), QStringLiteral("Ewa")));
+    // Nobody activates the reception's book: its own reading brings it in.
+    QTRY_COMPARE_WITH_TIMEOUT(reception.row(8), QStringLiteral("Gabinet|Ewa|"), 3 * Termin::RereadIntervalMs);
+
+    // A journal held by another program is read later, the grid kept meanwhile.
+    {
+        LockHolder hold(installation.dataDir() + Schema::mainDatabase(), LockHolder::Kind::Exclusive);
+        QVERIFY(hold.isHeld());
+        QTest::qWait(Termin::RereadIntervalMs + 500);
+        QCOMPARE(reception.row(8), QStringLiteral("Gabinet|Ewa|"));
+        QVERIFY(reception.dialogs.shown().isEmpty());
+    }
+    QVERIFY(surgery.book(9, QStringLiteral("Drugi"), QStringLiteral("Jan")));
+    QTRY_COMPARE_WITH_TIMEOUT(reception.row(9), QStringLiteral("Drugi|Jan|"), 3 * Termin::RereadIntervalMs);
+}
+
+void BookTest::firstOpeningOfAJournalWithoutDayKeysShowsProgress()
+{
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    constexpr int Records = 12000;
+    {
+        // Written by another program: no day keys.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old program"));
+        db.setDatabaseName(installation.dataDir() + Schema::mainDatabase());
+        QVERIFY(db.open());
+        QVERIFY(db.transaction());
+        QSqlQuery insert(db);
+        QVERIFY(insert.prepare(QStringLiteral("INSERT INTO Termin (Dzien, Godzina, Nazwisko, Imie, Opis) VALUES (?, ?, ?, ?, ?)")));
+        for (int i = 0; i < Records; ++i) {
+            insert.bindValue(0, handOffDay.addDays(-1 - i / 49).toString(QStringLiteral("dd.MM.yy")));
+            insert.bindValue(1, DaySlots::label(1 + i % 49));
+            insert.bindValue(2, QStringLiteral("Stary"));
+            insert.bindValue(3, QString::number(i));
+            insert.bindValue(4, QString());
+            QVERIFY(insert.exec());
+        }
+        insert.bindValue(0, QStringLiteral("20.12.98"));
+        insert.bindValue(1, QStringLiteral("9:00"));
+        insert.bindValue(2, QStringLiteral("Dzisiejszy"));
+        insert.bindValue(3, QStringLiteral("Jan"));
+        QVERIFY(insert.exec());
+        QVERIFY(db.commit());
+        insert.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old program"));
+
+    BookDesk desk(installation);
+    QList<int> seen;
+    int maximum = 0;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<QProgressDialog *>(window);
+            if (progress && progress->isVisible() && progress->objectName() == QLatin1String("journalProgress")) {
+                if (seen.isEmpty() || seen.last() != progress->value())
+                    seen << progress->value();
+                maximum = progress->maximum();
+            }
+        }
+    });
+    watcher.start();
+    QVERIFY(desk.openBook());
+    watcher.stop();
+    QCOMPARE(maximum, Records + 1);
+    QVERIFY2(seen.size() >= 2, qPrintable(QString::number(seen.size())));
+    QCOMPARE(desk.row(5), QStringLiteral("Dzisiejszy|Jan|"));
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY(!(qobject_cast<QProgressDialog *>(window) && window->isVisible()));
+    // Filled once: the next opening has nothing to fill.
+    desk.book().close();
+    QVERIFY(desk.openBook());
+    QCOMPARE(desk.row(5), QStringLiteral("Dzisiejszy|Jan|"));
 }
 
 void BookTest::failedSaveKeepsWhatWasTyped()

@@ -184,10 +184,10 @@ void RulesTest::lastRecordOfASlotWins()
     AppointmentJournal journal(*db, today);
     QVERIFY(journal.prepare());
     const QDate day(1998, 12, 8);
-    QCOMPARE(journal.save(day, 2, {QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("kontrola")}, 0),
+    QCOMPARE(journal.save(day, 2, {QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("kontrola")}, {}),
              AppointmentJournal::SaveResult::Saved);
-    const qint64 first = journal.readDay(day)->at(1).recordId;
-    QVERIFY(first > 0);
+    const Appointment first = journal.readDay(day)->at(1).appointment;
+    QVERIFY(journal.readDay(day)->at(1).recordId > 0);
     // The same again is nothing new.
     QCOMPARE(journal.save(day, 2, {QStringLiteral("Nowak"), QStringLiteral("Jan"), QStringLiteral("kontrola")}, first),
              AppointmentJournal::SaveResult::Unchanged);
@@ -240,19 +240,19 @@ void RulesTest::savingChecksTheSlotFirst()
     QVERIFY(mine.prepare() && theirs.prepare());
     const QDate day(1998, 12, 20);
 
-    QCOMPARE(theirs.save(day, 9, {QStringLiteral("Kos"), QStringLiteral("Adam"), QString()}, 0),
+    QCOMPARE(theirs.save(day, 9, {QStringLiteral("Kos"), QStringLiteral("Adam"), QString()}, {}),
              AppointmentJournal::SaveResult::Saved);
     StoredSlot current;
-    QCOMPARE(mine.save(day, 9, {QStringLiteral("Wrona"), QStringLiteral("Ewa"), QString()}, 0, &current),
+    QCOMPARE(mine.save(day, 9, {QStringLiteral("Wrona"), QStringLiteral("Ewa"), QString()}, {}, &current),
              AppointmentJournal::SaveResult::ChangedElsewhere);
     QCOMPARE(current.appointment.surname, QStringLiteral("Kos"));
     QCOMPARE(shown(mine, day), QStringList({"10:00|Kos|Adam|"}));
     // Replacing what was seen.
-    QCOMPARE(mine.save(day, 9, {QStringLiteral("Wrona"), QStringLiteral("Ewa"), QString()}, current.recordId, &current),
+    QCOMPARE(mine.save(day, 9, {QStringLiteral("Wrona"), QStringLiteral("Ewa"), QString()}, current.appointment, &current),
              AppointmentJournal::SaveResult::Saved);
     QCOMPARE(shown(theirs, day), QStringList({"10:00|Wrona|Ewa|"}));
     // Another slot of the day is no conflict.
-    QCOMPARE(theirs.save(day, 10, {QStringLiteral("Kos"), QStringLiteral("Adam"), QString()}, 0),
+    QCOMPARE(theirs.save(day, 10, {QStringLiteral("Kos"), QStringLiteral("Adam"), QString()}, {}),
              AppointmentJournal::SaveResult::Saved);
     QCOMPARE(shown(mine, day), QStringList({"10:00|Wrona|Ewa|", "10:15|Kos|Adam|"}));
 }

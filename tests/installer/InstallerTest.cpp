@@ -7,6 +7,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "support/TestServer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -224,7 +225,9 @@ private slots:
         QTest::newRow("nothing") << QStringList{};
         QTest::newRow("an unknown option") << QStringList{"--zastap", "gabinet"};
         QTest::newRow("--data without its directory") << QStringList{"gabinet", "--data"};
-        QTest::newRow("settings without --data") << QStringList{"--installation-settings", "a.ini", "gabinet"};
+        QTest::newRow("a server without database and role") << QStringList{"--server", "127.0.0.1", "gabinet"};
+        QTest::newRow("a server and a data directory") << QStringList{"--server", "127.0.0.1", "--database", "g",
+                                                                      "--role", "r", "--data", "dane", "gabinet"};
     }
     void commandLineInstallerRefusesWithoutADirectory()
     {
@@ -309,6 +312,120 @@ private slots:
         QCOMPARE(second.databasePassword, m_installation.databasePassword);
         QVERIFY(second.initialAdminPassword.isEmpty());
         QVERIFY(Database::open(joined.dataDir + Schema::mainDatabase(), second.databasePassword));
+    }
+
+    // A fresh installation on a server fills an empty database only; a second
+    // workstation joins it with the installation's password.
+    void serverInstallationFillsOnlyAnEmptyDatabase()
+    {
+        KURANDIS_REQUIRE_SERVER();
+        QTemporaryDir dir;
+        const Installer installer(Installer::defaultDataFolder(), dir.filePath(QStringLiteral("lekovia.ini")));
+        Installer::Options options{true, {}, {}, {}};
+        options.server = TestServer::shared().newDatabase();
+        const Installer::Result made = installer.install(dir.filePath(QStringLiteral("gabinet")), options);
+        QVERIFY2(made.ok, qPrintable(made.error));
+        InstallationSettings settings;
+        QVERIFY(settings.read(InstallationSettings::fileName(made.appDir)));
+        QCOMPARE(settings.databaseEngine, StoreLocation::Engine::Server);
+        QCOMPARE(settings.databaseServer, *options.server);
+        const StoreLocation location = StoreLocation::onServer(*options.server);
+        std::unique_ptr<Database> users = Database::open(location, Schema::userDatabase(), settings.databasePassword);
+        QVERIFY(users);
+        QCOMPARE(users->openRecordSet(QStringLiteral("pass"))->text(QStringLiteral("user")), QStringLiteral("Admin"));
+        QVERIFY(Database::open(location, Schema::dictionaryDatabase(), settings.databasePassword)
+                    ->openRecordSet(QStringLiteral("Szczepienia"))
+                    ->recordCount()
+                > 0);
+
+        const Installer::Result again = installer.install(dir.filePath(QStringLiteral("drugi")), options);
+        QVERIFY(!again.ok);
+        QVERIFY2(again.error.contains(QStringLiteral("nie jest pusta")), qPrintable(again.error));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("drugi"))));
+
+        options.joinServer = true;
+        options.databasePassword = QStringLiteral("inne haslo");
+        const Installer::Result wrong = installer.install(dir.filePath(QStringLiteral("drugi")), options);
+        QVERIFY2(wrong.error.startsWith(QStringLiteral("Hasło bazy danych nie pasuje")), qPrintable(wrong.error));
+        options.databasePassword = settings.databasePassword;
+        const Installer::Result joined = installer.install(dir.filePath(QStringLiteral("drugi")), options);
+        QVERIFY2(joined.ok, qPrintable(joined.error));
+        InstallationSettings second;
+        QVERIFY(second.read(InstallationSettings::fileName(joined.appDir)));
+        QCOMPARE(second.databaseServer, *options.server);
+        QCOMPARE(second.databasePassword, settings.databasePassword);
+    }
+
+    void unreachableServerIsNamed()
+    {
+        KURANDIS_REQUIRE_SERVER();
+        QTemporaryDir dir;
+        const Installer installer(Installer::defaultDataFolder(), dir.filePath(QStringLiteral("lekovia.ini")));
+        Installer::Options options{true, {}, {}, {}};
+        options.server = TestServer::shared().unreachable();
+        const Installer::Result made = installer.install(dir.filePath(QStringLiteral("gabinet")), options);
+        QVERIFY(!made.ok);
+        QVERIFY2(made.error.startsWith(
+                     QStringLiteral("Nie można połączyć się z serwerem bazy danych %1").arg(options.server->label())),
+                 qPrintable(made.error));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("gabinet"))));
+    }
+
+    // kurandis-migrate: a data directory copied whole onto an empty server,
+    // checked table by table; a database that holds tables is refused.
+    void migrationCopiesTheDataDirectory()
+    {
+        KURANDIS_REQUIRE_SERVER();
+        QTemporaryDir dir;
+        const Installer installer(Installer::defaultDataFolder(), dir.filePath(QStringLiteral("lekovia.ini")));
+        const Installer::Result made = installer.install(dir.filePath(QStringLiteral("gabinet")));
+        QVERIFY(made.ok);
+        const QString settingsFile = InstallationSettings::fileName(made.appDir);
+        InstallationSettings settings;
+        QVERIFY(settings.read(settingsFile));
+        {
+            std::unique_ptr<Database> main = Database::open(made.dataDir + Schema::mainDatabase(), settings.databasePassword);
+            std::unique_ptr<RecordSet> patients = main->openRecordSet(QStringLiteral("Pacjenci"));
+            for (const QString &name : {QStringLiteral("Żak"), QStringLiteral("Kowalski")})
+                QVERIFY(patients->addNew() && patients->setValue(QStringLiteral("Nazwisko"), name) && patients->update());
+        }
+        const QStringList filesBefore = QDir(made.dataDir).entryList(QDir::Files);
+        const DatabaseServer server = TestServer::shared().newDatabase();
+        const auto migrate = [&](const QString &into) {
+            auto tool = std::make_unique<QProcess>();
+            tool->start(QStringLiteral(KURANDIS_BIN_DIR "/kurandis-migrate"),
+                        {made.dataDir, QStringLiteral("--installation-settings"), settingsFile, QStringLiteral("--server"),
+                         server.label(), QStringLiteral("--database"), into, QStringLiteral("--role"), server.role,
+                         QStringLiteral("--password-file"), server.passwordFile});
+            tool->waitForFinished(120000);
+            return tool;
+        };
+        const auto first = migrate(server.database);
+        const QString printed = QString::fromUtf8(first->readAllStandardOutput() + first->readAllStandardError());
+        QVERIFY2(first->exitCode() == 0, qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("lekovia Pacjenci: 2 ok")), qPrintable(printed));
+        QVERIFY(!printed.contains(QStringLiteral("DIFFERENT")));
+        QCOMPARE(QDir(made.dataDir).entryList(QDir::Files), filesBefore);
+
+        // The installation works on the server from now on, with every record.
+        QVERIFY(settings.read(settingsFile));
+        QCOMPARE(settings.databaseEngine, StoreLocation::Engine::Server);
+        std::unique_ptr<Database> moved = Database::open(StoreLocation::onServer(settings.databaseServer),
+                                                         Schema::mainDatabase(), settings.databasePassword);
+        QVERIFY(moved);
+        std::unique_ptr<RecordSet> patients = moved->openRecordSet(
+            QStringLiteral("Pacjenci"), RecordSet::Updatable, Criterion::beginsWith(QStringLiteral("Nazwisko"), QStringLiteral("ŻA")));
+        QCOMPARE(patients->recordCount(), 1);
+        QVERIFY(patients->addNew());
+        QCOMPARE(patients->counterValue().toInt(), 3);
+        patients->cancelUpdate();
+
+        // Run again (the settings now name the server): refused, nothing written.
+        settings.databaseEngine = StoreLocation::Engine::Files;
+        QVERIFY(settings.write(settingsFile));
+        const auto second = migrate(server.database);
+        QCOMPARE(second->exitCode(), 1);
+        QVERIFY(QString::fromUtf8(second->readAllStandardError()).contains(QStringLiteral("only an empty database")));
     }
 
     // The identity of the application directory is in both places from the start.

@@ -77,6 +77,7 @@ private slots:
     void removalInTheMiddleKeepsEveryNoteWithItsText();
     void removalThatCannotMoveFilesChangesNothing();
     void renamingInPlaceIsWrittenAndNeverEmpty();
+    void everyChangeOfTheTreeSurvivesAKill();
     void thousandNodesAtMost();
     void unreadableIndexKeepsWindowShut();
     void closingSavesTheShownNote();
@@ -459,6 +460,39 @@ void NotesTest::renamingInPlaceIsWrittenAndNeverEmpty()
     editName(memo.itemAt(2), QStringLiteral("Leki"), false);
     QVERIFY(memo.close());
     QCOMPARE(storedIndex(), (QList<NoteNode>{folder("Gabinet"), note("Leki", 1), note("Żółta")}));
+}
+
+void NotesTest::everyChangeOfTheTreeSurvivesAKill()
+{
+    writeIndex({folder(QStringLiteral("Gabinet"))});
+    Memo &memo = openMemo();
+    click(memo.itemAt(1));
+    pressButton(QStringLiteral("NowaNotatka"));
+    click(memo.itemAt(2));
+    typeText(memo.text(), QStringLiteral("Zamówić strzykawki"));
+    pressButton(QStringLiteral("ZapiszNotatke"));
+    pressButton(QStringLiteral("NowyFolder"));
+    click(memo.itemAt(1));
+    QTest::keyClick(memo.tree(), Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(memo.tree()->indexWidget(memo.tree()->currentIndex()));
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    typeText(editor, QStringLiteral("Rejestracja"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor's Return is committed from the event loop.
+    QTRY_COMPARE(memo.itemAt(1)->text(0), QStringLiteral("Rejestracja"));
+
+    // Killed: the window goes without its closing path.
+    delete m_memo;
+    m_memo = nullptr;
+    QCOMPARE(storedIndex(), (QList<NoteNode>{folder("Rejestracja"), note("Nowy Dokument", 1), folder("Nowy Folder", 2)}));
+    Memo &again = openMemo();
+    QCOMPARE(again.nodes().size(), 3);
+    click(again.itemAt(2));
+    QCOMPARE(again.text()->text(), QStringLiteral("Zamówić strzykawki"));
+    QVERIFY(QDir(appFile(QStringLiteral("memo/usuniete"))).entryList(QDir::Files).isEmpty());
+    QVERIFY(m_installation->dialogs.shown().isEmpty());
 }
 
 void NotesTest::thousandNodesAtMost()

@@ -58,7 +58,9 @@ bool run(const QString &program, const QStringList &arguments)
 class Card
 {
 public:
-    explicit Card(const QList<QVariantMap> &records = {patient(QStringLiteral("Nowak"))})
+    explicit Card(const QList<QVariantMap> &records = {patient(QStringLiteral("Nowak"))},
+                  TestInstallation::Storage storage = TestInstallation::Storage::DataDirectory)
+        : installation(storage)
     {
         if (!installation.isValid())
             return;
@@ -232,6 +234,7 @@ private slots:
     void everyWayOfChangingABoxIsSaved_data();
     void everyWayOfChangingABoxIsSaved();
     void middleClickPasteIsSaved();
+    void workstationsKeepEachOthersFields_data() { TestInstallation::addStorageRows(); }
     void workstationsKeepEachOthersFields();
     void readerFindsEveryBoxLocked();
     void tabReachesTheVoivodeship();
@@ -396,7 +399,8 @@ void CardSavingTest::middleClickPasteIsSaved()
 
 void CardSavingTest::workstationsKeepEachOthersFields()
 {
-    Card card;
+    KURANDIS_FETCH_STORAGE(storage);
+    Card card({patient(QStringLiteral("Nowak"))}, storage);
     QVERIFY(card.installation.isValid());
     Workstation other(card.installation);
     Foto *a = card.load();

@@ -168,6 +168,15 @@ void RulesTest::visitListReading_data()
         << QByteArray("\"05.05.98\",\"Badanie\",3\r\n\"07.05.98\",\"Porada\"\r\n") << QStringList{"05.05.98      Badanie"}
         << QList<int>{3};
     QTest::newRow("empty file") << QByteArray() << QStringList{} << QList<int>{};
+    QTest::newRow("blanks around a quoted key, no line end at the end")
+        << QByteArray("  \"05.05.98\" , \"Badanie\",\" 12 \"") << QStringList{"05.05.98      Badanie"}
+        << QList<int>{12};
+    QTest::newRow("a key too long for a whole number, then a signed one")
+        << QByteArray("05.05.98,Badanie,99999999999\r\n07.05.98,Porada,+4\r\n") << QStringList{"07.05.98      Porada"}
+        << QList<int>{4};
+    QTest::newRow("an unclosed quote runs to the end")
+        << QByteArray("05.05.98,Badanie,3\r\n\"07.05.98,Porada,4\r\n") << QStringList{"05.05.98      Badanie"}
+        << QList<int>{3};
 }
 
 void RulesTest::visitListReading()
@@ -191,6 +200,14 @@ void RulesTest::visitListReading()
     }
     QCOMPARE(readLines, lines);
     QCOMPARE(readIds, ids);
+
+    // Rows decoded as they are asked for, last first, give the same.
+    const VisitListRows rows = VisitList::scan(path);
+    QCOMPARE(rows.size(), lines.size());
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        QCOMPARE(rows.lineText(i), lines.at(i));
+        QCOMPARE(rows.visitId(i), ids.at(i));
+    }
 }
 
 void RulesTest::visitListMissingFile()

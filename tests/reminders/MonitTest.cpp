@@ -93,6 +93,7 @@ class MonitTest : public QObject
 
 private slots:
     void visitReminderFiledAndPrintedTheDayBefore();
+    void visitReminderStartsFromItsTemplate();
     void occasionCardFiledUnderItsComingDate_data();
     void occasionCardFiledUnderItsComingDate();
     void clearedOccasionBoxOpensNothing();
@@ -106,6 +107,7 @@ private slots:
     void unreadableLetterIsToldAndNotShownEmpty();
     void automaticScanOnlyUntilAReminderIsFound();
     void envelopeInC6LandscapeAndPaperRestored();
+    void everyFurtherLineIsPrintedOnAsManyCardsAsItTakes();
     void shortHeaderIsAPrinterErrorAndTheScanGoesOn();
     void printerFailureIsToldAndTheNextCardPrints();
     void letterPrintedLineByLine();
@@ -165,6 +167,27 @@ void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
         QVERIFY2(text.contains(expected), qPrintable(expected + " in: " + text));
     // The reminder stays filed for the next scan.
     QVERIFY(QFile::exists(f.reminderFile("1806090.txt")));
+}
+
+void MonitTest::visitReminderStartsFromItsTemplate()
+{
+    Letters f;
+    f.installation.clock.set(QDate(2009, 6, 15));
+    // An earlier letter, closed without filing.
+    f.action(&f.card(), "mnuEdytujMonity")->trigger();
+    Monit &monit = f.monit();
+    QVERIFY(monit.isVisible());
+    monit.letter()->setFocus();
+    typeText(monit.letter(), QStringLiteral("List do kogoś innego"));
+    QVERIFY(monit.close());
+
+    f.visitWithAppointment("18.06.09", "08:15");
+    QTest::mouseClick(WindowDriver(f.window()).box<QCheckBox>("Monit"), Qt::LeftButton);
+    QVERIFY(monit.isVisible());
+    QCOMPARE(monit.fieldTexts().value(5), QStringLiteral("18.06.09"));
+    QVERIFY(!monit.letter()->text().isEmpty());
+    QCOMPARE(monit.letter()->text(), f.templateText("monity/badanie.rtf"));
+    QVERIFY(!monit.letter()->text().contains(QStringLiteral("kogoś innego")));
 }
 
 void MonitTest::occasionCardFiledUnderItsComingDate_data()
@@ -288,11 +311,11 @@ void MonitTest::filedLetterDoesNotGoOutAgainAsTheNext()
     f.file();
     QVERIFY(QFile::exists(f.reminderFile("2412090.rtf")));
 
-    // The visit's reminder opens an empty letter, not the Christmas wishes.
+    // The visit's reminder opens its own template, not the Christmas wishes.
     QTest::mouseClick(WindowDriver(f.window()).box<QCheckBox>("Monit"), Qt::LeftButton);
     QVERIFY(f.monit().isVisible());
     QCOMPARE(f.monit().field(6)->text(), QStringLiteral("18.06.09"));
-    QCOMPARE(f.monit().letter()->text(), QString());
+    QCOMPARE(f.monit().letter()->text(), f.templateText("monity/badanie.rtf"));
 }
 
 void MonitTest::anotherPatientsAppointmentIsNotTaken()
@@ -535,6 +558,38 @@ void MonitTest::envelopeInC6LandscapeAndPaperRestored()
         QVERIFY2(!(printed.document == 2 && printed.text.startsWith("Godzina")), qPrintable(printed.text));
     const RecordingPrinter::Line further = line(2, "Wesołych Świąt");
     QCOMPARE(std::tuple(further.x, further.font.size), std::tuple(918, 24));
+}
+
+void MonitTest::everyFurtherLineIsPrintedOnAsManyCardsAsItTakes()
+{
+    RecordingPrinter printer;
+    Settings settings;
+    settings.setValue("DrukFon", "Arial");
+    ScriptedDialogs dialogs;
+    FixedClock clock(QDate(2009, 6, 17), QTime(9, 5));
+    QStringList header{"Sz. Pan", "Jan", "Kowalski", "Polna 3", "Łódź", "18.06.09", "08:15"};
+    QStringList further;
+    for (int i = 1; i <= 40; ++i)
+        further << QStringLiteral("linia %1").arg(i);
+    {
+        PrintLayout layout(printer, settings, dialogs, clock);
+        ReminderCard::draw(layout, header + further, settings, clock, QFont("DejaVu Sans", 9));
+    }
+    QVERIFY(dialogs.shown().isEmpty());
+    QCOMPARE(printer.endedDocuments(), 1);
+    QStringList printed;
+    int lastPage = 0;
+    for (const RecordingPrinter::Line &line : printer.lines()) {
+        if (!line.text.startsWith(QLatin1String("linia ")))
+            continue;
+        printed << line.text;
+        // Each starts above the break line of its card (C6 landscape: H = 6463).
+        QVERIFY2(line.y * 10 < 6463 * 7, qPrintable(line.text));
+        QVERIFY(line.page >= lastPage);
+        lastPage = line.page;
+    }
+    QCOMPARE(printed, further);
+    QVERIFY2(lastPage > 2, qPrintable(QString::number(lastPage)));
 }
 
 void MonitTest::shortHeaderIsAPrinterErrorAndTheScanGoesOn()

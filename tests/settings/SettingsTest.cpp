@@ -151,7 +151,7 @@ void SettingsTest::leadTimeKeys_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("digit") << "7" << true;
-    QTest::newRow("Backspace") << "\b" << true;
+    QTest::newRow("Backspace") << "\b" << false;
     QTest::newRow("Delete") << "\x7f" << true;
     QTest::newRow("arrow, no text") << "" << true;
     QTest::newRow("Ctrl+V") << "\x16" << true;
@@ -452,16 +452,20 @@ void SettingsTest::leadTimeFieldRefusesOtherKeys()
     QLineEdit *field = window.leadTime();
     field->setFocus();
     field->selectAll();
+    // A wrong key, Backspace too, is said and empties the field.
     typeText(field, QStringLiteral("1a4"));
-    QCOMPARE(field->text(), QStringLiteral("14"));
+    QCOMPARE(field->text(), QStringLiteral("4"));
     QCOMPARE(m_installation->dialogs.messages(), QStringList{QStringLiteral("Zła wartość")});
-    // A typo is mended with the editing keys, without a word.
+    typeText(field, QStringLiteral("2"));
     QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(m_installation->dialogs.messages().size(), 2);
+    // The keys that type no character edit without a word.
+    typeText(field, QStringLiteral("15"));
     QTest::keyClick(field, Qt::Key_Left);
     QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClick(field, Qt::Key_5);
-    QCOMPARE(field->text(), QStringLiteral("5"));
-    QCOMPARE(m_installation->dialogs.messages().size(), 1);
+    QCOMPARE(field->text(), QStringLiteral("1"));
+    QCOMPARE(m_installation->dialogs.messages().size(), 2);
 
     // Emptied, or pasted with something else, it is no lead time: nothing stored.
     for (const QString &text : {QString(), QStringLiteral("2 dni")}) {

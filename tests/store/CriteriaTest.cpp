@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 #include <QtTest>
+#include <map>
 
 namespace {
 
@@ -356,16 +357,18 @@ void CriteriaTest::substringIndexAgreesWithComparison()
     // "Nazwisko" is found through its substring index, "Praca" (no folded copy)
     // by the store's comparison; both hold the same names.
     static const QStringList names = generatedNames(2000);
-    static StoreFiles files;
-    static std::unique_ptr<Database> db;
+    // Made once per engine.
+    static std::map<TestedEngine, std::pair<std::unique_ptr<StoreFiles>, std::unique_ptr<Database>>> made;
+    auto &[files, db] = made[testedEngine()];
     if (!db) {
-        QVERIFY(files.create());
+        files = std::make_unique<StoreFiles>();
+        QVERIFY(files->create());
         QStringList inserts = {QStringLiteral("BEGIN")};
         for (const QString &name : names)
-            inserts << QStringLiteral("INSERT INTO Pacjenci (Nazwisko, Praca) VALUES (%1, %1)").arg(sqlText(name));
+            inserts << QStringLiteral("INSERT INTO \"Pacjenci\" (\"Nazwisko\", \"Praca\") VALUES (%1, %1)").arg(sqlText(name));
         inserts << QStringLiteral("COMMIT");
-        QVERIFY(runPlain(files.path(QStringLiteral("lekovia.mdb")), inserts));
-        db = files.reopen(); // fills the folded copies of records written past the store
+        QVERIFY(files->runPlain(QStringLiteral("lekovia.mdb"), inserts));
+        db = files->reopen(); // fills the folded copies of records written past the store
         QVERIFY(db);
     }
     std::unique_ptr<RecordSet> set = db->openRecordSet(Patients);

@@ -279,6 +279,7 @@ void DatabaseTest::foldedCopiesFollowTheirFields()
         older << QStringLiteral("DROP TABLE \"%1\"").arg(index)
               << QStringLiteral("DELETE FROM kurandis_store WHERE key = 'substring index pacjenci.%1'").arg(field.toLower())
               << QStringLiteral("DROP INDEX \"Pacjenci_by_folded_%1\"").arg(field)
+              << QStringLiteral("DROP INDEX IF EXISTS \"Pacjenci_unfolded_%1\"").arg(field)
               << QStringLiteral("ALTER TABLE Pacjenci DROP COLUMN kurandis_folded_%1").arg(field);
     }
     older << QStringLiteral("INSERT INTO Pacjenci (Nazwisko, Imie) VALUES ('Łukasiewicz', 'Żaneta'),"

@@ -8,9 +8,10 @@
 #include <QtTest>
 
 // A process that saves in a loop is killed (SIGKILL) at random moments, many
-// times. Each time the file must pass SQLite's integrity check and hold every
-// save the process had seen succeed, with the appointment keys running 1, 2,
-// 3 ... without a gap.
+// times. Each time the database must pass its engine's check (SQLite's
+// integrity check; on a server, every table read whole and no lock left
+// behind) and hold every save the process had seen succeed, with the
+// appointment keys running 1, 2, 3 ... without a gap.
 class KillTest : public QObject
 {
     Q_OBJECT
@@ -44,6 +45,10 @@ QString integrityOf(const QString &path)
 void KillTest::killedWriterLosesNothingReported_data()
 {
     QTest::addColumn<QString>("journal");
+    if (testedEngine() == TestedEngine::Server) {
+        QTest::newRow("database server") << QString();
+        return;
+    }
     QTest::newRow("WAL") << QStringLiteral("wal");
     QTest::newRow("rollback journal") << QStringLiteral("delete");
 }
@@ -62,14 +67,14 @@ void KillTest::killedWriterLosesNothingReported()
         QVERIFY(db);
         QVERIFY(addPatients(*db, {QStringLiteral("Kowalski")}));
     }
-    const QString path = files.path(QStringLiteral("lekovia.mdb"));
+    const QString path = files.onServer() ? QString() : files.path(QStringLiteral("lekovia.mdb"));
     qint64 next = 1;
     QSet<qint64> reported;
 
     for (int round = 0; round < Kills; ++round) {
         QProcess child;
-        child.setProgram(QStringLiteral(STORE_KILL_CHILD));
-        child.setArguments({path, StoreFiles::password(), journal, QString::number(next)});
+        child.setProgram(QStringLiteral(STORE_PEER));
+        child.setArguments(files.peerArguments(journal) + QStringList{QStringLiteral("save"), QString::number(next)});
         child.start();
         QVERIFY2(child.waitForStarted(5000), qPrintable(child.errorString()));
         QByteArray output;
@@ -100,11 +105,19 @@ void KillTest::killedWriterLosesNothingReported()
             }
         }
 
-        QCOMPARE(integrityOf(path), QStringLiteral("ok"));
         std::unique_ptr<Database> db = files.reopen();
         QVERIFY(db);
+        if (files.onServer())
+            QVERIFY2(db->tableSums(), qPrintable(db->lastError()));
+        else
+            QCOMPARE(integrityOf(path), QStringLiteral("ok"));
         std::unique_ptr<RecordSet> patients = db->openRecordSet(QStringLiteral("Pacjenci"));
         QVERIFY(patients);
+        // Nothing of the killed process holds the record any more.
+        QVERIFY(patients->edit());
+        QVERIFY(patients->setValue(QStringLiteral("Kasa"), QString::number(round)));
+        QStringList conflicts;
+        QVERIFY2(patients->updateKeepingOthers(&conflicts, false), qPrintable(patients->lastError()));
         const qint64 stored = patients->text(QStringLiteral("Uwagi")).toLongLong();
         // The save in flight when the kill came may have landed, unreported.
         QVERIFY2(stored >= last && stored <= last + 1,

@@ -1,7 +1,6 @@
 #include "StoreFiles.h"
 
 #include "store/Schema.h"
-#include "support/LockHolder.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -369,9 +368,9 @@ std::unique_ptr<Database> manyPatients(StoreFiles &files)
 {
     if (!files.create())
         return nullptr;
-    if (!runPlain(files.path(QStringLiteral("lekovia.mdb")),
+    if (!files.runPlain(QStringLiteral("lekovia.mdb"),
                   {QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 3000) "
-                                  "INSERT INTO Pacjenci (Nazwisko) SELECT CASE WHEN k = 10 THEN 'Kowalski' "
+                                  "INSERT INTO \"Pacjenci\" (\"Nazwisko\") SELECT CASE WHEN k = 10 THEN 'Kowalski' "
                                   "WHEN k = 2500 THEN 'Kowalczyk' WHEN k > 2900 THEN 'Zając' ELSE 'Nowak' END FROM n")}))
         return nullptr;
     return files.reopen();
@@ -603,21 +602,22 @@ void RecordSetTest::lockedRecordFailsAsBusy()
     std::unique_ptr<Database> db = files.create();
     QVERIFY(addPatients(*db, {QStringLiteral("Kowalski")}));
     std::unique_ptr<RecordSet> set = db->openRecordSet(Patients);
-    {
-        LockHolder lock(files.path(QStringLiteral("lekovia.mdb")));
-        QVERIFY(lock.isHeld());
-        QVERIFY(set->edit());
-        set->setValue(Surname, QStringLiteral("Nowak"));
-        QElapsedTimer timer;
-        timer.start();
-        QStringList conflicts;
-        QVERIFY(!set->updateKeepingOthers(&conflicts, false));
-        QVERIFY(timer.elapsed() < 1000); // no wait for the lock
-        QCOMPARE(set->lastFailure(), StoreFailure::Busy);
-        QVERIFY(set->isEditing()); // the change is still there to try again
-        QVERIFY(lock.release());
-        QVERIFY(set->updateKeepingOthers(&conflicts, false));
-    }
+    // Another workstation appending a record holds the right to write until it is done.
+    std::unique_ptr<Database> other = files.reopen();
+    QVERIFY(other);
+    std::unique_ptr<RecordSet> appending = other->openRecordSet(Patients);
+    QVERIFY(appending->addNew());
+    QVERIFY(set->edit());
+    set->setValue(Surname, QStringLiteral("Nowak"));
+    QElapsedTimer timer;
+    timer.start();
+    QStringList conflicts;
+    QVERIFY(!set->updateKeepingOthers(&conflicts, false));
+    QVERIFY(timer.elapsed() < 1000); // no wait for the lock
+    QCOMPARE(set->lastFailure(), StoreFailure::Busy);
+    QVERIFY(set->isEditing()); // the change is still there to try again
+    QVERIFY(appending->update());
+    QVERIFY(set->updateKeepingOthers(&conflicts, false));
     QCOMPARE(files.reopen()->openRecordSet(Patients)->text(Surname), QStringLiteral("Nowak"));
 }
 

@@ -1,24 +1,79 @@
 #include "StoreFiles.h"
 
 #include "store/Schema.h"
+#include "support/TestServer.h"
 
 #include <QDir>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+
+TestedEngine &testedEngine()
+{
+    static TestedEngine engine = TestedEngine::Files;
+    return engine;
+}
+
+StoreFiles::StoreFiles()
+{
+    if (testedEngine() == TestedEngine::Server)
+        m_location = StoreLocation::onServer(TestServer::shared().newDatabase());
+    else
+        m_location = StoreLocation::files(m_dir.path() + QLatin1Char('/'));
+}
 
 std::unique_ptr<Database> StoreFiles::create(const QString &fileName, const Database::Options &options)
 {
     const DatabaseDef *definition = Schema::database(fileName);
     if (!definition)
         definition = Schema::database(Schema::mainDatabase());
-    if (!Database::create(path(fileName), password(), *definition))
+    QString error;
+    if (!Database::create(m_location, fileName, password(), *definition, &error)) {
+        qWarning("%s", qPrintable(error));
         return nullptr;
-    return Database::open(path(fileName), password(), nullptr, options);
+    }
+    return Database::open(m_location, fileName, password(), nullptr, options);
 }
 
 std::unique_ptr<Database> StoreFiles::reopen(const QString &fileName) const
 {
-    return Database::open(path(fileName), password());
+    return Database::open(m_location, fileName, password());
+}
+
+QStringList StoreFiles::peerArguments(const QString &journal) const
+{
+    if (!onServer())
+        return {QStringLiteral("file"), path(QStringLiteral("lekovia.mdb")), journal, password()};
+    const DatabaseServer &server = m_location.server;
+    return {QStringLiteral("server"), server.host,          QString::number(server.port), server.database,
+            server.role,              server.passwordFile, password()};
+}
+
+bool StoreFiles::runPlain(const QString &fileName, const QStringList &statements) const
+{
+    if (!onServer())
+        return ::runPlain(path(fileName), statements);
+    bool ok = false;
+    {
+        const DatabaseServer &server = m_location.server;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("plain-write"));
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(server.role);
+        db.setDatabaseName(server.database);
+        db.setConnectOptions(QStringLiteral("passfile=") + server.passwordFile);
+        ok = db.open();
+        QSqlQuery query(db);
+        ok = ok && query.exec(QStringLiteral("SET search_path TO \"%1\"").arg(StoreLocation::schemaOf(fileName)));
+        for (const QString &sql : statements)
+            ok = ok && query.exec(sql);
+        if (!ok)
+            qWarning("%s", qPrintable(query.lastError().text()));
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain-write"));
+    return ok;
 }
 
 QStringList StoreFiles::entries() const

@@ -40,6 +40,8 @@ void ScriptedDialogs::message(const QString &text, const QString &title)
 bool ScriptedDialogs::confirm(const QString &text, const QString &title)
 {
     m_shown << Shown{Kind::Confirm, text, title, {}, {}};
+    if (whileAsking)
+        whileAsking(m_shown.last());
     return takeAnswer(m_shown.last()).toBool();
 }
 

@@ -6,6 +6,7 @@
 #include <QQueue>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 // Records every box shown and answers from a queue that the test fills.
 // A box that needs an answer and finds none fails the running test.
@@ -33,6 +34,9 @@ public:
     int beeps() const;
     int pendingAnswers() const { return int(m_answers.size()); }
     void clear() { m_shown.clear(); m_answers.clear(); }
+    // Run while a question waits for its answer: what a program killed at
+    // that moment would leave behind is what the test finds then.
+    std::function<void(const Shown &)> whileAsking;
 
     void message(const QString &text, const QString &title = programTitle()) override;
     bool confirm(const QString &text, const QString &title = programTitle()) override;

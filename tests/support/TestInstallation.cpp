@@ -1,11 +1,14 @@
 #include "support/TestInstallation.h"
 
 #include "installer/Installer.h"
+
+#include <QTest>
 #include "wiring/ProgramWindows.h"
 
 #include <QFile>
 
-TestInstallation::TestInstallation(Printers printerKind)
+TestInstallation::TestInstallation(Printers printerKind, Storage storage)
+    : m_storage(storage)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
@@ -25,6 +28,13 @@ TestInstallation::TestInstallation(Printers printerKind)
         {QStringLiteral("NIP"), QStringLiteral("123-456-32-18")},
         {QStringLiteral("Stopka1"), QStringLiteral("Gabinet Lekarski, ul. Lipowa 12, 00-950 Warszawa")},
     };
+    if (storage == Storage::Server) {
+        if (!TestServer::shared().isRunning()) {
+            m_error = QStringLiteral("no test database server: ") + TestServer::shared().error();
+            return;
+        }
+        options.server = TestServer::shared().newDatabase();
+    }
     const Installer::Result result = installer.install(m_dir.filePath(QStringLiteral("gabinet")), options);
     if (!result.ok) {
         m_error = result.error;
@@ -63,7 +73,15 @@ void TestInstallation::logIn(const QString &level, const QString &user)
 
 std::unique_ptr<Database> TestInstallation::openDatabase(const QString &fileName) const
 {
-    return Database::open(m_dataDir + fileName, m_program->installation.databasePassword);
+    return Database::open(m_program->storeLocation(), fileName, m_program->installation.databasePassword);
+}
+
+void TestInstallation::addStorageRows(const char *name)
+{
+    QTest::addColumn<Storage>("storage");
+    const QString prefix = *name ? QString::fromUtf8(name) + QLatin1Char(' ') : QString();
+    QTest::newRow(qPrintable(prefix + QStringLiteral("in the data directory"))) << Storage::DataDirectory;
+    QTest::newRow(qPrintable(prefix + QStringLiteral("on a database server"))) << Storage::Server;
 }
 
 QStringList TestInstallation::logLines(bool messagesOnly) const

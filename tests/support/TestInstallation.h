@@ -6,6 +6,7 @@
 #include "support/RecordingPrinterFactory.h"
 #include "store/Database.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestServer.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -19,7 +20,16 @@ public:
     // installation's PDF folder, for the tests of a printout that read the PDF;
     // or go where the demo installation says (its print preview).
     enum class Printers { Recording, System, Demo };
-    explicit TestInstallation(Printers printers = Printers::Recording);
+    // Where the installation keeps its databases: the data directory, or a
+    // new database of the executable's throwaway server (TestServer).
+    enum class Storage { DataDirectory, Server };
+    explicit TestInstallation(Printers printers = Printers::Recording, Storage storage = Storage::DataDirectory);
+    explicit TestInstallation(Storage storage) : TestInstallation(Printers::Recording, storage) {}
+
+    // The column "storage" of a _data() table: one row per Storage, named
+    // `name` and where it keeps the databases. A test fetches it with
+    // KURANDIS_FETCH_STORAGE, so one test runs on both.
+    static void addStorageRows(const char *name = "");
 
     bool isValid() const { return m_valid; }
     QString error() const { return m_error; }
@@ -56,6 +66,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    Storage m_storage = Storage::DataDirectory;
     // Beside the installation, as the user's state directory is.
     QTemporaryDir m_stateDir;
     QString m_appDir;
@@ -66,3 +77,12 @@ private:
     SystemPrinterFactory m_systemPrinters{clock};
     std::unique_ptr<Program> m_program;
 };
+
+Q_DECLARE_METATYPE(TestInstallation::Storage)
+
+// Fetches the column "storage" (TestInstallation::addStorageRows); a row on
+// the server fails without one, or is skipped when KURANDIS_NO_SERVER=1.
+#define KURANDIS_FETCH_STORAGE(variable)                                                                            \
+    QFETCH(TestInstallation::Storage, variable);                                                                    \
+    if (variable == TestInstallation::Storage::Server)                                                              \
+        KURANDIS_REQUIRE_SERVER();

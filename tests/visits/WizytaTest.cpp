@@ -17,6 +17,7 @@
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "support/LockHolder.h"
+#include "support/Screenshots.h"
 #include "support/Typing.h"
 #include "support/WindowDriver.h"
 #include "support/Workstation.h"
@@ -884,6 +885,8 @@ private slots:
         QVERIFY(f.dialogs().messages().isEmpty());
         QVERIFY(notice->isVisible());
         QVERIFY(notice->text().startsWith(SaveFailure::prefix() + SaveFailure::reason(StoreFailure::Busy, {})));
+        if (!Screenshots::folder().isEmpty())
+            QVERIFY(Screenshots::save(w, "visit-save-notice"));
         QCOMPARE(f.storedVisit(id, "Rozpoznanie").toString(), QString("wizyta 0"));
         lock.reset();
         QTRY_COMPARE_WITH_TIMEOUT(f.storedVisit(id, "Rozpoznanie").toString(), typed, 3 * BoundForm::retryIntervalMs);
