@@ -5,6 +5,7 @@
 #include "installer/Installer.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,6 +22,10 @@ const char usage[] = "Użycie: kurandis-install [--replace-paths] [--data KATALO
                      "                            instalacji (na dysku sieciowym) i jej katalog baz danych (domyślnie\n"
                      "                            KATALOG_APLIKACJI/dane); zapisuje tylko plik ścieżek tego stanowiska\n"
                      "  --replace-paths           zastępuje istniejący plik ścieżek\n"
+                     "  --practice-name TEKST, --practice-name2 TEKST, --practice-name3 TEKST,\n"
+                     "  --practice-address TEKST, --practice-postcode NN-NNN, --practice-city TEKST,\n"
+                     "  --practice-nip NIP        dane gabinetu na wydrukach (bez nich pyta o nie pierwsze\n"
+                     "                            uruchomienie programu, po haśle administratora)\n"
                      "  --data KATALOG_BAZ        drugie stanowisko (lub odtworzona kopia): istniejący katalog baz\n"
                      "                            danych zamiast nowego\n"
                      "  --installation-settings PLIK\n"
@@ -37,6 +42,21 @@ const char usage[] = "Użycie: kurandis-install [--replace-paths] [--data KATALO
                      "                            (domyślnie TLS, gdy serwer go oferuje)\n"
                      "  --help                    pokazuje ten opis\n"
                      "  --version                 pokazuje wersję programu\n";
+
+// The practice's header values, each under its settings key.
+const QHash<QString, QString> &practiceOptions()
+{
+    static const QHash<QString, QString> options = {
+        {QStringLiteral("--practice-name"), QStringLiteral("Nazwa1")},
+        {QStringLiteral("--practice-name2"), QStringLiteral("Nazwa2")},
+        {QStringLiteral("--practice-name3"), QStringLiteral("Nazwa3")},
+        {QStringLiteral("--practice-address"), QStringLiteral("Adres")},
+        {QStringLiteral("--practice-postcode"), QStringLiteral("Kod")},
+        {QStringLiteral("--practice-city"), QStringLiteral("Miasto")},
+        {QStringLiteral("--practice-nip"), QStringLiteral("NIP")},
+    };
+    return options;
+}
 
 } // namespace
 
@@ -71,6 +91,8 @@ int main(int argc, char *argv[])
             options.replacePaths = true;
         } else if (argument == QLatin1String("--data") && !arguments.isEmpty()) {
             options.existingDataDir = arguments.takeFirst();
+        } else if (practiceOptions().contains(argument) && !arguments.isEmpty()) {
+            options.practiceDetails.append({practiceOptions().value(argument), arguments.takeFirst()});
         } else if (argument == QLatin1String("--join") && !arguments.isEmpty() && joined.isEmpty()) {
             joined = arguments.takeFirst();
         } else if (argument == QLatin1String("--installation-settings") && !arguments.isEmpty()) {
@@ -98,7 +120,8 @@ int main(int argc, char *argv[])
     }
     QTextStream out(stdout);
     if (!joined.isEmpty()) {
-        if (wrongUse || !directory.isEmpty() || !settingsOfTheData.isEmpty() || server) {
+        if (wrongUse || !directory.isEmpty() || !settingsOfTheData.isEmpty() || server
+            || !options.practiceDetails.isEmpty()) {
             err << usage;
             return 2;
         }

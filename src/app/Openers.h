@@ -35,6 +35,7 @@ struct Openers
     std::function<void()> notes;
     std::function<void()> employees;
     std::function<void()> footer;                   // "Stopka"
+    std::function<void()> practiceDetails;          // "Dane gabinetu" (administrator)
     std::function<void(int level)> cardPrintSelection;
     std::function<void(int level)> visitPrintSelection;
     std::function<void()> settings;                 // "Ustawienia" (also "Województwo")

@@ -5,6 +5,7 @@
 #include "app/FileSystem.h"
 #include "app/InstallationSettings.h"
 #include "app/PathsFile.h"
+#include "app/PracticeDetails.h"
 #include "app/Settings.h"
 #include "app/TextFile.h"
 #include "installer/Pictures.h"
@@ -215,6 +216,10 @@ Installer::Result Installer::install(const QString &directory, const Options &op
             return result;
         }
     }
+    if (const QString wrong = PracticeDetails::problem(options.practiceDetails); !wrong.isEmpty()) {
+        result.error = wrong + QStringLiteral(". Nic nie zostało zmienione.");
+        return result;
+    }
     if (!QFileInfo::exists(m_dataFolder + QStringLiteral("/ustawienia.txt"))) {
         result.error = QStringLiteral("Brak danych instalacji w %1.").arg(m_dataFolder);
         return result;
@@ -238,7 +243,7 @@ Installer::Result Installer::install(const QString &directory, const Options &op
     }
 
     QString &error = result.error;
-    if (!writeSettings(result.appDir, error) || !writeInstallationSettings(result.appDir, options, error)
+    if (!writeSettings(result.appDir, options, error) || !writeInstallationSettings(result.appDir, options, error)
         || !writePictures(result.appDir, error) || !copyTemplates(result.appDir, error)
         || (!existingData && !joinsServer
             && !createDatabases(result.appDir, onServer ? location : StoreLocation::files(result.dataDir), error)))
@@ -252,7 +257,7 @@ Installer::Result Installer::install(const QString &directory, const Options &op
     return result;
 }
 
-bool Installer::writeSettings(const QString &appDir, QString &error) const
+bool Installer::writeSettings(const QString &appDir, const Options &options, QString &error) const
 {
     QFile defaults(m_dataFolder + QStringLiteral("/ustawienia.txt"));
     if (!defaults.open(QIODevice::ReadOnly))
@@ -266,6 +271,8 @@ bool Installer::writeSettings(const QString &appDir, QString &error) const
         if (equals > 0)
             settings.setValue(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
     }
+    for (const auto &[key, value] : options.practiceDetails)
+        settings.setValue(key, value);
     if (!SettingsFile::write(SettingsFile::fileName(appDir), settings))
         return fail(error, QStringLiteral("Nie można zapisać pliku ustawień."));
 

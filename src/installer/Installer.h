@@ -3,8 +3,10 @@
 #include "store/DatabaseServer.h"
 #include "store/StoreLocation.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 // Creates a complete fresh installation: the application directory with its
 // settings, pictures, help, templates and folders; the data directory with
@@ -43,6 +45,9 @@ public:
         // The identity of the application directory whose files come back
         // (a restore); empty: a new one.
         QString appDirIdentity = {};
+        // The practice's header values ("Nazwa1", ... "NIP") for "ordanis.ini"
+        // of a new installation; checked as "Dane gabinetu" checks them.
+        QList<std::pair<QString, QString>> practiceDetails = {};
         // The databases live on this server instead of in the data directory:
         // made fresh in its database, which must hold no table; or, with
         // `joinServer`, those an installation made there already, every one
@@ -77,7 +82,7 @@ public:
     static QString dataDirOf(const QString &directory);
 
 private:
-    bool writeSettings(const QString &appDir, QString &error) const;
+    bool writeSettings(const QString &appDir, const Options &options, QString &error) const;
     bool writeInstallationSettings(const QString &appDir, const Options &options, QString &error) const;
     QString pathsFileInTheWay() const;
     bool writePictures(const QString &appDir, QString &error) const;

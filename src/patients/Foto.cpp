@@ -247,10 +247,13 @@ void Foto::loggedIn()
     completeFirstRecord();
     showCurrentPatient();
     m_adminMenuAction->setVisible(m_program.isAdministrator());
+    m_practiceDetailsAction->setVisible(m_program.isAdministrator());
     applyLevel();
     show();
     raise();
     activateWindow();
+    // The first keys typed after the login go to the surname.
+    findChild<QLineEdit *>(QStringLiteral("Nazwisko"))->setFocus();
 }
 
 void Foto::applyLevel()

@@ -137,6 +137,7 @@ private:
     QMenu *m_searchMenu = nullptr;
     QMenu *m_adminMenu = nullptr;
     QAction *m_adminMenuAction = nullptr;
+    QAction *m_practiceDetailsAction = nullptr; // "Dane gabinetu", for the administrator
     QAction *m_addAction = nullptr;
     QAction *m_importAction = nullptr;
     QToolButton *m_addButton = nullptr;

@@ -88,6 +88,9 @@ void Foto::buildMenus()
                 QStringLiteral("mnuKarta"), [this](int level) { m_program.openers().cardPrintSelection(level); });
     printLevels(submenu(printing, QStringLiteral("W&ydruk Wizyty"), QStringLiteral("mnuWydrukWizyty")),
                 QStringLiteral("mnuWizyta"), [this](int level) { m_program.openers().visitPrintSelection(level); });
+    m_practiceDetailsAction = item(preferences, QStringLiteral("&Dane gabinetu"), QStringLiteral("mnuDaneGabinetu"));
+    connect(m_practiceDetailsAction, &QAction::triggered, this, [this] { m_program.openers().practiceDetails(); });
+    m_practiceDetailsAction->setVisible(false);
     connect(item(preferences, QStringLiteral("&Województwo"), QStringLiteral("mnuWojewodztwo")), &QAction::triggered,
             this, [this] { m_program.openers().settings(); });
     connect(item(preferences, QStringLiteral("&Ustawienia"), QStringLiteral("mnuUstawienia")), &QAction::triggered,

@@ -13,6 +13,8 @@
 #include "patients/Foto.h"
 #include "reminders/Monit.h"
 #include "reminders/ReminderScan.h"
+#include "app/PracticeDetails.h"
+#include "settings/DaneGabinetu.h"
 #include "settings/PrintSelectionWindow.h"
 #include "settings/Stopka.h"
 #include "settings/Ustawienia.h"
@@ -44,6 +46,7 @@ Openers openers(Program &program)
     o.notes = [&program] { program.window<Memo>().open(); };
     o.employees = [&program] { program.window<Pracownicy>().open(); };
     o.footer = [&program] { program.window<Stopka>().open(); };
+    o.practiceDetails = [&program] { program.window<DaneGabinetu>().open(); };
     o.cardPrintSelection = [&program](int level) { program.window<KonfPrint>().open(level); };
     o.visitPrintSelection = [&program](int level) { program.window<KonfPrintW>().open(level); };
     o.settings = [&program] { program.window<Ustawienia>().open(); };
@@ -63,7 +66,12 @@ StartupWindows programWindows()
     windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
     windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
     windows.openers = openers;
-    windows.atLogin = BackupStatus::showWarning;
+    windows.atLogin = [](Program &program) {
+        BackupStatus::showWarning(program);
+        // A practice without its name yet (the first run) is asked for it.
+        if (program.isAdministrator() && PracticeDetails::missing(program.settings.value(QStringLiteral("Nazwa1"))))
+            program.window<DaneGabinetu>().open();
+    };
     windows.beforeEnd = BackupStatus::atEnd;
     return windows;
 }

@@ -112,7 +112,9 @@ private slots:
         }
         QCOMPARE(program.takeOverPaths({program.AppDir, program.DataDir}), Program::TakeOver::Done);
         QCOMPARE(int(program.installation.printerOutput), output);
-        QCOMPARE(program.installation.pdfFolder, pdfFolder);
+        InstallationSettings onlyShared;
+        QVERIFY(onlyShared.read(InstallationSettings::fileName(program.AppDir)));
+        QCOMPARE(program.installation.pdfFolder, pdfFolder.isEmpty() ? onlyShared.pdfFolder : pdfFolder);
         QFile file(InstallationSettings::fileName(program.AppDir));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), shared);

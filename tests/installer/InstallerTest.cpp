@@ -67,10 +67,51 @@ private slots:
         QCOMPARE(settings.value(QStringLiteral("CzasMon")), QStringLiteral("3"));
         // New cards get a voivodeship of the list, and so its code.
         QVERIFY(Voivodeship::names().contains(settings.value(QStringLiteral("WojStart"))));
-        QVERIFY(!settings.value(QStringLiteral("Stopka1")).isEmpty());
+        // No sample practice: its own name comes from the options or the first run.
+        for (const QString &key : {QStringLiteral("Nazwa1"), QStringLiteral("Adres"), QStringLiteral("NIP"),
+                                   QStringLiteral("Stopka1")})
+            QVERIFY2(settings.value(key).isEmpty(), qPrintable(key));
         QCOMPARE(settings.value(QStringLiteral("PrintPacMax")).size(), 31);
         // The print font must exist on this machine.
         QVERIFY(QFontDatabase::hasFamily(settings.value(QStringLiteral("DrukFon"))));
+    }
+
+    // The practice's header values given to the installer, checked as "Dane gabinetu" checks them.
+    void practiceDetailsFromTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("all of them") << QStringList{"--practice-name", "Przychodnia „Zdrówko”", "--practice-address",
+                                                    "ul. Łąkowa 3", "--practice-postcode", "31-042", "--practice-city",
+                                                    "Kraków", "--practice-nip", "526-025-02-74"}
+                                     << 0;
+        QTest::newRow("a wrong NIP") << QStringList{"--practice-name", "Gabinet", "--practice-nip", "526-025-02-75"} << 1;
+        QTest::newRow("a wrong postal code") << QStringList{"--practice-postcode", "31042"} << 1;
+    }
+    void practiceDetailsFromTheCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QTemporaryDir dir;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral(KURANDIS_BIN_DIR "/kurandis-install"), arguments << dir.filePath(QStringLiteral("g")));
+        QVERIFY(tool.waitForFinished(60000));
+        QVERIFY2(tool.exitCode() == exitCode, tool.readAllStandardError().constData());
+        if (exitCode != 0) {
+            QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("g"))));
+            return;
+        }
+        Settings settings;
+        QCOMPARE(SettingsFile::read(SettingsFile::fileName(Installer::appDirOf(dir.filePath(QStringLiteral("g")))), settings),
+                 SettingsFile::ReadResult::Ok);
+        QCOMPARE(settings.value(QStringLiteral("Nazwa1")), QStringLiteral("Przychodnia „Zdrówko”"));
+        QCOMPARE(settings.value(QStringLiteral("Adres")), QStringLiteral("ul. Łąkowa 3"));
+        QCOMPARE(settings.value(QStringLiteral("Kod")), QStringLiteral("31-042"));
+        QCOMPARE(settings.value(QStringLiteral("Miasto")), QStringLiteral("Kraków"));
+        QCOMPARE(settings.value(QStringLiteral("NIP")), QStringLiteral("526-025-02-74"));
     }
 
     void installationSettingsHoldTheSecretsNotTheSettingsFile()

@@ -116,6 +116,7 @@ class CardTest : public QObject
 private slots:
     void loadCompletesFirstRecord();
     void typingSavesEachCharacter();
+    void loginPutsTheCursorInTheSurname();
     void programmaticLoadSavesNothing();
     void voivodeshipTypeAhead_data();
     void voivodeshipTypeAhead();
@@ -160,6 +161,18 @@ void CardTest::loadCompletesFirstRecord()
     QVERIFY(card.foto->isHidden()); // shown only after login
     QCOMPARE(card.foto->statusPanel(5)->text(), QStringLiteral("Ilość pozycji:2"));
     QCOMPARE(card.foto->statusPanel(6)->text(), QStringLiteral("Bieżąca pozycja:1"));
+}
+
+// The first keys after the login go into "Nazwisko:".
+void CardTest::loginPutsTheCursorInTheSurname()
+{
+    Card card({patient(QString())});
+    QVERIFY(card.foto);
+    card.login(QStringLiteral("Admin"), QStringLiteral("2"));
+    QVERIFY(QTest::qWaitForWindowActive(card.foto));
+    QCOMPARE(QApplication::focusWidget(), card.box(QStringLiteral("Nazwisko")));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Nowak"));
+    QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")).toString(), QStringLiteral("Nowak"));
 }
 
 void CardTest::typingSavesEachCharacter()

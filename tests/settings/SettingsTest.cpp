@@ -4,6 +4,8 @@
 #include "app/Voivodeship.h"
 #include "printing/PrintLayout.h"
 #include "support/RecordingPrinter.h"
+#include "app/PracticeDetails.h"
+#include "settings/DaneGabinetu.h"
 #include "settings/LeadTime.h"
 #include "settings/PrintSelection.h"
 #include "settings/PrintSelectionWindow.h"
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +53,10 @@ private slots:
     void settingsFileThatCannotBeWrittenKeepsTheChange();
     void ustawieniaStoresItsThreeValues();
     void leadTimeFieldRefusesOtherKeys();
+    void practiceDetailsAreChecked_data();
+    void practiceDetailsAreChecked();
+    void practiceDetailsStoredForTheAdministratorOnly();
+    void aPracticeWithoutItsNameIsAskedAtTheAdministratorsLogin();
     void screenshots();
 
 private:
@@ -67,7 +74,8 @@ private:
 void SettingsTest::init()
 {
     // The rules need no installation, and making one for each of their rows is slow.
-    static const QSet<QByteArray> rules{"selectionWrittenBack", "leadTimeKeys", "leadTimeNumber"};
+    static const QSet<QByteArray> rules{"selectionWrittenBack", "leadTimeKeys", "leadTimeNumber",
+                                        "practiceDetailsAreChecked"};
     if (rules.contains(QTest::currentTestFunction()))
         return;
     m_installation = std::make_unique<TestInstallation>();
@@ -292,6 +300,100 @@ void SettingsTest::footerLinesStoredAsTyped()
         layout.EndPrintout();
     }
     QVERIFY2(printer.texts().contains(QStringLiteral("Strona: 1")), qPrintable(printer.texts().join('|')));
+}
+
+void SettingsTest::practiceDetailsAreChecked_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("problem"); // the start of the message; empty: accepted
+    QTest::newRow("NIP with dashes") << "NIP" << "123-456-32-18" << "";
+    QTest::newRow("NIP in digits") << "NIP" << "5260250274" << "";
+    QTest::newRow("NIP with spaces") << "NIP" << "526 025 02 74" << "";
+    QTest::newRow("NIP with a wrong check digit") << "NIP" << "123-456-32-19" << "NIP jest błędny";
+    QTest::newRow("NIP too short") << "NIP" << "123-456-32-1" << "NIP jest błędny";
+    QTest::newRow("NIP whose checksum is 10") << "NIP" << "0010100000" << "NIP jest błędny";
+    QTest::newRow("NIP with letters") << "NIP" << "PL1234563218" << "NIP jest błędny";
+    QTest::newRow("no NIP") << "NIP" << "" << "";
+    QTest::newRow("postal code") << "Kod" << "00-950" << "";
+    QTest::newRow("postal code without the dash") << "Kod" << "00950" << "Kod pocztowy ma postać NN-NNN";
+    QTest::newRow("postal code with a letter") << "Kod" << "0O-950" << "Kod pocztowy ma postać NN-NNN";
+    QTest::newRow("no name") << "Nazwa1" << "  " << "Podaj nazwę gabinetu";
+    QTest::newRow("a name") << "Nazwa1" << "Przychodnia „Zdrówko”" << "";
+}
+
+void SettingsTest::practiceDetailsAreChecked()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, problem);
+    const QString found = PracticeDetails::problem({{key, value}});
+    if (problem.isEmpty())
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+    else
+        QVERIFY2(found.startsWith(problem), qPrintable(found));
+}
+
+void SettingsTest::practiceDetailsStoredForTheAdministratorOnly()
+{
+    DaneGabinetu &window = program().window<DaneGabinetu>();
+    m_installation->logIn(QStringLiteral("2"), QStringLiteral("jan"));
+    window.open();
+    QVERIFY(!window.isVisible());
+
+    m_installation->logIn(QStringLiteral("3"));
+    window.open();
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.box(QStringLiteral("Nazwa1"))->text(), m_before.value("Nazwa1"));
+    QCOMPARE(window.box(QStringLiteral("NIP"))->text(), m_before.value("NIP"));
+
+    // A wrong NIP keeps the window and its text, and nothing is stored.
+    window.box(QStringLiteral("Nazwa1"))->selectAll();
+    typeText(window.box(QStringLiteral("Nazwa1")), QStringLiteral("Przychodnia „Zdrówko”"));
+    window.box(QStringLiteral("NIP"))->selectAll();
+    typeText(window.box(QStringLiteral("NIP")), QStringLiteral("526-025-02-75"));
+    press(&window, QStringLiteral("Zapisz"));
+    QVERIFY(m_installation->dialogs.lastMessage().startsWith(QStringLiteral("NIP jest błędny")));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.box(QStringLiteral("NIP"))->text(), QStringLiteral("526-025-02-75"));
+    QCOMPARE(storedValues(), m_before);
+
+    QTest::keyClick(window.box(QStringLiteral("NIP")), Qt::Key_Backspace);
+    QTest::keyClicks(window.box(QStringLiteral("NIP")), QStringLiteral("4"));
+    window.box(QStringLiteral("Kod"))->selectAll();
+    QTest::keyClicks(window.box(QStringLiteral("Kod")), QStringLiteral("31-042"));
+    press(&window, QStringLiteral("Zapisz"));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(storedValues(), expected({{"Nazwa1", QStringLiteral("Przychodnia „Zdrówko”")},
+                                       {"NIP", QStringLiteral("526-025-02-74")},
+                                       {"Kod", QStringLiteral("31-042")}}));
+
+    // The head of every printout carries it at once.
+    RecordingPrinter printer;
+    {
+        PrintLayout layout(printer, program().settings, program().dialogs(), program().clock());
+        layout.BeginPrintout();
+        layout.PrintPracticeHeader(0.9f, QFont());
+        layout.EndPrintout();
+    }
+    const QString printed = printer.texts().join('|');
+    QVERIFY2(printed.contains(QStringLiteral("Przychodnia „Zdrówko”")) && printed.contains(QStringLiteral("526-025-02-74")),
+             qPrintable(printed));
+}
+
+void SettingsTest::aPracticeWithoutItsNameIsAskedAtTheAdministratorsLogin()
+{
+    DaneGabinetu &window = program().window<DaneGabinetu>();
+    m_installation->logIn(QStringLiteral("3"));
+    QVERIFY(!window.isVisible()); // named by the installer
+    window.close();
+
+    setStored({{"Nazwa1", QString()}});
+    m_installation->logIn(QStringLiteral("2"), QStringLiteral("jan"));
+    QVERIFY(!window.isVisible());
+    m_installation->logIn(QStringLiteral("3"));
+    QVERIFY(window.isVisible());
+    QVERIFY(window.box(QStringLiteral("Nazwa1"))->text().isEmpty());
 }
 
 void SettingsTest::settingsFileThatCannotBeWrittenKeepsTheChange()

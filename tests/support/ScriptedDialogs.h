@@ -19,7 +19,7 @@ public:
         QString text;  // message or prompt
         QString title;
         QString extra; // preset of an input box, filter of a file dialog
-        QString directory; // the folder a file dialog opens in
+        QString directory = {}; // the folder a file dialog opens in
     };
 
     // Answers, taken in order by the boxes that ask.

@@ -16,7 +16,18 @@ TestInstallation::TestInstallation(Printers printerKind, Storage storage)
     }
     m_pathsFile = m_dir.filePath(QStringLiteral("config/lekovia.ini"));
     const Installer installer(Installer::defaultDataFolder(), m_pathsFile);
+    // A practice as the tests know it, its name given to the installer.
     Installer::Options options{false, {}, {}, {}};
+    options.practiceDetails = {
+        {QStringLiteral("Nazwa1"), QStringLiteral("Gabinet Lekarski")},
+        {QStringLiteral("Nazwa2"), QStringLiteral("lek. med. Anna Nowak")},
+        {QStringLiteral("Nazwa3"), QStringLiteral("specjalista chorób wewnętrznych")},
+        {QStringLiteral("Kod"), QStringLiteral("00-950")},
+        {QStringLiteral("Miasto"), QStringLiteral("Warszawa")},
+        {QStringLiteral("Adres"), QStringLiteral("ul. Lipowa 12")},
+        {QStringLiteral("NIP"), QStringLiteral("123-456-32-18")},
+        {QStringLiteral("Stopka1"), QStringLiteral("Gabinet Lekarski, ul. Lipowa 12, 00-950 Warszawa")},
+    };
     if (storage == Storage::Server) {
         if (!TestServer::shared().isRunning()) {
             m_error = QStringLiteral("no test database server: ") + TestServer::shared().error();
