@@ -171,15 +171,8 @@ void EdytorZw::chooseFont()
         targets = {m_closing, m_date};
         break;
     }
-    const QFont preset = FontSettings::read(m_program, prefix, targets.first()->font());
-    const std::optional<QFont> choice = m_program.dialogs().chooseFont(preset);
-    if (!choice)
-        return;
-    const QFont font = FontSettings::chosen(preset, *choice);
-    for (QWidget *target : std::as_const(targets))
-        target->setFont(font);
-    centreTitle();
-    FontSettings::store(m_program, prefix, font);
+    if (FontSettings::chooseFor(m_program, prefix, targets))
+        centreTitle();
 }
 
 void EdytorZw::print()

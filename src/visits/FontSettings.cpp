@@ -38,4 +38,19 @@ void store(Program &program, const QString &prefix, const QFont &font)
         program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ustawień"));
 }
 
+bool chooseFor(Program &program, const QString &prefix, const QList<QWidget *> &targets)
+{
+    if (targets.isEmpty())
+        return false;
+    const QFont preset = read(program, prefix, targets.first()->font());
+    const std::optional<QFont> choice = program.dialogs().chooseFont(preset);
+    if (!choice)
+        return false;
+    const QFont font = chosen(preset, *choice);
+    for (QWidget *target : targets)
+        target->setFont(font);
+    store(program, prefix, font);
+    return true;
+}
+
 } // namespace FontSettings

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QString>
+#include <QWidget>
 
 class Program;
 
@@ -18,5 +20,9 @@ QFont chosen(QFont base, const QFont &choice);
 // once; a file that cannot be written is told ("Nie udało się zapisać
 // pliku ustawień") and the values stay for the run.
 void store(Program &program, const QString &prefix, const QFont &font);
+// The font dialog for one font target: preset from the settings (else the
+// first target's font), the choice given to every target and stored at once.
+// False when the user cancelled.
+bool chooseFor(Program &program, const QString &prefix, const QList<QWidget *> &targets);
 
 } // namespace FontSettings

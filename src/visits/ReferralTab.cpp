@@ -359,15 +359,8 @@ void ReferralTab::chooseFont()
         targets = {m_examinations, m_diagnosis};
         break;
     }
-    const QFont preset = FontSettings::read(m_program, prefix, targets.first()->font());
-    const std::optional<QFont> choice = m_program.dialogs().chooseFont(preset);
-    if (!choice)
-        return;
-    const QFont font = FontSettings::chosen(preset, *choice);
-    for (QWidget *target : std::as_const(targets))
-        target->setFont(font);
-    fitHeading();
-    FontSettings::store(m_program, prefix, font);
+    if (FontSettings::chooseFor(m_program, prefix, targets))
+        fitHeading();
 }
 
 void ReferralTab::print()
