@@ -4,6 +4,7 @@
 #include "richtext/RtfImages.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
+#include "store/FileReplace.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -116,7 +117,7 @@ void registerRichTextBenchmarks(bool withOfficeSuite)
         for (int i = 0; i < 40; ++i)
             appendPage(document, cursor, page * 40 + i);
     }
-    if (!RtfWriter::writeFile(document, documentPath)) {
+    if (!FileReplace::writeWhole(documentPath, RtfWriter::write(document))) {
         std::fprintf(stderr, "the 5 MB rich text cannot be written\n");
         return;
     }

@@ -14,6 +14,7 @@
 #include "richtext/RtfReader.h"
 #include "richtext/RichTextEdit.h"
 #include "richtext/RtfWriter.h"
+#include "store/FileReplace.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -117,7 +118,7 @@ bool make(Practice &p)
         text += paragraph + QLatin1Char('\n');
     big.setPlainText(text);
     p.bigText = ExaminationFiles::visitFile(made.appDir, ExaminationFiles::Text::Interview, p.small.first());
-    if (!RtfWriter::writeFile(big, p.bigText))
+    if (!FileReplace::writeWhole(p.bigText, RtfWriter::write(big)))
         return false;
 
     p.plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain-visits"));

@@ -14,6 +14,7 @@ namespace {
 const QStringList documentFolders = {
     QStringLiteral("wizyty"), QStringLiteral("szablony"),    QStringLiteral("monity"),
     QStringLiteral("memo"),   QStringLiteral("skierowania"), QStringLiteral("wydruki"),
+    QStringLiteral("historia"),
 };
 
 // Suffixes of the settings, help and picture files.

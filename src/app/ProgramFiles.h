@@ -11,8 +11,8 @@ class Program;
 // the application directory or the data directory (at any depth) every
 // database of the installation with the engine's side files beside it, every
 // settings file (".ini"), the help file and the pictures, and anything in the
-// folders of templates, reminder letters, visit documents, referrals, notes
-// and printouts. Other names there (a card file "kowalski.kar", a copy
+// folders of templates, reminder letters, visit documents, referrals, notes,
+// printouts and the texts' former versions. Other names there (a card file "kowalski.kar", a copy
 // "kopia.mdb" beside the application's files) may be written.
 namespace ProgramFiles {
 

@@ -1,26 +1,12 @@
 #include "app/SharedTextFile.h"
 
+#include "app/PracticeFileWriter.h"
+#include "store/FileReplace.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-namespace {
-
-bool writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-} // namespace
 
 SharedTextFile::Version SharedTextFile::Version::of(const QString &path)
 {
@@ -44,9 +30,10 @@ bool SharedTextFile::Version::sameContents(const Version &other) const
     return !exists || (size == other.size && hash == other.hash);
 }
 
-void SharedTextFile::remember(const QString &path)
+void SharedTextFile::remember(const QString &path, int patientId)
 {
     m_path = path;
+    m_patientId = patientId;
     m_version = Version::of(path);
     m_copyPath.clear();
 }
@@ -60,12 +47,12 @@ SharedTextFile::Outcome SharedTextFile::save(const QByteArray &bytes, const QDat
     const bool unreadable = !stored.exists && QFileInfo::exists(m_path);
     if (!unreadable && !stored.sameContents(m_version)) {
         const QString copy = copyBeside(m_path, now);
-        if (copy.isEmpty() || !writeWhole(copy, bytes))
+        if (copy.isEmpty() || !FileReplace::writeNew(copy, bytes))
             return Outcome::Failed;
         m_copyPath = copy;
         return Outcome::ChangedElsewhere;
     }
-    if (!writeWhole(m_path, bytes))
+    if (!PracticeFileWriter::write(m_program, m_path, bytes, m_patientId))
         return Outcome::Failed;
     m_version = Version::of(m_path);
     return Outcome::Saved;

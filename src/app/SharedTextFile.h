@@ -4,16 +4,21 @@
 #include <QDateTime>
 #include <QString>
 
+class Program;
+
 // A text file of the practice that several workstations may have open at
 // once (an examination text, a referral text, a letter, a note). A window
 // remembers the version of the file it loaded; a save that finds the file
 // changed elsewhere since keeps both: the file keeps the other workstation's
 // text, and this window's text goes into a copy beside it, which the window
 // names ("Tekst został zmieniony na innym stanowisku ..."). Every write
-// replaces its file whole (write-and-rename).
+// replaces its file whole through PracticeFileWriter, which keeps the former
+// version and writes the replacement in the history.
 class SharedTextFile
 {
 public:
+    explicit SharedTextFile(Program &program) : m_program(program) {}
+
     // What a file was when it was read or written: whether it was there, its
     // size, its modification time and a hash of its bytes.
     struct Version {
@@ -34,8 +39,9 @@ public:
     };
 
     // The file at `path` as it is now is the version the window shows (also
-    // when it is missing: a text begun from a template).
-    void remember(const QString &path);
+    // when it is missing: a text begun from a template). `patientId` is the
+    // patient whose text it is, 0 for none (a note).
+    void remember(const QString &path, int patientId);
     QString path() const { return m_path; }
     const Version &version() const { return m_version; }
 
@@ -52,6 +58,8 @@ public:
     static QString changedElsewhereMessage(const QString &path, const QString &copyPath);
 
 private:
+    Program &m_program;
+    int m_patientId = 0;
     QString m_path;
     Version m_version;
     QString m_copyPath;

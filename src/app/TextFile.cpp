@@ -1,7 +1,8 @@
 #include "app/TextFile.h"
 
+#include "store/FileReplace.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -9,16 +10,6 @@ namespace TextFile {
 
 namespace {
 const char *const codePage = "windows-1250";
-
-QByteArray withLineEnds(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines) {
-        bytes += encode(line);
-        bytes += "\r\n";
-    }
-    return bytes;
-}
 } // namespace
 
 QString decode(const QByteArray &bytes)
@@ -35,6 +26,16 @@ QByteArray encode(const QString &text)
     if (!encoder.isValid())
         return text.toLatin1();
     QByteArray bytes = encoder.encode(text);
+    return bytes;
+}
+
+QByteArray encodeLines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += encode(line);
+        bytes += "\r\n";
+    }
     return bytes;
 }
 
@@ -78,22 +79,12 @@ std::optional<QStringList> readLines(const QString &path)
 
 bool writeText(const QString &path, const QString &text)
 {
-    // Written beside the target and renamed into place, so a failure never
-    // leaves half a file behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(encode(text));
-    return file.commit();
+    return FileReplace::writeWhole(path, encode(text));
 }
 
 bool writeLines(const QString &path, const QStringList &lines)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(withLineEnds(lines));
-    return file.commit();
+    return FileReplace::writeWhole(path, encodeLines(lines));
 }
 
 } // namespace TextFile

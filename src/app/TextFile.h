@@ -12,6 +12,8 @@ namespace TextFile {
 QString decode(const QByteArray &bytes);
 // Characters outside the code page become "?".
 QByteArray encode(const QString &text);
+// Each line encoded and followed by CR LF.
+QByteArray encodeLines(const QStringList &lines);
 
 // The whole file as text; nullopt when it cannot be read.
 std::optional<QString> readText(const QString &path);
@@ -20,7 +22,8 @@ std::optional<QString> readText(const QString &path);
 std::optional<QStringList> readLines(const QString &path);
 QStringList splitLines(const QString &text);
 
-// Replaces the file; false when it cannot be written completely.
+// Replaces the file whole (FileReplace::writeWhole); false when it cannot be
+// written completely.
 bool writeText(const QString &path, const QString &text);
 // Each line followed by CR LF.
 bool writeLines(const QString &path, const QStringList &lines);

@@ -12,7 +12,7 @@ namespace {
 const QStringList settingsFiles = {QStringLiteral("instalacja.ini"), QStringLiteral("ordanis.ini")};
 const QStringList practiceFolders = {QStringLiteral("wizyty"), QStringLiteral("skierowania"),
                                      QStringLiteral("monity"), QStringLiteral("memo"),
-                                     QStringLiteral("szablony")};
+                                     QStringLiteral("szablony"), QStringLiteral("historia")};
 
 } // namespace
 

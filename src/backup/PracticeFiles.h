@@ -8,7 +8,8 @@
 // every database of the data directory ("dane/<name>"), the two settings
 // files, and the practice's folders of the application directory with
 // everything under them (visit texts and pictures, referrals, reminder
-// letters, notes with the removed ones, templates). Temporary files
+// letters, notes with the removed ones, templates, the former versions of
+// the texts in historia/). Temporary files
 // (names beginning with ".") are left out.
 namespace PracticeFiles {
 

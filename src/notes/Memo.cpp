@@ -63,7 +63,7 @@ void NotesTreeWidget::commitOpenEditor()
 
 Memo::Memo(Program &program, QWidget *parent)
     : QWidget(parent, Qt::Window), m_program(program), m_tree(new NotesTreeWidget(this)),
-      m_text(new RichTextEdit(this)), m_newFolder(new QPushButton(newFolderName, this)),
+      m_text(new RichTextEdit(this)), m_file(program), m_newFolder(new QPushButton(newFolderName, this)),
       m_newNote(new QPushButton(QStringLiteral("Nowa Notatka"), this)),
       m_save(new QPushButton(QStringLiteral("Zapisz notatkę"), this)),
       m_print(new QPushButton(QStringLiteral("Drukuj notatkę"), this))
@@ -342,7 +342,7 @@ void Memo::setCurrent(QTreeWidgetItem *item)
     bool editable = item && !isFolder(item);
     if (editable) {
         const QString file = NotesIndex::noteFile(m_program.AppDir, currentPosition());
-        m_file.remember(file);
+        m_file.remember(file, 0);
         if (QFileInfo::exists(file) && !m_text->load(file)) {
             // Shown read-only, so that nothing is saved over the file.
             editable = false;

@@ -4,6 +4,7 @@
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/PasteRefusals.h"
+#include "app/PracticeFileWriter.h"
 #include "app/Program.h"
 #include "app/ProgramFiles.h"
 #include "app/ShortDate.h"
@@ -13,6 +14,8 @@
 #include "reminders/LetterPrintout.h"
 #include "reminders/ReminderFiles.h"
 #include "richtext/RichTextEdit.h"
+#include "richtext/RtfWriter.h"
+#include "store/FileReplace.h"
 
 #include <QDir>
 #include <QEvent>
@@ -219,7 +222,11 @@ bool Monit::fileReminder()
     const QStringList texts = fieldTexts();
     const QStringList header = ReminderFiles::headerLines(texts.mid(0, 5), texts[5], texts[6]);
     const auto index = ReminderFiles::file(m_program.AppDir, ReminderFiles::dateKey(*day), header,
-                                           [this](const QString &path) { return m_letter->save(path); });
+                                           [this](const QString &path) {
+                                               return PracticeFileWriter::write(m_program, path,
+                                                                                RtfWriter::write(*m_letter->document()),
+                                                                                m_program.currentPatient().id);
+                                           });
     if (!index) {
         m_program.logFailure(QStringLiteral("Nie udało się zapisać monitu w katalogu ") + m_program.appFile(QStringLiteral("monity")));
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać monitu"), windowTitle());
@@ -276,7 +283,7 @@ void Monit::saveToChosenFile()
         m_program.dialogs().message(ProgramFiles::refusal(), windowTitle());
         return;
     }
-    if (!m_letter->save(target)) {
+    if (!FileReplace::writeWhole(target, RtfWriter::write(*m_letter->document()))) {
         m_program.logFailure(QStringLiteral("Nie udało się zapisać pliku ") + target);
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ") + target, windowTitle());
     }

@@ -98,13 +98,8 @@ std::optional<int> file(const QString &appDir, const QString &key, const QString
     if (!writeLetter(letterFile(appDir, key, index)))
         return std::nullopt;
 
-    const QString target = headerFile(appDir, key, index);
-    const QString temporary = FileReplace::temporarySibling(target, QStringLiteral("monit"));
-    if (!TextFile::writeLines(temporary, header) || !FileReplace::syncFile(temporary)
-        || !FileReplace::moveToNew(temporary, target)) {
-        QFile::remove(temporary);
+    if (!FileReplace::writeNew(headerFile(appDir, key, index), TextFile::encodeLines(header)))
         return std::nullopt;
-    }
     return index;
 }
 

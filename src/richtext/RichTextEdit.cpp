@@ -71,14 +71,6 @@ QString RichTextEdit::notRtfMessage(const QString &path)
     return QStringLiteral("Plik %1 nie jest dokumentem RTF").arg(QDir::toNativeSeparators(path));
 }
 
-bool RichTextEdit::save(const QString &path)
-{
-    if (!RtfWriter::writeFile(*document(), path))
-        return false;
-    document()->setModified(false);
-    return true;
-}
-
 QString RichTextEdit::text() const
 {
     return toPlainText();

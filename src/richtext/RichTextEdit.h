@@ -30,8 +30,6 @@ public:
     LoadResult loadResult() const { return m_loadResult; }
     // "Plik ... nie jest dokumentem RTF", naming the file.
     static QString notRtfMessage(const QString &path);
-    // The whole text, whatever is selected; false when the file cannot be written.
-    bool save(const QString &path);
 
     QString text() const;
     void setText(const QString &text);

@@ -5,7 +5,6 @@
 #include "richtext/RtfFormat.h"
 #include "richtext/RtfImages.h"
 
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -552,17 +551,6 @@ private:
 QByteArray write(const QTextDocument &document)
 {
     return Writer(document).run();
-}
-
-bool writeFile(const QTextDocument &document, const QString &path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = write(document);
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
 }
 
 } // namespace RtfWriter

@@ -11,8 +11,8 @@ class QTextDocument;
 // the marked text, so a word processor still shows it.
 namespace RtfWriter {
 
+// The program writes the bytes into files through its one file-replacing
+// mechanism (store/FileReplace), never from here.
 QByteArray write(const QTextDocument &document);
-// Replaces the file only once the whole text is written; false on any failure.
-bool writeFile(const QTextDocument &document, const QString &path);
 
 } // namespace RtfWriter

@@ -16,6 +16,55 @@
 
 namespace FileReplace {
 
+namespace {
+
+// The bytes in a new temporary file beside `target`, synced; its name, or
+// empty (and nothing left behind) when it could not be written whole.
+QString writtenBeside(const QString &target, const QByteArray &bytes)
+{
+    const QString temporary = temporarySibling(target, QStringLiteral("new"));
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return {};
+    // A replaced file keeps its permissions (owner-only settings stay so).
+    const QFileInfo existing(target);
+    if (existing.exists())
+        file.setPermissions(existing.permissions());
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError || !syncFile(temporary)) {
+        QFile::remove(temporary);
+        return {};
+    }
+    return temporary;
+}
+
+} // namespace
+
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    const QString temporary = writtenBeside(path, bytes);
+    if (temporary.isEmpty())
+        return false;
+    if (!replace(temporary, path)) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+bool writeNew(const QString &path, const QByteArray &bytes)
+{
+    const QString temporary = writtenBeside(path, bytes);
+    if (temporary.isEmpty())
+        return false;
+    if (!moveToNew(temporary, path)) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
 QString temporarySibling(const QString &target, const QString &tag)
 {
     const QFileInfo info(target);

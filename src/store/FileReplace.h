@@ -1,9 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // File steps that must not leave a half-written file where a whole one is expected.
+// Every file the program writes whole goes through writeWhole or writeNew: a
+// temporary file beside the target, synced to the disk, then renamed into
+// place, so a failure or a kill leaves the old file or the new one, never half.
 namespace FileReplace {
+
+// Replaces (or creates) `path` with `bytes`; false, with the old file as it
+// was, when any step fails.
+bool writeWhole(const QString &path, const QByteArray &bytes);
+// Creates `path` with `bytes` only when no file has that name yet.
+bool writeNew(const QString &path, const QByteArray &bytes);
 
 // A name for a temporary file beside `target`, not taken yet: ".<name>.<tag>-<random>".
 QString temporarySibling(const QString &target, const QString &tag);

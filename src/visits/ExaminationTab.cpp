@@ -6,6 +6,7 @@
 
 #include "app/Dialogs.h"
 #include "app/PasteRefusals.h"
+#include "app/PracticeFileWriter.h"
 #include "app/Program.h"
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/DictionaryTargets.h"
@@ -64,7 +65,7 @@ QSet<int> fieldNumbers(const QTextDocument &document)
 } // namespace
 
 ExaminationTab::ExaminationTab(Program &program, ExaminationFiles::Text text, QWidget *parent)
-    : VisitTab(parent), m_program(program), m_text(text), m_saveDelay(new QTimer(this))
+    : VisitTab(parent), m_program(program), m_text(text), m_saveDelay(new QTimer(this)), m_file(program)
 {
     m_editor = new RichTextEdit(this);
     m_editor->setObjectName(editorName(text));
@@ -165,7 +166,7 @@ bool ExaminationTab::load(int visitId, const QString &examination)
     m_refusal.clear();
     m_editor->clear();
     const QString visitFile = shownVisitFile();
-    m_file.remember(visitFile);
+    m_file.remember(visitFile, shownVisit().patientId);
     if (visitId > 0 && !visitFile.isEmpty() && QFileInfo::exists(visitFile)) {
         m_unreadable = !m_editor->load(visitFile);
         if (m_editor->loadResult() == RichTextEdit::LoadResult::NotRtf)
@@ -303,7 +304,7 @@ void ExaminationTab::templateCommand(TemplateCommand command)
 void ExaminationTab::saveTemplate()
 {
     const QString file = ExaminationFiles::templateFile(m_program.AppDir, m_text, m_shownExamination);
-    if (file.isEmpty() || !m_editor->save(file)) {
+    if (file.isEmpty() || !PracticeFileWriter::write(m_program, file, RtfWriter::write(*m_editor->document()), 0)) {
         m_program.logFailure(QStringLiteral("Nie udało się zapisać szablonu ") + file);
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać szablonu"));
     }

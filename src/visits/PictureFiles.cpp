@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace PictureFiles {
 
@@ -112,11 +111,7 @@ bool append(const QString &listFile, const Picture &picture)
             bytes += "\r\n";
     }
     bytes += lines(picture);
-    QSaveFile file(listFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    return FileReplace::writeWhole(listFile, bytes);
 }
 
 QString pathToOpen(const QString &appDir, const QString &listedPath)

@@ -2,8 +2,10 @@
 #include "visits/ReferralTab.h"
 
 #include "app/Dialogs.h"
+#include "app/PracticeFileWriter.h"
 #include "app/Program.h"
 #include "richtext/RichTextEdit.h"
+#include "richtext/RtfWriter.h"
 #include "visits/FontSettings.h"
 #include "visits/ReferralPrintout.h"
 #include "visits/Referrals.h"
@@ -258,7 +260,9 @@ bool ReferralTab::saveHeading()
     m_saving = true;
     const QString file = Referrals::headingFile(m_program.AppDir, m_headingVisit);
     QDir().mkpath(QFileInfo(file).absolutePath());
-    const bool saved = Referrals::writeHeading(file, m_heading->text());
+    const bool saved = !file.isEmpty()
+                       && PracticeFileWriter::write(m_program, file, Referrals::headingFile(m_heading->text()),
+                                                    shownVisit().patientId);
     if (saved)
         m_headingPending = false;
     else
@@ -276,9 +280,13 @@ bool ReferralTab::saveText(RichTextEdit *editor, bool *pending, const QString &f
     m_saving = true;
     if (!file.isEmpty())
         QDir().mkpath(QFileInfo(file).absolutePath());
-    const bool saved = !file.isEmpty() && editor->save(file);
-    if (saved)
+    const bool saved = !file.isEmpty()
+                       && PracticeFileWriter::write(m_program, file, RtfWriter::write(*editor->document()),
+                                                    shownVisit().patientId);
+    if (saved) {
         *pending = false;
+        editor->setModified(false);
+    }
     else
         saveFailed(file);
     m_saving = false;

@@ -192,6 +192,7 @@ void Wizyta::takePatientFromCard()
     m_patientId = patient.id;
     m_listed = patient.visits;
     m_shown.patient = {patient.surname, patient.firstName};
+    m_shown.patientId = patient.id;
     m_shown.patientWoman = patient.woman;
     m_shown.patientAge = patient.age;
     refillBuyer();

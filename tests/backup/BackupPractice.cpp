@@ -2,6 +2,7 @@
 
 #include "app/TextFile.h"
 #include "store/Database.h"
+#include "store/FileVersions.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 
@@ -89,7 +90,8 @@ BackupPractice::BackupPractice()
         && text(app + QStringLiteral("memo/usuniete/Stara notatka.txt"), QStringLiteral("Usunięta"))
         && text(app + QStringLiteral("szablony/zaświadczenie.txt"), QStringLiteral("Zaświadczam"))
         && writeFile(app + QStringLiteral("wizyty/baddod/1.bmp"), picture)
-        && writeFile(app + QStringLiteral("wizyty/zdjęcie 2.jpg"), picture.left(30000));
+        && writeFile(app + QStringLiteral("wizyty/zdjęcie 2.jpg"), picture.left(30000))
+        && FileVersions::keep(app, keptVersion());
     if (!written) {
         m_error = QStringLiteral("cannot write the practice's files");
         return;

@@ -21,6 +21,8 @@ class BackupPractice
 public:
     static QString passphrase() { return QStringLiteral("Zielona łąka nad Wisłą 1998"); }
     static QString surname() { return QStringLiteral("Żółkiewska-Przybyszewska"); }
+    // A former version of the visit text, kept under historia/.
+    static QByteArray keptVersion() { return QByteArrayLiteral("Badanie: wersja pierwsza"); }
 
     BackupPractice();
     bool isValid() const { return m_error.isEmpty() && installation.isValid(); }

@@ -11,6 +11,7 @@
 #include "backup/BackupRun.h"
 #include "store/Database.h"
 #include "store/FileReplace.h"
+#include "store/FileVersions.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 
@@ -238,7 +239,7 @@ void BackupTest::backupTakenWhileAnotherWorkstationTypesRestoresEverything()
     const QString app = practice.installation.appDir();
     const QMap<QString, QByteArray> restoredFiles = allFiles(restored);
     for (const QString &folder : {QStringLiteral("wizyty"), QStringLiteral("skierowania"), QStringLiteral("monity"),
-                                  QStringLiteral("memo"), QStringLiteral("szablony")}) {
+                                  QStringLiteral("memo"), QStringLiteral("szablony"), QStringLiteral("historia")}) {
         const QMap<QString, QByteArray> source = allFiles(app + folder);
         QVERIFY(!source.isEmpty());
         for (auto it = source.constBegin(); it != source.constEnd(); ++it) {
@@ -252,6 +253,9 @@ void BackupTest::backupTakenWhileAnotherWorkstationTypesRestoresEverything()
     }
     QCOMPARE(restoredFiles.value(QStringLiteral("ordanis.ini")), contents(app + QStringLiteral("ordanis.ini")));
     QVERIFY(restoredFiles.contains(QStringLiteral("memo/usuniete/Stara notatka.txt")));
+    QCOMPARE(FileVersions::read(restored + QLatin1Char('/'), QStringLiteral("wizyty/1.txt"),
+                                FileVersions::sha256(BackupPractice::keptVersion())),
+             std::optional<QByteArray>(BackupPractice::keptVersion()));
     QVERIFY(restoredFiles.contains(QStringLiteral("intro.bmp")));
 
     // The restored installation starts as the original does.

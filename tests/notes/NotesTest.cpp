@@ -6,6 +6,8 @@
 #include "notes/NotesIndex.h"
 #include "support/RecordingPrinter.h"
 #include "richtext/RichTextEdit.h"
+#include "richtext/RtfWriter.h"
+#include "store/FileReplace.h"
 #include "support/Screenshots.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
@@ -36,7 +38,7 @@ void writeNoteFile(const QString &path, const QString &text)
 {
     RichTextEdit edit;
     edit.setText(text);
-    QVERIFY(edit.save(path));
+    QVERIFY(FileReplace::writeWhole(path, RtfWriter::write(*edit.document())));
 }
 
 QString noteFileText(const QString &path)

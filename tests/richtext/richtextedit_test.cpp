@@ -4,6 +4,8 @@
 
 #include "richtext/RichTextEdit.h"
 #include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
+#include "store/FileReplace.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,6 +34,16 @@ QPoint pointOfCharacter(RichTextEdit &edit, int position)
 
 } // namespace
 
+namespace {
+
+// As the program writes a text file.
+bool saveTo(const RichTextEdit &edit, const QString &path)
+{
+    return FileReplace::writeWhole(path, RtfWriter::write(*edit.document()));
+}
+
+} // namespace
+
 class RichTextEditTest : public QObject
 {
     Q_OBJECT
@@ -50,7 +62,7 @@ private slots:
     void clickOnAFieldActivatesIt();
     void rightButtonReportsItsPositionAndKeepsTheSelection();
     void saveAndLoadKeepFormattingAndFields();
-    void loadAndSaveFailures();
+    void loadFailuresKeepTheText();
     void onlyWholeRtfIsLoaded_data();
     void onlyWholeRtfIsLoaded();
     void pasteTakesInWhatAFileKeeps_data();
@@ -95,7 +107,7 @@ void RichTextEditTest::replacingTheDocumentLeavesItSaved()
 {
     const QString path = m_dir.filePath(QStringLiteral("a.rtf"));
     m_edit->setText(QStringLiteral("tekst"));
-    QVERIFY(m_edit->save(path));
+    QVERIFY(saveTo(*m_edit, path));
     m_edit->replaceSelection(QStringLiteral("x"));
     QVERIFY(m_edit->isModified());
 
@@ -272,8 +284,7 @@ void RichTextEditTest::saveAndLoadKeepFormattingAndFields()
     m_edit->setFontBold(true);
     m_edit->setFontSize(15);
     const QString path = m_dir.filePath(QStringLiteral("w17.atx"));
-    QVERIFY(m_edit->save(path));
-    QVERIFY(!m_edit->isModified());
+    QVERIFY(saveTo(*m_edit, path));
 
     RichTextEdit other;
     QVERIFY(other.load(path));
@@ -287,21 +298,13 @@ void RichTextEditTest::saveAndLoadKeepFormattingAndFields()
     QCOMPARE(other.fontSize(), 15.0);
 }
 
-void RichTextEditTest::loadAndSaveFailures()
+void RichTextEditTest::loadFailuresKeepTheText()
 {
     m_edit->setText(QStringLiteral("zostaje"));
     QVERIFY(!m_edit->load(m_dir.filePath(QStringLiteral("brak.atx"))));
     QCOMPARE(m_edit->loadResult(), RichTextEdit::LoadResult::Unreadable);
     QCOMPARE(m_edit->text(), QStringLiteral("zostaje"));
 
-    m_edit->replaceSelection(QStringLiteral("!"));
-    QVERIFY(!m_edit->save(m_dir.filePath(QStringLiteral("no-such-folder/w1.atx"))));
-    QVERIFY(m_edit->isModified());
-
-    // A folder in the file's place cannot be replaced.
-    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("w2.atx")));
-    QVERIFY(!m_edit->save(m_dir.filePath(QStringLiteral("w2.atx"))));
-    QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("w2.atx"))).isDir());
 }
 
 
@@ -387,7 +390,7 @@ void RichTextEditTest::pasteTakesInWhatAFileKeeps()
     QVERIFY(m_edit->text().size() > 20);
     // What the control shows is what a saved file gives back.
     const QString file = m_dir.filePath(QStringLiteral("wklejony.rtf"));
-    QVERIFY(m_edit->save(file));
+    QVERIFY(saveTo(*m_edit, file));
     QTextDocument saved;
     QVERIFY(RtfReader::readFile(file, saved));
     QCOMPARE(describeDocument(saved), describeDocument(*m_edit->document()));
@@ -400,7 +403,7 @@ void RichTextEditTest::saveLeavesTheCaretWhereItWas()
     m_edit->setText(QStringLiteral("Badanie przedmiotowe bez zmian"));
     m_edit->setSelectionStart(8);
     m_edit->setSelectionLength(13);
-    QVERIFY(m_edit->save(m_dir.filePath(QStringLiteral("badanie.rtf"))));
+    QVERIFY(saveTo(*m_edit, m_dir.filePath(QStringLiteral("badanie.rtf"))));
     QCOMPARE(m_edit->selectionStart(), 8);
     QCOMPARE(m_edit->selectionLength(), 13);
     QCOMPARE(m_edit->selectedText(), QStringLiteral("przedmiotowe "));

@@ -6,6 +6,8 @@
 #include "patients/Foto.h"
 #include "printing/PrintLayout.h"
 #include "richtext/RichTextEdit.h"
+#include "richtext/RtfWriter.h"
+#include "store/FileReplace.h"
 #include "support/RecordingPrinter.h"
 #include "support/Typing.h"
 #include "support/WindowDriver.h"
@@ -308,7 +310,8 @@ private slots:
         const QString appDir = f.installation.appDir();
         RichTextEdit text;
         text.setText("EKG spoczynkowe");
-        QVERIFY(text.save(Referrals::examinationsFile(appDir, ids[0], "Skierowanie do Gabinetu EKG")));
+        QVERIFY(FileReplace::writeWhole(Referrals::examinationsFile(appDir, ids[0], "Skierowanie do Gabinetu EKG"),
+                                        RtfWriter::write(*text.document())));
         f.clickListed(0);
         Wizyta &w = f.window();
         QVERIFY(WindowDriver(w).show());

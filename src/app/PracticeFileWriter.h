@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class Program;
+
+// Writes a text of the practice (an examination text, a referral text, a
+// letter, a note, a template) whole. A file already there keeps its former
+// content under AppDir/historia/ (store/FileVersions) before it is replaced,
+// and the replacement is written in the history: "zastąpienie pliku", the
+// file's path relative to AppDir, both contents' SHA-256, and `patientId`
+// when the text is a patient's (0 otherwise).
+namespace PracticeFileWriter {
+
+// False, with the file as it was, when it cannot be written.
+bool write(Program &program, const QString &path, const QByteArray &bytes, int patientId);
+
+} // namespace PracticeFileWriter
