@@ -5,7 +5,7 @@
 
 namespace PracticeFileWriter {
 
-bool write(Program &program, const QString &path, const QByteArray &bytes, int patientId)
+bool write(Program &program, const QString &path, const QByteArray &bytes, qint64 patientId)
 {
     const std::optional<FileVersions::Replacement> replacement = FileVersions::replace(program.AppDir, path, bytes);
     if (!replacement)

@@ -14,6 +14,6 @@ class Program;
 namespace PracticeFileWriter {
 
 // False, with the file as it was, when it cannot be written.
-bool write(Program &program, const QString &path, const QByteArray &bytes, int patientId);
+bool write(Program &program, const QString &path, const QByteArray &bytes, qint64 patientId);
 
 } // namespace PracticeFileWriter

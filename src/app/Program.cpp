@@ -130,8 +130,9 @@ StoreLocation Program::storeLocation() const
     return StoreLocation::files(DataDir);
 }
 
-std::unique_ptr<PrinterSurface> Program::openPrinter() const
+std::unique_ptr<PrinterSurface> Program::openPrinter(const PrintRequest &printout) const
 {
+    Q_UNUSED(printout);
     PrinterChoice choice;
     if (installation.printerOutput == InstallationSettings::PrinterOutput::PdfFolder) {
         choice.kind = PrinterChoice::PdfFolder;

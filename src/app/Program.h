@@ -10,6 +10,7 @@
 #include "app/InstallationSettings.h"
 #include "app/Openers.h"
 #include "app/PathsFile.h"
+#include "app/PrintRequest.h"
 #include "app/Settings.h"
 #include "store/Database.h"
 
@@ -138,8 +139,9 @@ public:
 
     // The printer of one printout, as the installation chooses it (the system
     // printer or a PDF file), made by the factory the program was given. Never
-    // null; a printer that cannot be opened fails on its first line.
-    std::unique_ptr<PrinterSurface> openPrinter() const;
+    // null; a printer that cannot be opened fails on its first line. Every
+    // printout asks here, so the history gets its line ("wydruk") here.
+    std::unique_ptr<PrinterSurface> openPrinter(const PrintRequest &printout) const;
 
     // Rewrites the settings file with every value held in memory.
     bool WriteSettingsFile() const;

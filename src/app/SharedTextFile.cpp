@@ -30,7 +30,7 @@ bool SharedTextFile::Version::sameContents(const Version &other) const
     return !exists || (size == other.size && hash == other.hash);
 }
 
-void SharedTextFile::remember(const QString &path, int patientId)
+void SharedTextFile::remember(const QString &path, qint64 patientId)
 {
     m_path = path;
     m_patientId = patientId;

@@ -41,7 +41,7 @@ public:
     // The file at `path` as it is now is the version the window shows (also
     // when it is missing: a text begun from a template). `patientId` is the
     // patient whose text it is, 0 for none (a note).
-    void remember(const QString &path, int patientId);
+    void remember(const QString &path, qint64 patientId);
     QString path() const { return m_path; }
     const Version &version() const { return m_version; }
 
@@ -59,7 +59,7 @@ public:
 
 private:
     Program &m_program;
-    int m_patientId = 0;
+    qint64 m_patientId = 0;
     QString m_path;
     Version m_version;
     QString m_copyPath;

@@ -235,7 +235,8 @@ void DaneTer::save()
 
 void DaneTer::printNote(const PrintedDay &note)
 {
-    std::unique_ptr<PrinterSurface> printer = m_program.openPrinter();
+    std::unique_ptr<PrinterSurface> printer = m_program.openPrinter(
+        {QStringLiteral("Karteczka terminu"), 0, QString(), note.dateLabel + QLatin1Char(' ') + QString::number(m_slot)});
     PrintLayout layout(*printer, m_program.settings, m_program.dialogs(), m_program.clock());
     printAppointmentNote(layout, m_program.settings.value(QStringLiteral("DrukFon")), font(), note, m_slot);
 }

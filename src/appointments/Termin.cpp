@@ -322,7 +322,8 @@ PrintedDay Termin::printedDay() const
 
 void Termin::printDay()
 {
-    std::unique_ptr<PrinterSurface> printer = m_program.openPrinter();
+    std::unique_ptr<PrinterSurface> printer =
+        m_program.openPrinter({QStringLiteral("Terminarz"), 0, QString(), dateLabelText()});
     PrintLayout layout(*printer, m_program.settings, m_program.dialogs(), m_program.clock());
     ::printDay(layout, m_program.settings.value(QStringLiteral("DrukFon")), font(), printedDay());
 }

@@ -33,7 +33,7 @@ void draw(PrintLayout &layout, const QString &title, const QTextDocument &text, 
 
 void print(Program &program, const QString &title, const QTextDocument &text, const QFont &windowFont)
 {
-    const std::unique_ptr<PrinterSurface> printer = program.openPrinter();
+    const std::unique_ptr<PrinterSurface> printer = program.openPrinter({QStringLiteral("Notatka"), 0, QString(), title});
     PrintLayout layout(*printer, program.settings, program.dialogs(), program.clock());
     draw(layout, title, text, windowFont);
 }

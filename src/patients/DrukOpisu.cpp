@@ -75,7 +75,10 @@ void DrukOpisu::print()
         if (!levelBox(level)->isChecked())
             continue;
         const Foto &card = m_program.window<Foto>();
-        const std::unique_ptr<PrinterSurface> printer = m_program.openPrinter();
+        const qint64 patient = card.currentPatient().id;
+        const std::unique_ptr<PrinterSurface> printer = m_program.openPrinter(
+            {QStringLiteral("Informacja o pacjencie (%1)").arg(levelBox(level)->text()), patient,
+             QStringLiteral("Pacjenci"), QString::number(patient)});
         PrintLayout layout(*printer, m_program.settings, m_program.dialogs(), m_program.clock());
         PatientPrintout::draw(layout, PatientPrintout::readCard(card),
                               m_program.settings.value(PatientPrintout::settingKey(level)), card.font());

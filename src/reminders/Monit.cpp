@@ -240,7 +240,8 @@ bool Monit::fileReminder()
 
 void Monit::printLetter()
 {
-    const std::unique_ptr<PrinterSurface> printer = m_program.openPrinter();
+    const std::unique_ptr<PrinterSurface> printer =
+        m_program.openPrinter({QStringLiteral("List"), m_program.currentPatient().id});
     PrintLayout layout(*printer, m_program.settings, m_program.dialogs(), m_program.clock());
     LetterPrintout::draw(layout, fieldTexts(), *m_letter->document(), font());
 }

@@ -10,6 +10,7 @@
 #include "reminders/ReminderCard.h"
 #include "reminders/ReminderFiles.h"
 
+#include <QDir>
 #include <QFont>
 #include <memory>
 
@@ -75,7 +76,8 @@ void printDue(Program &program, const QFont &windowFont)
         // One printer for the scan, so that each card finds the paper the one
         // before it left; a printer that broke is replaced for the next card.
         if (!printer || printer->hasFailed())
-            printer = program.openPrinter();
+            printer = program.openPrinter({QStringLiteral("Monit"), 0, QString(),
+                                           QDir(program.AppDir).relativeFilePath(reminder.headerPath)});
         PrintLayout layout(*printer, program.settings, program.dialogs(), program.clock());
         ReminderCard::draw(layout, *header, program.settings, program.clock(), windowFont);
     }

@@ -403,6 +403,7 @@ BillPrintout BillTab::printout() const
     BillPrintout bill;
     bill.vatInvoice = isVatInvoice();
     bill.patient = m_patient;
+    bill.patient.id = shownVisit().patient.id;
     bill.address = m_address->text();
     bill.city = m_city->text();
     bill.healthFund = m_healthFund->text();

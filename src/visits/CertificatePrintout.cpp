@@ -52,7 +52,8 @@ void draw(PrintLayout &layout, const CertificatePrintout &certificate, const QFo
 
 void print(Program &program, const CertificatePrintout &certificate, const QFont &windowFont)
 {
-    const std::unique_ptr<PrinterSurface> printer = program.openPrinter();
+    const std::unique_ptr<PrinterSurface> printer =
+        program.openPrinter({QStringLiteral("Zwolnienie"), certificate.patientId});
     PrintLayout layout(*printer, program.settings, program.dialogs(), program.clock());
     draw(layout, certificate, windowFont);
 }

@@ -9,6 +9,7 @@ class QTextDocument;
 // The certificate as the editor shows it: the title's font, the body and the
 // closing, and the body's height on the screen (twips).
 struct CertificatePrintout {
+    qint64 patientId = 0; // for the history of the printout
     QFont titleFont;
     const QTextDocument *body = nullptr;
     const QTextDocument *closing = nullptr;

@@ -92,6 +92,7 @@ void EdytorZw::compose()
     m_fontTarget = FontTarget::Title;
     applyFonts();
     const CurrentPatient patient = m_program.currentPatient();
+    m_patientId = patient.id;
     // The visit window may still show another patient's visit after the card
     // has moved on: those dates are not this patient's.
     const CurrentVisit visit = m_program.currentVisit();
@@ -178,6 +179,7 @@ void EdytorZw::chooseFont()
 void EdytorZw::print()
 {
     CertificatePrintout certificate;
+    certificate.patientId = m_patientId;
     certificate.titleFont = m_title->font();
     certificate.body = m_body->document();
     certificate.closing = m_closing->document();

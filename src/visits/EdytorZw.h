@@ -48,4 +48,6 @@ private:
     QToolButton *m_printButton;
     QToolButton *m_fontButton;
     FontTarget m_fontTarget = FontTarget::Title;
+    // The patient the certificate was composed for.
+    qint64 m_patientId = 0;
 };

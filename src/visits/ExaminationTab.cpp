@@ -166,7 +166,7 @@ bool ExaminationTab::load(int visitId, const QString &examination)
     m_refusal.clear();
     m_editor->clear();
     const QString visitFile = shownVisitFile();
-    m_file.remember(visitFile, shownVisit().patientId);
+    m_file.remember(visitFile, shownVisit().patient.id);
     if (visitId > 0 && !visitFile.isEmpty() && QFileInfo::exists(visitFile)) {
         m_unreadable = !m_editor->load(visitFile);
         if (m_editor->loadResult() == RichTextEdit::LoadResult::NotRtf)

@@ -446,14 +446,14 @@ void GeneralTab::openAppointmentBook()
 
 void GeneralTab::printDiagnosis()
 {
-    VisitPrintouts::printDiagnosis(m_program, {m_surname->text(), m_firstName->text()}, m_diagnosis->toPlainText(),
-                                   window()->font());
+    const VisitPatient patient{m_surname->text(), m_firstName->text(), shownVisit().patient.id};
+    VisitPrintouts::printDiagnosis(m_program, patient, m_diagnosis->toPlainText(), window()->font());
 }
 
 void GeneralTab::printDrugs()
 {
-    VisitPrintouts::printDrugs(m_program, {m_surname->text(), m_firstName->text()}, m_drugs->toPlainText(),
-                               m_drugs->font(), window()->font());
+    const VisitPatient patient{m_surname->text(), m_firstName->text(), shownVisit().patient.id};
+    VisitPrintouts::printDrugs(m_program, patient, m_drugs->toPlainText(), m_drugs->font(), window()->font());
 }
 
 bool GeneralTab::eventFilter(QObject *watched, QEvent *event)

@@ -62,7 +62,7 @@ void draw(PrintLayout &layout, const ReferralPrintout &referral, const QFont &wi
 
 void print(Program &program, const ReferralPrintout &referral, const QFont &windowFont)
 {
-    const std::unique_ptr<PrinterSurface> printer = program.openPrinter();
+    const std::unique_ptr<PrinterSurface> printer = program.openPrinter({referral.title, referral.patientId});
     PrintLayout layout(*printer, program.settings, program.dialogs(), program.clock());
     draw(layout, referral, windowFont);
 }

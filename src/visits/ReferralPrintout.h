@@ -12,6 +12,7 @@ class QTextDocument;
 // the screen (in twips), which the printout follows.
 struct ReferralPrintout {
     QString title;
+    qint64 patientId = 0; // for the history of the printout
     QFont titleFont;
     const QTextDocument *heading = nullptr;
     const QTextDocument *examinations = nullptr;

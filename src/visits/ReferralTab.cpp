@@ -262,7 +262,7 @@ bool ReferralTab::saveHeading()
     QDir().mkpath(QFileInfo(file).absolutePath());
     const bool saved = !file.isEmpty()
                        && PracticeFileWriter::write(m_program, file, Referrals::headingFile(m_heading->text()),
-                                                    shownVisit().patientId);
+                                                    shownVisit().patient.id);
     if (saved)
         m_headingPending = false;
     else
@@ -282,7 +282,7 @@ bool ReferralTab::saveText(RichTextEdit *editor, bool *pending, const QString &f
         QDir().mkpath(QFileInfo(file).absolutePath());
     const bool saved = !file.isEmpty()
                        && PracticeFileWriter::write(m_program, file, RtfWriter::write(*editor->document()),
-                                                    shownVisit().patientId);
+                                                    shownVisit().patient.id);
     if (saved) {
         *pending = false;
         editor->setModified(false);
@@ -375,6 +375,7 @@ void ReferralTab::print()
 {
     ReferralPrintout referral;
     referral.title = m_kind->currentText();
+    referral.patientId = shownVisit().patient.id;
     referral.titleFont = m_kind->font();
     referral.heading = m_heading->document();
     referral.examinations = m_examinations->document();

@@ -88,9 +88,11 @@ void printRow(PrintLayout &layout, const QList<Piece> &pieces)
     }
 }
 
-void withPrinter(Program &program, const std::function<void(PrintLayout &)> &draw)
+// `title` names the printout in the history.
+void withPrinter(Program &program, const QString &title, const VisitPatient &patient,
+                 const std::function<void(PrintLayout &)> &draw)
 {
-    const std::unique_ptr<PrinterSurface> printer = program.openPrinter();
+    const std::unique_ptr<PrinterSurface> printer = program.openPrinter({title, patient.id});
     PrintLayout layout(*printer, program.settings, program.dialogs(), program.clock());
     draw(layout);
 }
@@ -199,20 +201,21 @@ void drawBill(PrintLayout &layout, const BillPrintout &bill, const QFont &window
 void printDiagnosis(Program &program, const VisitPatient &patient, const QString &diagnosis,
                     const QFont &windowFont)
 {
-    withPrinter(program, [&](PrintLayout &layout) { drawDiagnosis(layout, patient, diagnosis, windowFont); });
+    withPrinter(program, QStringLiteral("ROZPOZNANIE"), patient,
+                [&](PrintLayout &layout) { drawDiagnosis(layout, patient, diagnosis, windowFont); });
 }
 
 void printDrugs(Program &program, const VisitPatient &patient, const QString &drugs, const QFont &drugsFont,
                 const QFont &windowFont)
 {
-    withPrinter(program,
+    withPrinter(program, QStringLiteral("LEKI"), patient,
                 [&](PrintLayout &layout) { drawDrugs(layout, patient, drugs, drugsFont, windowFont); });
 }
 
 void printInterview(Program &program, const VisitPatient &patient, const QTextDocument &text,
                     const QFont &windowFont)
 {
-    withPrinter(program, [&](PrintLayout &layout) {
+    withPrinter(program, QStringLiteral("WYWIAD"), patient, [&](PrintLayout &layout) {
         drawExamination(layout, QStringLiteral("WYWIAD"), patient, text, windowFont);
     });
 }
@@ -220,7 +223,7 @@ void printInterview(Program &program, const VisitPatient &patient, const QTextDo
 void printPhysicalExamination(Program &program, const VisitPatient &patient, const QTextDocument &text,
                               const QFont &windowFont)
 {
-    withPrinter(program, [&](PrintLayout &layout) {
+    withPrinter(program, QStringLiteral("BADANIE FIZYKALNE"), patient, [&](PrintLayout &layout) {
         drawExamination(layout, QStringLiteral("BADANIE FIZYKALNE"), patient, text, windowFont);
     });
 }
@@ -228,13 +231,14 @@ void printPhysicalExamination(Program &program, const VisitPatient &patient, con
 void printAdditionalExamination(Program &program, const VisitPatient &patient, const QString &examination,
                                 const QTextDocument &text, const QFont &windowFont)
 {
-    withPrinter(program,
+    withPrinter(program, examination, patient,
                 [&](PrintLayout &layout) { drawExamination(layout, examination, patient, text, windowFont); });
 }
 
 void printBill(Program &program, const BillPrintout &bill, const QFont &windowFont)
 {
-    withPrinter(program, [&](PrintLayout &layout) { drawBill(layout, bill, windowFont); });
+    withPrinter(program, bill.vatInvoice ? QStringLiteral("Faktura VAT") : QStringLiteral("Rachunek uproszczony"),
+                bill.patient, [&](PrintLayout &layout) { drawBill(layout, bill, windowFont); });
 }
 
 } // namespace VisitPrintouts

@@ -12,6 +12,7 @@ class QTextDocument;
 struct VisitPatient {
     QString surname;
     QString firstName;
+    qint64 id = 0; // the patient's key, for the history of the printout
 };
 
 // A visit bill as the tab "Rachunek" shows it: every text exactly as its box has it.

@@ -7,7 +7,6 @@
 // The visit the window shows, as every tab sees it.
 struct ShownVisit {
     int id = 0; // 0: no record shown
-    int patientId = 0; // the key of the visit's own patient
     VisitPatient patient; // the visit's own patient, as the card shows them
     bool patientWoman = false; // that patient's box "K"
     QString patientAge; // that patient's "Wiek"

@@ -191,8 +191,7 @@ void Wizyta::takePatientFromCard()
     const CurrentPatient patient = m_program.currentPatient();
     m_patientId = patient.id;
     m_listed = patient.visits;
-    m_shown.patient = {patient.surname, patient.firstName};
-    m_shown.patientId = patient.id;
+    m_shown.patient = {patient.surname, patient.firstName, patient.id};
     m_shown.patientWoman = patient.woman;
     m_shown.patientAge = patient.age;
     refillBuyer();

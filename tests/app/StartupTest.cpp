@@ -536,7 +536,7 @@ private slots:
         });
         closer.start(50);
         {
-            std::unique_ptr<PrinterSurface> printer = program.openPrinter();
+            std::unique_ptr<PrinterSurface> printer = program.openPrinter({QStringLiteral("Próba")});
             PrintLayout layout(*printer, program.settings, program.dialogs(), program.clock());
             layout.BeginPrintout();
             layout.PrintLine(QStringLiteral("Zażółć gęślą jaźń"), QStringLiteral("DejaVu Sans"), 12);

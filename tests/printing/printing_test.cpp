@@ -903,7 +903,7 @@ void PrintingTest::printoutThroughTheProgramIsRecordedLineByLine()
     QVERIFY2(installation.isValid(), qPrintable(installation.error()));
     Program &program = installation.program();
     {
-        std::unique_ptr<PrinterSurface> printer = program.openPrinter();
+        std::unique_ptr<PrinterSurface> printer = program.openPrinter({QStringLiteral("Próba")});
         PrintLayout layout(*printer, program.settings, program.dialogs(), program.clock());
         layout.BeginPrintout();
         layout.SetPrintPosition(0.1f, 0.2f);
@@ -944,7 +944,7 @@ void PrintingTest::printerFailureThroughTheProgramIsReported()
     Program &program = installation.program();
     installation.printers.failNextAt(Step::PrintLine, 2);
     {
-        std::unique_ptr<PrinterSurface> printer = program.openPrinter();
+        std::unique_ptr<PrinterSurface> printer = program.openPrinter({QStringLiteral("Próba")});
         PrintLayout layout(*printer, program.settings, program.dialogs(), program.clock());
         layout.BeginPrintout();
         layout.PrintLine(QStringLiteral("Pierwsza"), QStringLiteral("Arial"), 12);
@@ -955,7 +955,7 @@ void PrintingTest::printerFailureThroughTheProgramIsReported()
     QCOMPARE(installation.dialogs.messages(), QStringList{QStringLiteral("Błąd drukarki!!!")});
     QCOMPARE(installation.printers.last().endedDocuments, 0);
     // The next printout has a sound printer again.
-    program.openPrinter();
+    program.openPrinter({QStringLiteral("Próba")});
     QCOMPARE(installation.printers.count(), 2);
 }
 
