@@ -137,9 +137,14 @@ void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
     QVERIFY(filed.load(f.reminderFile("1806090.rtf")));
     QCOMPARE(filed.text(), f.templateText("monity/badanie.rtf"));
 
-    // Two days before, with no lead time, the scan does not reach it; the day before it does.
+    // Two days before, with no lead time, the scan does not reach it (and the
+    // menu says so, the card's own scan stays quiet); the day before it does.
     f.installation.clock.set(QDate(2009, 6, 16));
     f.action(&f.card(), "mnuDrukujMonity")->trigger();
+    QCOMPARE(f.dialogs().messages(), QStringList{"Brak monitów do wysłania"});
+    QCOMPARE(f.dialogs().shown()[0].title, QStringLiteral("Monity"));
+    f.dialogs().clear();
+    f.program().openers().printDueReminders(f.card().font(), false);
     QVERIFY(f.dialogs().shown().isEmpty());
     f.installation.clock.set(QDate(2009, 6, 17), QTime(9, 5));
     f.program().ReminderFound = false;
