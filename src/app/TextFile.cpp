@@ -10,15 +10,6 @@ namespace TextFile {
 namespace {
 const char *const codePage = "windows-1250";
 
-QByteArray withLineEnds(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines) {
-        bytes += encode(line);
-        bytes += "\r\n";
-    }
-    return bytes;
-}
 } // namespace
 
 QString decode(const QByteArray &bytes)
@@ -87,12 +78,22 @@ bool writeText(const QString &path, const QString &text)
     return file.commit();
 }
 
+QByteArray encodeLines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += encode(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 bool writeLines(const QString &path, const QStringList &lines)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(withLineEnds(lines));
+    file.write(encodeLines(lines));
     return file.commit();
 }
 

@@ -23,6 +23,7 @@ QStringList splitLines(const QString &text);
 // Replaces the file; false when it cannot be written completely.
 bool writeText(const QString &path, const QString &text);
 // Each line followed by CR LF.
+QByteArray encodeLines(const QStringList &lines);
 bool writeLines(const QString &path, const QStringList &lines);
 
 } // namespace TextFile

@@ -134,7 +134,7 @@ void Foto::buildMenus()
 
     QMenu *reminders = topMenu(bar, QStringLiteral("&Monity"), QStringLiteral("mnuMonity"));
     connect(item(reminders, QStringLiteral("&Drukuj"), QStringLiteral("mnuDrukujMonity")), &QAction::triggered, this,
-            [this] { m_program.openers().printDueReminders(font()); });
+            [this] { m_program.openers().printDueReminders(font(), true); });
     connect(item(reminders, QStringLiteral("&Edytuj"), QStringLiteral("mnuEdytujMonity")), &QAction::triggered, this,
             [this] { m_program.openers().letter(); });
     connect(item(reminders, QStringLiteral("&Sprawdź monity"), QStringLiteral("mnuSprawdzMonity")),

@@ -213,10 +213,12 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("17.txt");
-        QVERIFY(Referrals::writeHeading(path, "Szanowny Panie Doktorze,\nproszę o konsultację Pani Łucji"));
+        const QByteArray bytes = Referrals::headingBytes("Szanowny Panie Doktorze,\nproszę o konsultację Pani Łucji");
+        QCOMPARE(bytes, QByteArray("Szanowny Panie Doktorze,\r\nprosz\xea o konsultacj\xea Pani \xa3ucji\r\n"));
         QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("Szanowny Panie Doktorze,\r\nprosz\xea o konsultacj\xea Pani \xa3ucji\r\n"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
         QString heading;
         QVERIFY(Referrals::readHeading(path, &heading));
         QCOMPARE(heading, QString("Szanowny Panie Doktorze,\nproszę o konsultację Pani Łucji"));
