@@ -52,7 +52,7 @@ SharedTextFile::Outcome SharedTextFile::save(const QByteArray &bytes, const QDat
         m_copyPath = copy;
         return Outcome::ChangedElsewhere;
     }
-    if (!PracticeFileWriter::write(m_program, m_path, bytes, m_patientId))
+    if (!PracticeFileWriter::write(*m_program, m_path, bytes, m_patientId))
         return Outcome::Failed;
     m_version = Version::of(m_path);
     return Outcome::Saved;

@@ -17,7 +17,7 @@ class Program;
 class SharedTextFile
 {
 public:
-    explicit SharedTextFile(Program &program) : m_program(program) {}
+    explicit SharedTextFile(Program &program) : m_program(&program) {}
 
     // What a file was when it was read or written: whether it was there, its
     // size, its modification time and a hash of its bytes.
@@ -58,7 +58,7 @@ public:
     static QString changedElsewhereMessage(const QString &path, const QString &copyPath);
 
 private:
-    Program &m_program;
+    Program *m_program;
     qint64 m_patientId = 0;
     QString m_path;
     Version m_version;

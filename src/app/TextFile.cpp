@@ -29,16 +29,6 @@ QByteArray encode(const QString &text)
     return bytes;
 }
 
-QByteArray encodeLines(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines) {
-        bytes += encode(line);
-        bytes += "\r\n";
-    }
-    return bytes;
-}
-
 std::optional<QString> readText(const QString &path)
 {
     if (path.isEmpty())
@@ -82,9 +72,48 @@ bool writeText(const QString &path, const QString &text)
     return FileReplace::writeWhole(path, encode(text));
 }
 
+QByteArray encodeLines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += encode(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 bool writeLines(const QString &path, const QStringList &lines)
 {
     return FileReplace::writeWhole(path, encodeLines(lines));
+}
+
+namespace {
+
+// A file whose last line has no line end (written by hand or by another
+// program) would glue the new first line to its last one.
+bool endsWithoutLineEnd(QFile &file)
+{
+    const qint64 size = file.size();
+    if (size <= 0 || !file.seek(size - 1))
+        return false;
+    const QByteArray last = file.read(1);
+    return last != "\n" && last != "\r";
+}
+
+} // namespace
+
+bool appendLines(const QString &path, const QStringList &lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
+        return false;
+    QByteArray bytes = encodeLines(lines);
+    if (endsWithoutLineEnd(file))
+        bytes.prepend("\r\n");
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    file.close();
+    return FileReplace::syncFile(path);
 }
 
 } // namespace TextFile

@@ -15,7 +15,6 @@
 #include "reminders/ReminderFiles.h"
 #include "richtext/RichTextEdit.h"
 #include "richtext/RtfWriter.h"
-#include "store/FileReplace.h"
 
 #include <QDir>
 #include <QEvent>
@@ -41,7 +40,7 @@ QAction *item(QMenu *menu, const QString &caption, const QString &name)
 
 } // namespace
 
-Monit::Monit(Program &program) : m_program(program)
+Monit::Monit(Program &program) : m_program(program), m_letterFile(program)
 {
     setObjectName(QStringLiteral("Monit"));
     setWindowTitle(QStringLiteral("Monit"));
@@ -234,6 +233,7 @@ bool Monit::fileReminder()
     }
     // The letter is filed; the next one must not go out with this text.
     m_letter->clear();
+    m_letterFile = SharedTextFile(m_program);
     close();
     return true;
 }
@@ -255,8 +255,12 @@ void Monit::showLetterFile(const QString &path)
 {
     // A letter that cannot be read whole is not shown as a shorter or empty
     // one: the box keeps what it had, and the user is told.
-    if (m_letter->load(path))
+    SharedTextFile loaded(m_program);
+    loaded.remember(path, m_program.currentPatient().id);
+    if (m_letter->load(path)) {
+        m_letterFile = loaded;
         return;
+    }
     if (m_letter->loadResult() == RichTextEdit::LoadResult::NotRtf)
         m_program.dialogs().message(RichTextEdit::notRtfMessage(path), windowTitle());
     else
@@ -284,7 +288,20 @@ void Monit::saveToChosenFile()
         m_program.dialogs().message(ProgramFiles::refusal(), windowTitle());
         return;
     }
-    if (!FileReplace::writeWhole(target, RtfWriter::write(*m_letter->document()))) {
+    // The file the letter came from is not saved over when another
+    // workstation changed it since; any other file is the one the user chose.
+    if (m_letterFile.path() != target)
+        m_letterFile.remember(target, m_program.currentPatient().id);
+    const SharedTextFile::Outcome outcome = m_letterFile.save(RtfWriter::write(*m_letter->document()), m_program.clock().now());
+    if (outcome == SharedTextFile::Outcome::Saved) {
+        m_letter->document()->setModified(false);
+    } else if (outcome == SharedTextFile::Outcome::ChangedElsewhere) {
+        // The other workstation's letter is shown; this window's is in the copy.
+        const QString copy = m_letterFile.copyPath();
+        m_program.logFailure(QStringLiteral("List %1 zmieniony na innym stanowisku; zapisano kopię %2").arg(target, copy));
+        showLetterFile(target);
+        m_program.dialogs().message(SharedTextFile::changedElsewhereMessage(target, copy), windowTitle());
+    } else {
         m_program.logFailure(QStringLiteral("Nie udało się zapisać pliku ") + target);
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ") + target, windowTitle());
     }

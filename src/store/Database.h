@@ -1,12 +1,16 @@
 #pragma once
 
 #include "store/Criterion.h"
+#include "store/HistoryChain.h"
+#include "store/HistoryContext.h"
+#include "store/HistoryLine.h"
 #include "store/JournalMode.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "store/StoreCopy.h"
 #include "store/StoreLocation.h"
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -42,6 +46,12 @@ public:
         QString *detail = nullptr; // receives what the server said when it could not be reached
         // How long a file busy on another connection is waited for (tests shorten it).
         int busyTimeoutMs = 5000;
+        // Who writes the history lines (shared by the program's databases);
+        // a context of this host and no user when null.
+        std::shared_ptr<HistoryContext> history;
+        // Changes go to the history unless this is false: only for measuring
+        // what the history costs, never for a practice.
+        bool keepHistory = true;
     };
 
     // The database at `path`; nullptr (and why, in `error`) when it is missing,
@@ -110,7 +120,8 @@ public:
 
     // Writes a consistent copy of the database to `targetPath`, replacing a
     // file there: a database file that this program opens, whichever engine
-    // holds the data. The copy goes to a temporary file beside the target
+    // holds the data, with the mode of the database file (owner only for a
+    // server's database). The copy goes to a temporary file beside the target
     // first, so a failure leaves the target as it was.
     bool copyTo(const QString &targetPath);
 
@@ -129,11 +140,27 @@ public:
     // Records `value` under `key`, replacing any value there.
     bool setProperty(const QString &key, const QString &value);
 
+    // --- the history (store/HistoryLine.h)
+    // The file has its history table: one of the record files, which gets
+    // the table when it is opened for writing without it.
+    bool hasHistory() const;
+    // Appends lines for events that are not a record change (a login, a
+    // printout): inside transaction() as part of it, else in a transaction
+    // of its own. The store fills key, times, user, workstation and hash.
+    bool appendHistory(const QList<HistoryLine> &lines);
+    bool appendHistory(const HistoryLine &line) { return appendHistory(QList<HistoryLine>{line}); }
+    // Walks the history's chain (HistoryChain::check).
+    HistoryChain::Check checkHistory();
+    void setHistoryContext(std::shared_ptr<HistoryContext> context);
+
     QString lastError() const { return m_error; }
 
 private:
     explicit Database(std::shared_ptr<StoreConnection> connection);
     bool fail(const QString &error) const;
+    // The mode of a copy: the file's own, or owner only for a server's database.
+    QFileDevice::Permissions copyPermissions() const;
+    static bool createEmptyFile(const QString &path, QFileDevice::Permissions permissions, QString *error);
     // copyTo() for an engine that cannot write a file itself.
     bool copyToFile(const QString &temporary, QString *error);
 

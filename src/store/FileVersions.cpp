@@ -141,7 +141,12 @@ std::optional<Replacement> replace(const QString &appDir, const QString &path, c
 
 QString relativePath(const QString &appDir, const QString &path)
 {
-    return QDir::fromNativeSeparators(QDir(appDir).relativeFilePath(QFileInfo(path).absoluteFilePath()));
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString relative = QDir::fromNativeSeparators(QDir(appDir).relativeFilePath(absolute));
+    // A file elsewhere (a letter saved where the user chose) is named whole.
+    if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative))
+        return QDir::fromNativeSeparators(absolute);
+    return relative;
 }
 
 std::optional<QByteArray> read(const QString &appDir, const QString &relativePath, const QString &hash)

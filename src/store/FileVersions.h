@@ -36,7 +36,8 @@ std::optional<Replacement> replace(const QString &appDir, const QString &path, c
 // Keeps `bytes` as a former version; true when it is kept (also when it was already).
 bool keep(const QString &appDir, const QByteArray &bytes);
 
-// `path` relative to `appDir` with "/" between the folders, as the history names it.
+// `path` relative to `appDir` with "/" between the folders, as the history
+// names it; a file outside the application directory by its whole path.
 QString relativePath(const QString &appDir, const QString &path);
 
 // The content whose SHA-256 is `sha256`: the version kept under historia/, or

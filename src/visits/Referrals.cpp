@@ -90,7 +90,7 @@ bool readHeading(const QString &path, QString *heading)
     return true;
 }
 
-QByteArray headingFile(const QString &heading)
+QByteArray headingBytes(const QString &heading)
 {
     return TextFile::encodeLines(TextFile::splitLines(heading));
 }

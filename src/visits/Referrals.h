@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,6 @@ QString diagnosisFile(const QString &appDir, int visitId, const QString &kind);
 // false when the file is missing or cannot be read.
 bool readHeading(const QString &path, QString *heading);
 // The heading file's bytes for `heading`, one line per line of the text.
-QByteArray headingFile(const QString &heading);
+QByteArray headingBytes(const QString &heading);
 
 } // namespace Referrals
