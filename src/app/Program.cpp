@@ -10,6 +10,7 @@
 #include "app/Startup.h"
 #include "app/WorkstationSettings.h"
 #include "printing/PrinterFactory.h"
+#include "store/HistoryEvents.h"
 #include "store/Database.h"
 
 #include <QShortcut>
@@ -160,7 +161,11 @@ StoreLocation Program::storeLocation() const
 
 std::unique_ptr<PrinterSurface> Program::openPrinter(const PrintRequest &printout) const
 {
-    Q_UNUSED(printout);
+    appendHistory({.event = HistoryEvent::Printed,
+                   .table = printout.table,
+                   .key = printout.key,
+                   .patient = printout.patientId,
+                   .field = printout.name});
     PrinterChoice choice;
     if (installation.printerOutput == InstallationSettings::PrinterOutput::PdfFolder) {
         choice.kind = PrinterChoice::PdfFolder;

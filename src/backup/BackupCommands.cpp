@@ -5,12 +5,14 @@
 #include "app/PathsFile.h"
 #include "app/TerminalInput.h"
 #include "backup/BackupCheck.h"
+#include "backup/BackupHistory.h"
 #include "backup/BackupKeys.h"
 #include "backup/BackupRestore.h"
 #include "backup/BackupRules.h"
 #include "backup/BackupRun.h"
 #include "backup/BackupSettings.h"
 #include "installer/Installer.h"
+#include "store/HistoryEvents.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -215,6 +217,10 @@ int backup(const QStringList &argumentList, QTextStream &out, QTextStream &err)
         return 1;
     }
     out << outcome.message << "\n";
+    QString problem;
+    if (!BackupHistory::append(where.appDir, where.dataDir, QStringLiteral("kurandis-backup"), HistoryEvent::BackupMade,
+                               outcome.file, &problem))
+        err << "Kopii zapasowej nie zapisano w historii: " << problem << "\n";
     return 0;
 }
 
@@ -240,6 +246,10 @@ int restore(const QStringList &argumentList, QTextStream &out, QTextStream &err)
         err << "Nie odtworzono kopii zapasowej: " << result.problem << "\n";
         return 1;
     }
+    QString problem;
+    if (!BackupHistory::append(result.appDir, result.dataDir, QStringLiteral("kurandis-restore"), HistoryEvent::Restored,
+                               request.file, &problem))
+        err << "Odtworzenia nie zapisano w historii: " << problem << "\n";
     const BackupManifest &manifest = result.manifest;
     out << "Odtworzono kopię zapasową z " << manifest.created.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
         << " (stanowisko " << manifest.workstation << ", program " << manifest.programVersion << ")\n"

@@ -7,8 +7,10 @@
 #include "backup/BackupRules.h"
 #include "backup/BackupRun.h"
 #include "backup/BackupSettings.h"
+#include "store/HistoryEvents.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace BackupStatus {
 
@@ -29,6 +31,8 @@ void atEnd(Program &program)
     BackupProgressDialog dialog(QApplication::activeWindow(), QStringLiteral("Codzienna kopia zapasowa..."));
     const BackupRun::Outcome outcome = BackupRun::take(
         {program.AppDir, program.DataDir, program.installation.databasePassword}, settings, now, dialog.progress());
+    if (outcome.ok)
+        program.appendHistory({.event = HistoryEvent::BackupMade, .after = QDir::toNativeSeparators(outcome.file)});
     if (!outcome.ok && !outcome.cancelled)
         program.dialogs().message(QStringLiteral("Codzienna kopia zapasowa nie powiodła się: ") + outcome.message);
 }

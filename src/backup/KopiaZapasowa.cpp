@@ -11,6 +11,7 @@
 #include "backup/BackupSettings.h"
 #include "backup/BackupStatus.h"
 #include "login/PasswordBox.h"
+#include "store/HistoryEvents.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -204,6 +205,8 @@ void KopiaZapasowa::takeNow()
         outcome = BackupRun::take({m_program.AppDir, m_program.DataDir, m_program.installation.databasePassword},
                                   settings, m_program.clock().now(), dialog.progress());
     }
+    if (outcome.ok)
+        m_program.appendHistory({.event = HistoryEvent::BackupMade, .after = QDir::toNativeSeparators(outcome.file)});
     showState();
     BackupStatus::showWarning(m_program);
     m_program.dialogs().message(outcome.message);

@@ -11,6 +11,8 @@
 #include "login/PasswordBox.h"
 #include "login/UserTable.h"
 #include "store/Database.h"
+#include "store/HistoryContext.h"
+#include "store/HistoryEvents.h"
 #include "store/Schema.h"
 
 #include <QCloseEvent>
@@ -142,6 +144,8 @@ void Haslo::logIn()
         // The count only: a name typed here may be a password typed in the wrong box.
         ++m_failedLogins;
         m_program.logFailure(QStringLiteral("Nieudane logowanie (%1. z rzędu)").arg(m_failedLogins));
+        // The history, which only an administrator reads, names who was tried.
+        noteLogin(HistoryEvent::FailedLogin, user);
         m_program.dialogs().message(QStringLiteral("Złe hasło"));
         m_user->clear();
         m_user->setFocus();
@@ -152,7 +156,19 @@ void Haslo::logIn()
     m_failedLogins = 0;
     leave();
     // Nothing can be saved into a data directory that cannot be written.
+    // Before the card opens on its first patient, whose opening follows it.
+    noteLogin(HistoryEvent::Login, user);
     m_program.completeLogin(user, m_program.DataReadOnly ? AccessLevel::readOnly() : *level);
+}
+
+void Haslo::noteLogin(const QString &event, const QString &user)
+{
+    // The line names the user typed; nobody is logged in to name yet.
+    HistoryContext &context = m_program.historyContext();
+    const QString loggedIn = context.user;
+    context.user = user;
+    m_program.appendHistory({.event = event});
+    context.user = loggedIn;
 }
 
 void Haslo::cancel()

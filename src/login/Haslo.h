@@ -34,6 +34,8 @@ private:
     bool appDirBelongsToTheData();
     void logIn();
     void cancel();
+    // The history's line of a login or a failed one, naming the user typed.
+    void noteLogin(const QString &event, const QString &user);
     void showPaths();
     void leave();
 

@@ -7,6 +7,7 @@
 #include "patients/CardFile.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
+#include "store/HistoryEvents.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 
@@ -75,8 +76,14 @@ bool exportPatient(Program &program, const RecordSet &cardRecords)
     if (patient && !patient->isEmpty()) {
         if (!acceptClosestLetters(program, CardFile::fieldsOutsideCodePage(*patient)))
             return false;
-        if (CardFile::write(path, *patient))
+        if (CardFile::write(path, *patient)) {
+            program.appendHistory({.event = HistoryEvent::CardExported,
+                                   .table = patientTable,
+                                   .key = QString::number(key),
+                                   .patient = key,
+                                   .after = QDir::toNativeSeparators(path)});
             return true;
+        }
     }
     program.logFailure(QStringLiteral("Nie udało się zapisać karty pacjenta do pliku ") + path);
     program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ") + shownPath(path));
@@ -120,6 +127,11 @@ bool importPatient(Program &program, RecordSet &cardRecords)
         return false;
     }
 
+    program.appendHistory({.event = HistoryEvent::CardImported,
+                           .table = patientTable,
+                           .key = QString::number(key),
+                           .patient = key,
+                           .before = QDir::toNativeSeparators(path)});
     // By key rather than "the last record": another workstation may have
     // appended a card in the meantime.
     cardRecords.requery();

@@ -7,9 +7,11 @@
 #include "app/ProgramFiles.h"
 #include "app/AccessLevel.h"
 #include "store/Database.h"
+#include "store/HistoryEvents.h"
 #include "store/Schema.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 bool copyDatabase(Program &program)
 {
@@ -38,6 +40,9 @@ bool copyDatabase(Program &program)
         program.logFailure(QStringLiteral("Kopia bazy %1 do pliku %2 nie powiodła się")
                                .arg(program.dataFile(Schema::mainDatabase()), target));
         program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ") + QDir::toNativeSeparators(target));
+        return false;
     }
-    return copied;
+    program.appendHistory({.event = HistoryEvent::DatabaseCopied,
+                           .after = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())});
+    return true;
 }

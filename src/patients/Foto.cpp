@@ -22,6 +22,7 @@
 #include "patients/VisitListModel.h"
 #include "patients/VoivodeshipBox.h"
 #include "store/Database.h"
+#include "store/HistoryEvents.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -169,12 +170,29 @@ void Foto::showCurrentPatient()
 {
     m_form->load();
     const int id = currentId();
+    noteOpening(id);
     if (id == m_shownId)
         return;
     m_shownId = id;
     statusPanels().showPosition(id);
     const BusyPointer busy;
     readVisitList();
+}
+
+void Foto::noteOpening(int id)
+{
+    // Nobody has opened anything before the login; a re-read of the card
+    // shown is no new opening, another patient is.
+    if (m_program.CurrentUser.isEmpty() || m_program.DataReadOnly || id < 1 || id == m_openedId || !database())
+        return;
+    m_openedId = id;
+    if (!database()->appendHistory({.event = HistoryEvent::Opened,
+                                    .table = QStringLiteral("Pacjenci"),
+                                    .key = QString::number(id),
+                                    .patient = id}))
+        m_program.logFailure(QStringLiteral("Nie można zapisać w historii otwarcia karty %1: %2")
+                                 .arg(id)
+                                 .arg(database()->lastError()));
 }
 
 void Foto::readVisitList()
@@ -244,6 +262,8 @@ void Foto::loggedIn()
     // Start-up may have run again on mended paths since the card was loaded.
     if (!boundToDataDir())
         load();
+    // A login opens the card afresh, on the patient it shows.
+    m_openedId = 0;
     completeFirstRecord();
     showCurrentPatient();
     m_adminMenuAction->setVisible(m_program.isAdministrator());

@@ -104,6 +104,8 @@ private:
     void loggedIn();
     void applyLevel();
     int currentId() const;
+    // The history's line for a card opened on patient `id` (once per opening).
+    void noteOpening(int id);
     void sexClicked(QCheckBox *clicked, QCheckBox *other);
     void prompted(const QString &field, const QString &promptWord);
     void findNext();
@@ -127,6 +129,7 @@ private:
     VisitListRows m_visits;
     int m_recordCount = 0;
     int m_shownId = -1;
+    int m_openedId = 0; // the patient whose opening the history has
     bool m_scanning = false;
 
     VisitListModel *m_visitModel = nullptr;

@@ -14,6 +14,7 @@
 #include "app/VisitList.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
+#include "store/HistoryEvents.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "visits/BillTab.h"
@@ -345,6 +346,22 @@ void Wizyta::showRecord(int visitId)
     m_form->load();
     for (VisitTab *tab : std::as_const(m_tabList))
         tab->visitShown(m_shown);
+    noteOpening();
+}
+
+void Wizyta::noteOpening()
+{
+    // A visit just made is an addition, which the store notes itself; data
+    // that cannot be written takes no line.
+    if (m_shownVisitId < 1 || m_newVisitPending || !m_database || m_program.DataReadOnly)
+        return;
+    if (!m_database->appendHistory({.event = HistoryEvent::Opened,
+                                    .table = QStringLiteral("wizyta"),
+                                    .key = QString::number(m_shownVisitId),
+                                    .patient = m_patientId}))
+        m_program.logFailure(QStringLiteral("Nie można zapisać w historii otwarcia wizyty %1: %2")
+                                 .arg(m_shownVisitId)
+                                 .arg(m_database->lastError()));
 }
 
 void Wizyta::activate()

@@ -99,6 +99,8 @@ private:
     void refillBuyer();
     bool createVisit();
     void showRecord(int visitId);
+    // The history's line for the visit shown, opened (each showing of it is one).
+    void noteOpening();
     void applyLevel();
     // Saves what waits and enters a pending new visit; false when the visit
     // must stay shown (a text that cannot be saved, or the user's answer).

@@ -5,8 +5,10 @@
 #include "app/VisitList.h"
 #include "richtext/RichTextEdit.h"
 #include "store/Database.h"
+#include "store/HistoryEvents.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
 #include "support/WrittenFiles.h"
@@ -203,7 +205,9 @@ private slots:
         QCOMPARE(writer.listFile().count('\n'), 3);
 
         writer.program.completeLogin("Admin", "1");
-        const QStringList before = WrittenFiles::filesUnder(writer.installation.root());
+        const QStringList before = WrittenFiles::filesUnderBut(writer.installation.root(), "lekovia.mdb");
+        StoredTable history(writer.installation, "lekovia.mdb", "Historia");
+        const int linesBefore = history.count();
         writer.clickListLine(0);
         Wizyta &visit = writer.visit();
         QVERIFY(visit.isVisible());
@@ -225,7 +229,11 @@ private slots:
         QTest::mouseClick(writer.in<QToolButton>(card, "newVisitButton"), Qt::LeftButton);
         QCOMPARE(writer.dialogs.lastMessage(), QString("Brak uprawnień do tworzenia wizyt"));
         visit.close();
-        QCOMPARE(WrittenFiles::filesUnder(writer.installation.root()), before);
+        QCOMPARE(WrittenFiles::filesUnderBut(writer.installation.root(), "lekovia.mdb"), before);
+        // Only what the reader opened, one line each.
+        for (const QString &event : history.texts("Zdarzenie").mid(linesBefore))
+            QCOMPARE(event, HistoryEvent::Opened);
+        QVERIFY(history.count() > linesBefore);
         QCOMPARE(writer.listFile().count('\n'), 3);
     }
 };

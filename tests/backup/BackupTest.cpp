@@ -12,6 +12,7 @@
 #include "store/Database.h"
 #include "store/FileReplace.h"
 #include "store/FileVersions.h"
+#include "store/HistoryEvents.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 
@@ -215,6 +216,23 @@ void BackupTest::backupTakenWhileAnotherWorkstationTypesRestoresEverything()
         QMap<QString, QList<QVariantList>> source = allRows(sourceData + name);
         QMap<QString, QList<QVariantList>> copy = allRows(restored + QStringLiteral("/dane/") + name);
         QVERIFY2(!copy.isEmpty(), qPrintable(name));
+        // The history goes on after the snapshot: the copy's lines are the
+        // first of the source's, and the restore adds its own line.
+        QList<QVariantList> &copiedHistory = copy[Schema::historyTable()];
+        if (name == QLatin1String("lekovia.mdb")) {
+            QVERIFY(!copiedHistory.isEmpty());
+            QCOMPARE(copiedHistory.takeLast().value(5).toString(), HistoryEvent::Restored);
+        }
+        QList<QVariantList> &sourceHistory = source[Schema::historyTable()];
+        QVERIFY2(copiedHistory.size() <= sourceHistory.size(), qPrintable(name));
+        QCOMPARE(copiedHistory, sourceHistory.mid(0, copiedHistory.size()));
+        copy.remove(Schema::historyTable());
+        source.remove(Schema::historyTable());
+        for (auto *rows : {&source, &copy}) {
+            for (QVariantList &counter : (*rows)[QStringLiteral("sqlite_sequence")])
+                if (counter.value(0).toString() == Schema::historyTable())
+                    counter[1] = QStringLiteral("<history's counter>");
+        }
         if (name == QLatin1String("lekovia.mdb")) {
             QVERIFY(!source.value(QStringLiteral("Pacjenci")).isEmpty());
             // The surname's search index follows the typing: its tables hold the state of the copy.

@@ -272,8 +272,9 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
     QVERIFY(notice->isVisible());
     QVERIFY2(notice->text().startsWith(SaveFailure::prefix() + reason), qPrintable(notice->text()));
     QVERIFY(!notice->hasFocus());
-    // The log names the table, the key and the field once, never what was typed.
-    const QStringList logged = card.installation.logLines();
+    // The log names the table, the key and the field once, never what was typed
+    // (a read-only file also refuses the history's line of the card's opening).
+    const QStringList logged = card.installation.logLines().filter(QStringLiteral("Zapis odrzucony"));
     QCOMPARE(logged, QStringList{QStringLiteral("Zapis odrzucony: tabela Pacjenci, klucz 1, pola Kasa: ") + reason});
     QVERIFY(!QStringList(card.installation.logLines(false)).join(QLatin1Char('\n')).contains(QStringLiteral("ląsk")));
     obstacle.clear();

@@ -43,4 +43,13 @@ QStringList filesUnder(const QString &folder)
     return files;
 }
 
+QStringList filesUnderBut(const QString &folder, const QString &databaseName)
+{
+    QStringList files = filesUnder(folder);
+    files.removeIf([&databaseName](const QString &file) {
+        return file.section(QLatin1Char('/'), -1).startsWith(databaseName);
+    });
+    return files;
+}
+
 } // namespace WrittenFiles

@@ -19,5 +19,8 @@ QString firstPdfText(const QString &folder);
 // Every file under `folder` with its size and time, sorted: equal lists
 // before and after tell that nothing was written.
 QStringList filesUnder(const QString &folder);
+// The same but the database file `databaseName` and the engine's files beside
+// it, where the history notes what a reader opened.
+QStringList filesUnderBut(const QString &folder, const QString &databaseName);
 
 } // namespace WrittenFiles

@@ -14,6 +14,7 @@
 #include "richtext/FieldMark.h"
 #include "richtext/RichTextEdit.h"
 #include "store/Database.h"
+#include "store/HistoryEvents.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "support/LockHolder.h"
@@ -488,7 +489,9 @@ private slots:
         VisitFixture f(QStringLiteral("1"));
         Wizyta &w = f.window();
         f.storeListedVisits(2);
-        const QStringList filesBefore = filesUnder(f.installation.root());
+        const QStringList filesBefore = WrittenFiles::filesUnderBut(f.installation.root(), "lekovia.mdb");
+        StoredTable history(f.installation, "lekovia.mdb", "Historia");
+        const int linesBefore = history.count();
         f.clickListed(1);
         for (const char *name : {"data", "ZwolnienieOd", "Cisnienie"})
             QVERIFY(box<QLineEdit>(w, name)->isReadOnly());
@@ -508,7 +511,9 @@ private slots:
         w.previousVisit();
         w.nextVisit();
         w.close();
-        QCOMPARE(filesUnder(f.installation.root()), filesBefore);
+        QCOMPARE(WrittenFiles::filesUnderBut(f.installation.root(), "lekovia.mdb"), filesBefore);
+        // Only what the reader opened.
+        QCOMPARE(history.texts("Zdarzenie").mid(linesBefore), QStringList(3, HistoryEvent::Opened));
         QCOMPARE(f.storedVisit(2, "ZwolnienieDo").toString(), QString());
         QCOMPARE(f.storedVisit(2, "K").toBool(), false);
     }

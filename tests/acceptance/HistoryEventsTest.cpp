@@ -1,0 +1,367 @@
+#include "app/Program.h"
+#include "backup/BackupCommands.h"
+#include "backup/KopiaZapasowa.h"
+#include "login/Haslo.h"
+#include "login/PasswordHash.h"
+#include "patients/DrukOpisu.h"
+#include "patients/Foto.h"
+#include "richtext/RichTextEdit.h"
+#include "store/FileVersions.h"
+#include "store/HistoryContext.h"
+#include "store/HistoryEvents.h"
+#include "store/RecordSet.h"
+#include "store/Schema.h"
+#include "support/StoredTable.h"
+#include "support/TestInstallation.h"
+#include "support/Typing.h"
+#include "support/WindowDriver.h"
+#include "visits/ExaminationFiles.h"
+#include "visits/ExaminationTab.h"
+#include "visits/Wizyta.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextStream>
+
+// The events from outside the record store reach the history, each as one
+// line that names the user, the workstation and the patient concerned: a
+// login and a failed one, a card or a visit opened, a printout, a card file
+// exported or imported, a copy of the database and a text file written over.
+class HistoryEventsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Line {
+        QString event;
+        QString user;
+        QString workstation;
+        QString table;
+        QString key;
+        qint64 patient = 0;
+        QString field;
+        QString before;
+        QString after;
+    };
+
+    // A practice with two patients, each with one listed visit, and its
+    // windows loaded as start-up loads them.
+    struct Practice {
+        TestInstallation installation;
+        Program &program = installation.program();
+        StoredTable patients{installation, Schema::mainDatabase(), QStringLiteral("Pacjenci")};
+        StoredTable visits{installation, Schema::mainDatabase(), QStringLiteral("wizyta")};
+        StoredTable history{installation, Schema::mainDatabase(), QStringLiteral("Historia")};
+
+        Practice()
+        {
+            for (const QString &surname : {QStringLiteral("Kowalski"), QStringLiteral("Żółkiewska")}) {
+                const int patient = patients.add({{"Nazwisko", surname}, {"Imie", "Anna"}, {"User", "Admin"}});
+                const int visit = visits.add({{"DataWizyty", "15.06.09"}});
+                QDir().mkpath(installation.appDir() + QStringLiteral("wizyty"));
+                QFile list(installation.appDir() + QStringLiteral("wizyty/%1.txt").arg(patient));
+                if (list.open(QIODevice::WriteOnly))
+                    list.write(QStringLiteral("15.06.09\r\nBadanie\r\n%1\r\n").arg(visit).toLatin1());
+            }
+            program.loadMainWindows();
+        }
+        Foto &card() { return program.window<Foto>(); }
+        void logIn() { program.completeLogin(QStringLiteral("Admin"), QStringLiteral("3")); }
+
+        QList<Line> lines(const QString &event = {}) const
+        {
+            const StoredTable &table = history;
+            const QStringList events = table.texts(QStringLiteral("Zdarzenie"));
+            const QStringList users = table.texts(QStringLiteral("Uzytkownik"));
+            const QStringList workstations = table.texts(QStringLiteral("Stanowisko"));
+            const QStringList tables = table.texts(QStringLiteral("Tabela"));
+            const QStringList keys = table.texts(QStringLiteral("Klucz"));
+            const QStringList patients = table.texts(QStringLiteral("Pacjent"));
+            const QStringList fields = table.texts(QStringLiteral("Pole"));
+            const QStringList befores = table.texts(QStringLiteral("Przed"));
+            const QStringList afters = table.texts(QStringLiteral("Po"));
+            QList<Line> found;
+            for (qsizetype i = 0; i < events.size(); ++i) {
+                if (!event.isEmpty() && events.at(i) != event)
+                    continue;
+                found << Line{events.at(i),     users.value(i),  workstations.value(i),
+                              tables.value(i),  keys.value(i),   patients.value(i).toLongLong(),
+                              fields.value(i),  befores.value(i), afters.value(i)};
+            }
+            return found;
+        }
+        QList<qint64> openedPatients(const QString &table) const
+        {
+            QList<qint64> found;
+            for (const Line &line : lines(HistoryEvent::Opened)) {
+                if (line.table == table)
+                    found << line.patient;
+            }
+            return found;
+        }
+    };
+
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void failedLoginNamesTheTypedUserNeverThePassword()
+    {
+        Practice p;
+        QVERIFY2(p.installation.isValid(), qPrintable(p.installation.error()));
+        {
+            // Past the first run, with a second user.
+            const std::unique_ptr<Database> database = p.installation.openDatabase(Schema::userDatabase());
+            const std::unique_ptr<RecordSet> users = database->openRecordSet(QStringLiteral("pass"));
+            QVERIFY(users->moveFirst() && users->edit());
+            QVERIFY(users->setValue(QStringLiteral("pass"), PasswordHash::hash(QStringLiteral("Admin-hasło-1"))));
+            QVERIFY(users->update());
+            QVERIFY(users->addNew());
+            users->setValue(QStringLiteral("user"), QStringLiteral("Ewa"));
+            users->setValue(QStringLiteral("pass"), PasswordHash::hash(QStringLiteral("Kot-tajne-7")));
+            users->setValue(QStringLiteral("level"), QStringLiteral("2"));
+            QVERIFY(users->update());
+        }
+        p.program.showLogin();
+        Haslo &login = p.program.window<Haslo>();
+
+        const QString wrongPassword = QStringLiteral("Pies-zle-9");
+        typeText(login.userBox(), QStringLiteral("Ewa"));
+        typeText(login.passwordBox(), wrongPassword);
+        QTest::mouseClick(WindowDriver(login).box<QPushButton>(QStringLiteral("OK")), Qt::LeftButton);
+        typeText(login.userBox(), QStringLiteral("Ewa"));
+        typeText(login.passwordBox(), QStringLiteral("Kot-tajne-7"));
+        QTest::mouseClick(WindowDriver(login).box<QPushButton>(QStringLiteral("OK")), Qt::LeftButton);
+        QCOMPARE(p.program.CurrentUser, QStringLiteral("Ewa"));
+
+        QList<Line> lines;
+        for (const Line &line : p.lines()) {
+            if (line.event == HistoryEvent::FailedLogin || line.event == HistoryEvent::Login)
+                lines << line;
+        }
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).event, HistoryEvent::FailedLogin);
+        QCOMPARE(lines.at(0).user, QStringLiteral("Ewa"));
+        QCOMPARE(lines.at(1).event, HistoryEvent::Login);
+        QCOMPARE(lines.at(1).user, QStringLiteral("Ewa"));
+        for (const Line &line : lines) {
+            QCOMPARE(line.workstation, HistoryContext::defaultWorkstation());
+            QCOMPARE(line.patient, qint64(0));
+        }
+        // Nowhere in the files of the data directory, in any form.
+        for (const QString &name : QDir(p.installation.dataDir()).entryList(QDir::Files)) {
+            const QByteArray bytes = fileBytes(p.installation.dataDir() + name);
+            for (const QString &password : {wrongPassword, QStringLiteral("Kot-tajne-7")}) {
+                QVERIFY2(!bytes.contains(password.toUtf8()), qPrintable(name));
+                QVERIFY2(!bytes.contains(QByteArray(reinterpret_cast<const char *>(password.utf16()),
+                                                    password.size() * 2)),
+                         qPrintable(name));
+            }
+        }
+    }
+
+    // One line per opening: the login opens the card on its patient, a move
+    // opens another, a re-read or a move that goes nowhere opens nothing.
+    void cardOpenedOncePerPatientShown()
+    {
+        Practice p;
+        QVERIFY2(p.installation.isValid(), qPrintable(p.installation.error()));
+        QCOMPARE(p.openedPatients(QStringLiteral("Pacjenci")), QList<qint64>());
+        p.logIn();
+        QCOMPARE(p.openedPatients(QStringLiteral("Pacjenci")), QList<qint64>{1});
+        p.card().moveNext();
+        p.card().readVisitListAgain();
+        p.card().showCurrentPatient();
+        p.card().moveNext(); // the last card: it stays
+        p.card().movePrevious();
+        QCOMPARE(p.openedPatients(QStringLiteral("Pacjenci")), (QList<qint64>{1, 2, 1}));
+        const QList<Line> openings = p.lines(HistoryEvent::Opened);
+        QCOMPARE(openings.at(1).key, QStringLiteral("2"));
+        QCOMPARE(openings.at(1).user, QStringLiteral("Admin"));
+        QCOMPARE(openings.at(1).workstation, HistoryContext::defaultWorkstation());
+    }
+
+    void visitOpenedThreeTimesGivesThreeLines()
+    {
+        Practice p;
+        QVERIFY2(p.installation.isValid(), qPrintable(p.installation.error()));
+        p.logIn();
+        p.card().moveNext();
+        for (int i = 0; i < 3; ++i) {
+            p.card().visitClicked(0);
+            QVERIFY(p.program.window<Wizyta>().isVisible());
+            p.program.window<Wizyta>().close();
+        }
+        const QList<Line> visits = [&p] {
+            QList<Line> found;
+            for (const Line &line : p.lines(HistoryEvent::Opened))
+                if (line.table == QLatin1String("wizyta"))
+                    found << line;
+            return found;
+        }();
+        QCOMPARE(visits.size(), 3);
+        for (const Line &line : visits) {
+            QCOMPARE(line.key, QStringLiteral("2"));
+            QCOMPARE(line.patient, qint64(2));
+        }
+    }
+
+    // An examination text saved twice: the line names the file and both
+    // versions, and both are there to read.
+    void textWrittenOverKeepsItsFormerVersion()
+    {
+        Practice p;
+        QVERIFY2(p.installation.isValid(), qPrintable(p.installation.error()));
+        p.logIn();
+        p.card().moveNext();
+        p.card().visitClicked(0);
+        Wizyta &visit = p.program.window<Wizyta>();
+        WindowDriver(visit).box<QTabWidget>(QStringLiteral("tabs"))->setCurrentIndex(Wizyta::Interview);
+        auto *editor = WindowDriver(visit).box<RichTextEdit>(QStringLiteral("interviewText"));
+        const QString relative = FileVersions::relativePath(
+            p.installation.appDir(),
+            ExaminationFiles::visitFile(p.installation.appDir(), ExaminationFiles::Text::Interview, 2));
+        const QString path = p.installation.appDir() + relative;
+
+        editor->setFocus();
+        typeText(editor, QStringLiteral("kaszel"));
+        WindowDriver(visit).box<QTabWidget>(QStringLiteral("tabs"))->setCurrentIndex(Wizyta::General);
+        const QByteArray first = fileBytes(path);
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(p.lines(HistoryEvent::FileReplaced).size(), 0);
+
+        WindowDriver(visit).box<QTabWidget>(QStringLiteral("tabs"))->setCurrentIndex(Wizyta::Interview);
+        editor->setFocus();
+        typeText(editor, QStringLiteral(" suchy"));
+        WindowDriver(visit).box<QTabWidget>(QStringLiteral("tabs"))->setCurrentIndex(Wizyta::General);
+        const QByteArray second = fileBytes(path);
+        QVERIFY(second != first);
+
+        const QList<Line> replaced = p.lines(HistoryEvent::FileReplaced);
+        QCOMPARE(replaced.size(), 1);
+        QCOMPARE(replaced.first().field, relative);
+        QCOMPARE(replaced.first().before, FileVersions::sha256(first));
+        QCOMPARE(replaced.first().after, FileVersions::sha256(second));
+        QCOMPARE(replaced.first().patient, qint64(2));
+        QCOMPARE(replaced.first().user, QStringLiteral("Admin"));
+        QCOMPARE(FileVersions::read(p.installation.appDir(), relative, replaced.first().before), std::optional(first));
+        QCOMPARE(FileVersions::read(p.installation.appDir(), relative, replaced.first().after), std::optional(second));
+    }
+
+    // "Eksportuj dane pacjenta", "Importuj dane pacjenta" and "Kopiuj bazę
+    // danych" each name the file; the card ones their patient.
+    void cardFilesAndTheDatabaseCopyAreLogged()
+    {
+        Practice p;
+        QVERIFY2(p.installation.isValid(), qPrintable(p.installation.error()));
+        p.logIn();
+        p.card().moveNext();
+        const auto run = [&p](const char *action, const QString &file) {
+            p.installation.dialogs.answerText(file);
+            p.card().findChild<QAction *>(QLatin1String(action))->trigger();
+        };
+        const QString cardFile = QDir(p.installation.root()).filePath(QStringLiteral("zolkiewska.kar"));
+        const QString copy = QDir(p.installation.root()).filePath(QStringLiteral("kopia.mdb"));
+        run("mnuEksportuj", cardFile);
+        run("mnuImportuj", cardFile);
+        run("mnuKopiujBaze", copy);
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(p.installation.dialogs.messages(), QStringList());
+
+        const QList<Line> exported = p.lines(HistoryEvent::CardExported);
+        QCOMPARE(exported.size(), 1);
+        QCOMPARE(exported.first().patient, qint64(2));
+        QCOMPARE(exported.first().key, QStringLiteral("2"));
+        QCOMPARE(exported.first().after, QDir::toNativeSeparators(cardFile));
+        const QList<Line> imported = p.lines(HistoryEvent::CardImported);
+        QCOMPARE(imported.size(), 1);
+        QCOMPARE(imported.first().patient, qint64(3));
+        QCOMPARE(imported.first().table, QStringLiteral("Pacjenci"));
+        QCOMPARE(imported.first().before, QDir::toNativeSeparators(cardFile));
+        const QList<Line> copied = p.lines(HistoryEvent::DatabaseCopied);
+        QCOMPARE(copied.size(), 1);
+        QCOMPARE(copied.first().after, QDir::toNativeSeparators(QFileInfo(copy).absoluteFilePath()));
+        QCOMPARE(copied.first().user, QStringLiteral("Admin"));
+    }
+
+    // A backup taken in "Kopia zapasowa..." is noted in the practice's
+    // history; a restore from the command line in the restored installation's.
+    void backupAndRestoreAreLogged()
+    {
+        Practice p;
+        QVERIFY2(p.installation.isValid(), qPrintable(p.installation.error()));
+        p.logIn();
+        p.card().findChild<QAction *>(QStringLiteral("mnuKopiaZapasowa"))->trigger();
+        const WindowDriver driver(p.program.window<KopiaZapasowa>(), p.installation.dialogs);
+        const QString passphrase = QStringLiteral("Żaglówka na Śniardwach");
+        driver.type(QStringLiteral("Haslo"), passphrase);
+        driver.type(QStringLiteral("Powtorz"), passphrase);
+        driver.click(QStringLiteral("WykonajTeraz"));
+        const QString file = p.installation.root() + QStringLiteral("/gabinet-kopie/kurandis-2009-06-15-1030.kbk");
+        QCOMPARE(p.installation.dialogs.lastMessage(), QStringLiteral("Kopia zapasowa zapisana i sprawdzona: ") + file);
+        const QList<Line> backups = p.lines(HistoryEvent::BackupMade);
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(backups.first().after, QDir::toNativeSeparators(file));
+        QCOMPARE(backups.first().user, QStringLiteral("Admin"));
+
+        const QString passphraseFile = p.installation.root() + QStringLiteral("/haslo-kopii.txt");
+        QFile written(passphraseFile);
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write(passphrase.toUtf8() + "\n");
+        written.close();
+        const QString restored = p.installation.root() + QStringLiteral("/odtworzona");
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        QCOMPARE(BackupCommands::restore({QStringLiteral("--passphrase-file"), passphraseFile, file, restored},
+                                         outStream, errStream),
+                 0);
+        errStream.flush();
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        const std::unique_ptr<Database> database =
+            Database::open(restored + QStringLiteral("/dane/lekovia.mdb"), p.program.installation.databasePassword);
+        QVERIFY(database);
+        const std::unique_ptr<RecordSet> history =
+            database->openRecordSet(QStringLiteral("Historia"), RecordSet::Snapshot);
+        QVERIFY(history && history->moveLast());
+        QCOMPARE(history->text(QStringLiteral("Zdarzenie")), HistoryEvent::Restored);
+        QCOMPARE(history->text(QStringLiteral("Po")), QDir::toNativeSeparators(file));
+        QVERIFY(history->text(QStringLiteral("Uzytkownik")).endsWith(QStringLiteral("(kurandis-restore)")));
+        QCOMPARE(history->text(QStringLiteral("Stanowisko")), HistoryContext::defaultWorkstation());
+    }
+
+    void printoutNamesItselfAndItsPatient()
+    {
+        Practice p;
+        QVERIFY2(p.installation.isValid(), qPrintable(p.installation.error()));
+        p.logIn();
+        p.card().moveNext();
+        DrukOpisu &printout = p.program.window<DrukOpisu>();
+        printout.open();
+        WindowDriver(printout).box<QCheckBox>(QStringLiteral("Pelny"))->setChecked(true);
+        QTest::mouseClick(WindowDriver(printout).box<QPushButton>(QStringLiteral("Drukuj")), Qt::LeftButton);
+        QCOMPARE(p.installation.printers.count(), 1);
+
+        const QList<Line> printed = p.lines(HistoryEvent::Printed);
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed.first().field, QStringLiteral("Informacja o pacjencie (Pełny)"));
+        QCOMPARE(printed.first().patient, qint64(2));
+        QCOMPARE(printed.first().table, QStringLiteral("Pacjenci"));
+        QCOMPARE(printed.first().key, QStringLiteral("2"));
+        QCOMPARE(printed.first().user, QStringLiteral("Admin"));
+    }
+};
+
+QTEST_MAIN(HistoryEventsTest)
+#include "HistoryEventsTest.moc"
