@@ -1,5 +1,7 @@
 #include "app/TextFile.h"
 
+#include "store/FileReplace.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -95,6 +97,35 @@ bool writeLines(const QString &path, const QStringList &lines)
         return false;
     file.write(encodeLines(lines));
     return file.commit();
+}
+
+namespace {
+
+// A file whose last line has no line end (written by hand or by another
+// program) would glue the new first line to its last one.
+bool endsWithoutLineEnd(QFile &file)
+{
+    const qint64 size = file.size();
+    if (size <= 0 || !file.seek(size - 1))
+        return false;
+    const QByteArray last = file.read(1);
+    return last != "\n" && last != "\r";
+}
+
+} // namespace
+
+bool appendLines(const QString &path, const QStringList &lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
+        return false;
+    QByteArray bytes = encodeLines(lines);
+    if (endsWithoutLineEnd(file))
+        bytes.prepend("\r\n");
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    file.close();
+    return FileReplace::syncFile(path);
 }
 
 } // namespace TextFile

@@ -35,12 +35,6 @@ std::optional<QStringList> lines(const QString &dateText, const Kind &kind, int 
 // lacking (the list could not be written) it says only that it is not listed.
 QString unlistedQuestion(const QString &dateText, const Kind &kind, bool hasPatient, QDate today);
 
-// Appends the lines to the file in one write and flushes them to the disk
-// before returning, creating the file when missing; the visits already listed
-// are never rewritten (a last line without its line end gets one first).
-// False when the file cannot be written.
-bool appendToList(const QString &path, const QStringList &lines);
-
 // Replaces the date and kind of the entry of `lines`' visit id (the last line)
 // with those of `lines`, rewriting the file whole (write-and-rename); every
 // other line stays as it was. False when the file cannot be read or written,

@@ -440,7 +440,7 @@ private slots:
         const QList<int> ids = f.storeListedVisits(2);
         QVERIFY(f.patients.set(2, "User", "Nowak"));
         const int other = f.storeVisit({{"data", "05.05.09"}, {"B", true}, {"Rozpoznanie", "cudza wizyta"}});
-        QVERIFY(VisitEntry::appendToList(VisitList::fileName(f.installation.appDir(), 2), {"05.05.09", "Badanie", QString::number(other)}));
+        QVERIFY(TextFile::appendLines(VisitList::fileName(f.installation.appDir(), 2), {"05.05.09", "Badanie", QString::number(other)}));
         if (newVisit)
             f.clickNewVisit();
         else
