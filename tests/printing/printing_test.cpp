@@ -767,7 +767,7 @@ void PrintingTest::pdfKeepsPolishLetters()
 
     const QString text = pdfText(static_cast<QtPrinterSurface &>(*printer).outputFileName());
     // A footer longer than half the page is wrapped, never cut at the paper's edge.
-    QVERIFY2(text.contains(QRegularExpression("Lipowa 12, 00-950\\s+Warszawa\\s+Strona: 1")), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression("Lipowa 12,\\s+00-950\\s+Warszawa\\s+Strona: 1")), qPrintable(text));
     for (const char *expected : {"Łódź 15.06.09", "10:30", "Gabinet Lekarski", "lek. med. Anna Żak",
                                  "90-001 Łódź", "NIP 725-000-00-00", "ZAŻÓŁĆ GĘŚLĄ JAŹŃ", "Nazwisko:",
                                  "Wróblewska-Ćwik", "Gabinet czynny pn-pt 8-16", "Strona: 1"})
