@@ -51,8 +51,10 @@ QString unlistedQuestion(const QString &dateText, const Kind &kind, bool hasPati
     QString statement = QStringLiteral("Wizyta nie trafiła na listę wizyt pacjenta.");
     if (!missing.isEmpty()) {
         const QString last = missing.takeLast();
-        const QString named = missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" ani ") + last;
-        statement = QStringLiteral("Wizyta nie ma ") + named + QStringLiteral(", więc nie trafi na listę wizyt pacjenta.");
+        const QString named =
+            missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" ani ") + last;
+        statement =
+            QStringLiteral("Wizyta nie ma ") + named + QStringLiteral(", więc nie trafi na listę wizyt pacjenta.");
     }
     return statement + QLatin1Char('\r') + QStringLiteral("Czy mimo to ją opuścić?");
 }

@@ -334,7 +334,8 @@ void PrintingTest::longFooterLinesWrapWithinThePage()
             texts << line.text;
             QCOMPARE(line.x, middleOfA4);
             QCOMPARE(line.y, footerTopOnA4 + int(i - 1) * line12);
-            QVERIFY2(line.x + RecordingPrinter::widthFor(line.text, line.font.size) <= rightMargin, qPrintable(line.text));
+            QVERIFY2(line.x + RecordingPrinter::widthFor(line.text, line.font.size) <= rightMargin,
+                     qPrintable(line.text));
         }
         QCOMPARE(texts, footer);
     }
