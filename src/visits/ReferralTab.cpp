@@ -1,5 +1,6 @@
 // The tab "Badania zlecone": referrals and recommendation letters of a visit.
 #include "visits/ReferralTab.h"
+#include "visits/TabButtons.h"
 
 #include "app/Clock.h"
 #include "app/Dialogs.h"
@@ -27,18 +28,6 @@ namespace {
 
 constexpr int twipsPerPixel = 15;
 
-QToolButton *pictureButton(QWidget *parent, const QString &name, QStyle::StandardPixmap picture,
-                           const QString &description)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(picture));
-    button->setToolTip(description);
-    button->setAccessibleName(description);
-    button->setFixedSize(24, 24);
-    return button;
-}
-
 QString unreadableMessage(const QString &path)
 {
     return QStringLiteral("Nie można odczytać skierowania: ") + QDir::toNativeSeparators(path);
@@ -64,10 +53,7 @@ ReferralTab::ReferralTab(Program &program, QWidget *parent) : VisitTab(parent), 
     m_diagnosis->setObjectName(QStringLiteral("referralDiagnosis"));
     m_printButton = pictureButton(this, QStringLiteral("referralPrintButton"), QStyle::SP_FileDialogDetailedView,
                                   QStringLiteral("Drukuj skierowanie"));
-    m_fontButton = pictureButton(this, QStringLiteral("referralFontButton"), QStyle::SP_FileDialogListView,
-                                 QStringLiteral("Czcionka"));
-    m_fontButton->setIcon({});
-    m_fontButton->setText(QStringLiteral("A"));
+    m_fontButton = fontButton(this, QStringLiteral("referralFontButton"), QStringLiteral("Czcionka"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_printButton);
@@ -382,25 +368,12 @@ bool ReferralTab::eventFilter(QObject *watched, QEvent *event)
 
 void ReferralTab::chooseFont()
 {
-    QString prefix;
-    QList<QWidget *> targets;
-    switch (m_fontTarget) {
-    case FontTarget::None:
+    if (m_fontTarget == FontTarget::None)
         return;
-    case FontTarget::Kind:
-        prefix = QStringLiteral("Sk1");
-        targets = {m_kind};
-        break;
-    case FontTarget::Heading:
-        prefix = QStringLiteral("Sk2");
-        targets = {m_heading};
-        break;
-    case FontTarget::Texts:
-        prefix = QStringLiteral("Sk3");
-        targets = {m_examinations, m_diagnosis};
-        break;
-    }
-    if (FontSettings::chooseFor(m_program, prefix, targets))
+    // The kind, the heading, and the two texts: "Sk1" to "Sk3".
+    const QList<QWidget *> targets[] = {{m_kind}, {m_heading}, {m_examinations, m_diagnosis}};
+    const int number = int(m_fontTarget);
+    if (FontSettings::chooseFor(m_program, QStringLiteral("Sk%1").arg(number), targets[number - 1]))
         fitHeading();
 }
 

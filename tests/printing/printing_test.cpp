@@ -6,6 +6,7 @@
 #include "printing/PreviewWindow.h"
 #include "printing/PrinterChoice.h"
 #include "printing/QtPrinterSurface.h"
+#include "support/RecordedPrintout.h"
 #include "support/RecordingPrinter.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedDialogs.h"
@@ -40,20 +41,10 @@ constexpr int footerTopOnA4 = 12628;      // 0.75 x H = 12628.5, halves to even
 constexpr int lastLineInPlaceOnA4 = 11786; // 0.7 x H = 11786.6
 constexpr int line12 = 12 * 23;           // recording printer's line height at 12 pt
 
-// One printout on the recording printer, with the settings of a small practice.
-struct Printout {
-    RecordingPrinter printer;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock{QDate(2009, 6, 15), QTime(10, 30)};
-    PrintLayout layout{printer, settings, dialogs, clock};
-
+// One printout of a small practice with its address and tax number too.
+struct Printout : RecordedPrintout {
     Printout()
     {
-        settings.setValue("DrukFon", "Arial");
-        settings.setValue("Stopka1", "Gabinet czynny pn-pt 8-16");
-        settings.setValue("Miasto", "Łódź");
-        settings.setValue("Nazwa1", "Gabinet Lekarski");
         settings.setValue("Nazwa2", "lek. med. Anna Żak");
         settings.setValue("Adres", "ul. Piotrkowska 1");
         settings.setValue("Kod", "90-001");
