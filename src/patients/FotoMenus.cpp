@@ -2,6 +2,7 @@
 #include "patients/Foto.h"
 #include "app/StandardIcons.h"
 
+#include "app/FormBoxes.h"
 #include "app/HelpBalloon.h"
 #include "app/BoundForm.h"
 #include "app/Program.h"
@@ -197,6 +198,7 @@ void Foto::buildButtonBar()
     auto *id = new QLineEdit(navigator);
     id->setObjectName(QStringLiteral("Id"));
     id->setReadOnly(true);
+    FormBoxes::showReadOnly(id, true);
     id->setFixedWidth(60);
     id->setAlignment(Qt::AlignCenter);
     navigator->setCentreWidget(id);

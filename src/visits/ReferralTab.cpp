@@ -4,6 +4,7 @@
 
 #include "app/Clock.h"
 #include "app/Dialogs.h"
+#include "app/FormBoxes.h"
 #include "app/Program.h"
 #include "richtext/RichTextEdit.h"
 #include "richtext/RtfWriter.h"
@@ -233,6 +234,9 @@ void ReferralTab::lockTexts()
     m_examinations->setReadOnly(!writable || examinationsFile().isEmpty()
                                 || m_unreadable.contains(examinationsFile()));
     m_diagnosis->setReadOnly(!writable || diagnosisFile().isEmpty() || m_unreadable.contains(diagnosisFile()));
+    FormBoxes::showReadOnly(m_heading, m_heading->isReadOnly());
+    FormBoxes::showReadOnly(m_examinations, m_examinations->isReadOnly());
+    FormBoxes::showReadOnly(m_diagnosis, m_diagnosis->isReadOnly());
 }
 
 void ReferralTab::markPending(bool *pending)
