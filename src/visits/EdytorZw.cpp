@@ -142,9 +142,8 @@ bool EdytorZw::eventFilter(QObject *watched, QEvent *event)
 void EdytorZw::chooseFont()
 {
     // The title, the body, and the closing with its date: "Zw1" to "Zw3".
-    const QList<QWidget *> targets[] = {{m_title}, {m_body}, {m_closing, m_date}};
-    const int number = int(m_fontTarget);
-    if (FontSettings::chooseFor(m_program, QStringLiteral("Zw%1").arg(number), targets[number - 1]))
+    if (FontSettings::chooseNumbered(m_program, QStringLiteral("Zw"), int(m_fontTarget),
+                                     {{m_title}, {m_body}, {m_closing, m_date}}))
         centreTitle();
 }
 

@@ -153,6 +153,14 @@ void ReferralTab::applyFonts()
     m_diagnosis->setFont(texts);
 }
 
+void ReferralTab::chooseFont()
+{
+    // The kind, the heading, and the two texts: "Sk1" to "Sk3"; none before a click.
+    if (FontSettings::chooseNumbered(m_program, QStringLiteral("Sk"), int(m_fontTarget),
+                                     {{m_kind}, {m_heading}, {m_examinations, m_diagnosis}}))
+        fitHeading();
+}
+
 void ReferralTab::kindChosen(int index)
 {
     m_fontTarget = FontTarget::Kind;
@@ -370,27 +378,17 @@ bool ReferralTab::eventFilter(QObject *watched, QEvent *event)
     return VisitTab::eventFilter(watched, event);
 }
 
-void ReferralTab::chooseFont()
-{
-    if (m_fontTarget == FontTarget::None)
-        return;
-    // The kind, the heading, and the two texts: "Sk1" to "Sk3".
-    const QList<QWidget *> targets[] = {{m_kind}, {m_heading}, {m_examinations, m_diagnosis}};
-    const int number = int(m_fontTarget);
-    if (FontSettings::chooseFor(m_program, QStringLiteral("Sk%1").arg(number), targets[number - 1]))
-        fitHeading();
-}
-
 void ReferralTab::print()
 {
-    ReferralPrintout referral;
-    referral.title = m_kind->currentText();
-    referral.titleFont = m_kind->font();
-    referral.heading = m_heading->document();
-    referral.examinations = m_examinations->document();
-    referral.diagnosis = m_diagnosis->document();
-    referral.headingHeight = m_heading->height() * twipsPerPixel;
-    referral.examinationsHeight = m_examinations->height() * twipsPerPixel;
-    referral.labelHeight = QFontMetrics(window()->font()).height() * twipsPerPixel;
+    const ReferralPrintout referral{
+        .title = m_kind->currentText(),
+        .titleFont = m_kind->font(),
+        .heading = m_heading->document(),
+        .examinations = m_examinations->document(),
+        .diagnosis = m_diagnosis->document(),
+        .headingHeight = m_heading->height() * twipsPerPixel,
+        .examinationsHeight = m_examinations->height() * twipsPerPixel,
+        .labelHeight = QFontMetrics(window()->font()).height() * twipsPerPixel,
+    };
     ReferralPrintouts::print(m_program, referral, window()->font());
 }
