@@ -39,7 +39,7 @@
 #include <optional>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(f.storedVisit(id, "data").toString(), QString("5.05.98"));
         QCOMPARE(f.listFile(), "05.05.98\r\nKontrola\r\n" + key);
         QCOMPARE(w.windowTitle(), QString("Wizyta z dnia 05.05.98"));
-        QCOMPARE(f.card().findChild<QListView *>("visitList")->model()->index(0, 0).data().toString(),
+        QCOMPARE(f.card().findChild<QAbstractItemView *>("visitList")->model()->index(0, 0).data().toString(),
                  QString("05.05.98      Kontrola"));
         QCOMPARE(f.program().VisitListIds.value(0), id);
         QCOMPARE(f.program().VisitListPosition, 0);
