@@ -3,6 +3,7 @@
 #include "app/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/FieldSize.h"
+#include "app/FormBoxes.h"
 #include "app/PasteRefusals.h"
 #include "app/Program.h"
 #include "app/SaveFailure.h"
@@ -410,6 +411,9 @@ void BoundForm::lock(QWidget *control, bool locked)
         text->setReadOnly(locked);
     else if (auto *rich = qobject_cast<RichTextEdit *>(control))
         rich->setReadOnly(locked);
-    else
+    else {
         control->setEnabled(!locked);
+        return;
+    }
+    FormBoxes::showReadOnly(control, locked);
 }

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 
 namespace FormBoxes {
@@ -63,6 +64,31 @@ QWidget *row(QWidget *parent, const QList<QWidget *> &widgets, int spacing, RowE
     if (end == RowEnd::Packed)
         layout->addStretch();
     return holder;
+}
+
+namespace {
+// The palette a box had before it was shown read only; an invalid value for
+// one that followed its window's.
+const char *const editablePalette = "kurandisEditablePalette";
+} // namespace
+
+void showReadOnly(QWidget *box, bool readOnly)
+{
+    const QVariant kept = box->property(editablePalette);
+    const bool shownReadOnly = box->property("kurandisShownReadOnly").toBool();
+    if (readOnly == shownReadOnly)
+        return;
+    if (readOnly) {
+        box->setProperty(editablePalette, box->testAttribute(Qt::WA_SetPalette) ? QVariant(box->palette()) : QVariant());
+        QPalette grey = box->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            grey.setBrush(group, QPalette::Base, grey.brush(group, QPalette::Window));
+        box->setPalette(grey);
+    } else {
+        box->setPalette(kept.isValid() ? kept.value<QPalette>() : QPalette());
+        box->setProperty(editablePalette, QVariant());
+    }
+    box->setProperty("kurandisShownReadOnly", readOnly);
 }
 
 } // namespace FormBoxes

@@ -30,4 +30,10 @@ QCheckBox *checkBox(QWidget *parent, const QString &caption, const QString &name
 enum class RowEnd { Spread, Packed };
 QWidget *row(QWidget *parent, const QList<QWidget *> &widgets, int spacing = 3, RowEnd end = RowEnd::Spread);
 
+// A text box that takes no typing looks so: its ground is the window's, as a
+// read-only box of the system's own dialogs is, instead of the white of a box
+// that waits for typing. The box's own colours come back when it opens again.
+// (The box's setReadOnly is the caller's.)
+void showReadOnly(QWidget *box, bool readOnly);
+
 } // namespace FormBoxes

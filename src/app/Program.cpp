@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/DataCheck.h"
+#include "app/DialogKeys.h"
 #include "app/FileSystem.h"
 #include "app/HelpWindow.h"
 #include "app/PathsFile.h"
@@ -38,6 +39,7 @@ void Program::windowMade(QObject *window)
         auto *help = new QShortcut(QKeySequence(Qt::Key_F1), widget);
         help->setContext(Qt::WindowShortcut);
         connect(help, &QShortcut::activated, this, [this, widget] { showHelpFor(widget); });
+        DialogKeys::install(widget);
     }
     if (auto *paths = qobject_cast<Siec *>(window))
         connect(paths, &Siec::restartRequested, this, &Program::runStartup);

@@ -754,6 +754,30 @@ bool Database::transaction(const std::function<bool()> &work)
     return fail(error.isEmpty() ? QStringLiteral("the transaction was rolled back") : error);
 }
 
+QFileDevice::Permissions Database::copyPermissions() const
+{
+    constexpr QFileDevice::Permissions modeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (m_connection->dialect().copyStatement().isEmpty())
+        return ownerOnly;
+    const QFileDevice::Permissions file = QFile::permissions(filePath()) & modeBits;
+    // The owner must be able to read the copy back.
+    return file | ownerOnly;
+}
+
+bool Database::createEmptyFile(const QString &path, QFileDevice::Permissions permissions, QString *error)
+{
+    QFile file(path);
+    const bool made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (made && file.setPermissions(permissions))
+        return true;
+    if (made)
+        file.remove();
+    setError(error, QStringLiteral("%1 cannot be written").arg(path));
+    return false;
+}
+
 bool Database::copyTo(const QString &targetPath)
 {
     if (!isOpen())
@@ -770,8 +794,13 @@ bool Database::copyTo(const QString &targetPath)
     m_connection->settleAppend();
     const QString temporary = FileReplace::temporarySibling(target.absoluteFilePath(), QStringLiteral("copy"));
     QString error;
-    bool ok = statement.isEmpty() ? copyToFile(temporary, &error)
-                                  : m_connection->execute(statement, {QDir::toNativeSeparators(temporary)}, &error);
+    // The copy holds every record of the file, so whoever may not read the
+    // file may not read the copy either: it is made empty with the file's
+    // mode (owner only for a server's database) before a byte goes in.
+    bool ok = createEmptyFile(temporary, copyPermissions(), &error);
+    ok = ok
+        && (statement.isEmpty() ? copyToFile(temporary, &error)
+                                : m_connection->execute(statement, {QDir::toNativeSeparators(temporary)}, &error));
     if (ok && !FileReplace::syncFile(temporary)) {
         error = QStringLiteral("the copy cannot be flushed to the disk");
         ok = false;

@@ -7,6 +7,7 @@
 #include "store/StoreCopy.h"
 #include "store/StoreLocation.h"
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -110,7 +111,8 @@ public:
 
     // Writes a consistent copy of the database to `targetPath`, replacing a
     // file there: a database file that this program opens, whichever engine
-    // holds the data. The copy goes to a temporary file beside the target
+    // holds the data, with the mode of the database file (owner only for a
+    // server's database). The copy goes to a temporary file beside the target
     // first, so a failure leaves the target as it was.
     bool copyTo(const QString &targetPath);
 
@@ -134,6 +136,9 @@ public:
 private:
     explicit Database(std::shared_ptr<StoreConnection> connection);
     bool fail(const QString &error) const;
+    // The mode of a copy: the file's own, or owner only for a server's database.
+    QFileDevice::Permissions copyPermissions() const;
+    static bool createEmptyFile(const QString &path, QFileDevice::Permissions permissions, QString *error);
     // copyTo() for an engine that cannot write a file itself.
     bool copyToFile(const QString &temporary, QString *error);
 

@@ -66,8 +66,11 @@ void GeneralTab::build()
 
     m_firstName = lineBox(this, QStringLiteral("patientFirstName"));
     m_surname = lineBox(this, QStringLiteral("patientSurname"));
-    m_firstName->setReadOnly(true);
-    m_surname->setReadOnly(true);
+    // The card's names, shown here and typed only there.
+    for (QLineEdit *name : {m_firstName, m_surname}) {
+        name->setReadOnly(true);
+        FormBoxes::showReadOnly(name, true);
+    }
     m_date = dateBox(this, QStringLiteral("data"));
     m_diagnosis = textArea(this, QStringLiteral("Rozpoznanie"));
     m_drugs = textArea(this, QStringLiteral("Leki"));

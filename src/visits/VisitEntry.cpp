@@ -2,9 +2,6 @@
 
 #include "app/ShortDate.h"
 #include "app/TextFile.h"
-#include "store/FileReplace.h"
-
-#include <QFile>
 
 namespace VisitEntry {
 
@@ -40,38 +37,6 @@ std::optional<QStringList> lines(const QString &dateText, const Kind &kind, int 
     if (!date)
         return std::nullopt;
     return QStringList{*date, *word, QString::number(visitId)};
-}
-
-namespace {
-
-// A list whose last line has no line end (written by hand or by another
-// program) would glue the new date to the last visit's id.
-bool endsWithoutLineEnd(QFile &file)
-{
-    const qint64 size = file.size();
-    if (size <= 0 || !file.seek(size - 1))
-        return false;
-    const QByteArray last = file.read(1);
-    return last != "\n" && last != "\r";
-}
-
-} // namespace
-
-bool appendToList(const QString &path, const QStringList &lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
-        return false;
-    QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    if (endsWithoutLineEnd(file))
-        text.prepend(QStringLiteral("\r\n"));
-    // One write: a crash leaves at most a torn last entry, which the card's
-    // reader stops at, keeping every visit before it.
-    const QByteArray bytes = TextFile::encode(text);
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return false;
-    file.close();
-    return FileReplace::syncFile(path);
 }
 
 bool rewriteInList(const QString &path, const QStringList &lines)

@@ -29,12 +29,6 @@ std::optional<QString> listDate(const QString &dateText, QDate today);
 // (no kind, no valid date, or an id below 1).
 std::optional<QStringList> lines(const QString &dateText, const Kind &kind, int visitId, QDate today);
 
-// Appends the lines to the file in one write and flushes them to the disk
-// before returning, creating the file when missing; the visits already listed
-// are never rewritten (a last line without its line end gets one first).
-// False when the file cannot be written.
-bool appendToList(const QString &path, const QStringList &lines);
-
 // Replaces the date and kind of the entry of `lines`' visit id (the last line)
 // with those of `lines`, rewriting the file whole (write-and-rename); every
 // other line stays as it was. False when the file cannot be read or written,

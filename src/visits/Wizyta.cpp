@@ -8,6 +8,7 @@
 #include "app/Program.h"
 #include "app/RecordAppend.h"
 #include "app/SaveNotice.h"
+#include "app/TextFile.h"
 #include "app/Twips.h"
 #include "app/WindowPlacement.h"
 #include "app/VisitList.h"
@@ -384,7 +385,7 @@ bool Wizyta::enterVisit()
         return false;
     const QString path = VisitList::fileName(m_program.AppDir, m_patientId);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!VisitEntry::appendToList(path, *lines)) {
+    if (!TextFile::appendLines(path, *lines)) {
         m_entryFailing = true;
         m_program.logFailure(QStringLiteral("Nie udało się dopisać wizyty %1 do pliku ").arg(m_shownVisitId) + path);
         m_program.dialogs().message(QStringLiteral("Nie udało się wpisać wizyty do listy wizyt pacjenta"));

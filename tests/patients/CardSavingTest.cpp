@@ -451,6 +451,23 @@ void CardSavingTest::readerFindsEveryBoxLocked()
     QVERIFY(bound > 40);
     typeText(card.box(QStringLiteral("Kasa")), QStringLiteral("Śląska"));
     QCOMPARE(card.box(QStringLiteral("Kasa"))->text(), QString());
+
+    // A box that takes no typing looks so: on the window's ground, not white;
+    // the same boxes are white again for somebody who may write.
+    const auto looksReadOnly = [](const QWidget *box) {
+        return box->palette().color(QPalette::Base) == box->palette().color(QPalette::Window);
+    };
+    const QList<QWidget *> boxes{card.box(QStringLiteral("Nazwisko")), card.box(QStringLiteral("Kasa")),
+                                 card.box<QPlainTextEdit>(QStringLiteral("Uczulony"))};
+    for (const QWidget *box : boxes)
+        QVERIFY2(looksReadOnly(box), qPrintable(box->objectName()));
+    card.installation.logIn(QStringLiteral("2"));
+    for (const QWidget *box : boxes) {
+        QVERIFY2(!looksReadOnly(box), qPrintable(box->objectName()));
+        QCOMPARE(box->palette().color(QPalette::Base), QApplication::palette(box).color(QPalette::Base));
+    }
+    QVERIFY(!card.box(QStringLiteral("Nazwisko"))->isReadOnly());
+    QVERIFY(looksReadOnly(card.box(QStringLiteral("Id")))); // the key is only shown
 }
 
 void CardSavingTest::tabReachesTheVoivodeship()

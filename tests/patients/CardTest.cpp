@@ -784,6 +784,10 @@ void CardTest::screenshot()
     card.login(QStringLiteral("Admin"), QStringLiteral("3"));
     QVERIFY(card.show());
     QVERIFY(Screenshots::save(*card.foto, QStringLiteral("foto")));
+    // A reader sees every box read only.
+    card.login(QStringLiteral("Czytelnik"), QStringLiteral("1"));
+    QVERIFY(card.show());
+    QVERIFY(Screenshots::save(*card.foto, QStringLiteral("foto-odczyt")));
 }
 
 QTEST_MAIN(CardTest)

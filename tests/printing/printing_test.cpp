@@ -3,6 +3,7 @@
 #include "printing/PageScale.h"
 #include "printing/PrintLayout.h"
 #include "printing/PreviewPrinterSurface.h"
+#include "printing/PreviewWindow.h"
 #include "printing/PrinterChoice.h"
 #include "printing/QtPrinterSurface.h"
 #include "support/RecordingPrinter.h"
@@ -14,7 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinterInfo>
+#include <QScreen>
+#include <QTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -129,6 +134,7 @@ private slots:
     void pdfOfAThreePageRichText_data();
     void pdfOfAThreePageRichText();
     void previewDrawsThePrintoutAgainOnAnyPrinter();
+    void previewOpensOnMostOfTheScreenAtThePagesWidth();
     void demonstrationPrintout();
     void printoutThroughTheProgramIsRecordedLineByLine();
     void printerFailureThroughTheProgramIsReported();
@@ -758,6 +764,36 @@ void PrintingTest::pdfOfAThreePageRichText()
     QVERIFY(last.indexOf(lastWords) >= 0);
     QVERIFY(last.indexOf(QStringLiteral("Po tekście")) > last.indexOf(lastWords));
     QVERIFY(pdfText(pdf, 1).indexOf("Przed tekstem") < pdfText(pdf, 1).indexOf("Wiersz 1 tekstu"));
+}
+
+void PrintingTest::previewOpensOnMostOfTheScreenAtThePagesWidth()
+{
+    QCOMPARE(PreviewWindow::geometryOn(QRect(0, 0, 1920, 1040)), QRect(96, 52, 1728, 936));
+    QCOMPARE(PreviewWindow::geometryOn(QRect(1920, 0, 1280, 1024)), QRect(1984, 51, 1152, 921));
+
+    // The program's own preview, as a printout opens it.
+    QRect shownAt;
+    QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shownAt = dialog->geometry();
+        if (auto *preview = dialog->findChild<QPrintPreviewWidget *>())
+            zoom = preview->zoomMode();
+        dialog->reject();
+    });
+    PreviewPrinterSurface printer;
+    Printout p;
+    PrintLayout layout(printer, p.settings, p.dialogs, p.clock);
+    layout.BeginPrintout();
+    layout.PrintLine("Wiersz", "Liberation Sans", 12);
+    layout.EndPrintout();
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(shownAt, PreviewWindow::geometryOn(screen));
+    QVERIFY(shownAt.width() >= screen.width() * 8 / 10);
+    QCOMPARE(zoom, QPrintPreviewWidget::FitToWidth);
 }
 
 void PrintingTest::previewDrawsThePrintoutAgainOnAnyPrinter()

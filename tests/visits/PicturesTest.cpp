@@ -149,7 +149,7 @@ private slots:
     }
 
     // The lines there stay byte for byte (a byte the code page leaves
-    // undefined too); the new file replaces the old one whole.
+    // undefined too); nothing but the list is written.
     void appendKeepsWhatIsThere()
     {
         QTemporaryDir dir;

@@ -50,38 +50,6 @@ private slots:
         QVERIFY(!VisitEntry::lines("12.05.98", {true, false, false, false}, 0, QDate(2009, 6, 15)));
     }
 
-    // Appending keeps every byte already there, including a list written by
-    // another program, and ends each line in CR LF.
-    void appendKeepsTheListAndEndsLinesInCrLf()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("12.txt");
-        QVERIFY(VisitEntry::appendToList(path, {"05.05.98", "Badanie", "3"}));
-        QVERIFY(VisitEntry::appendToList(path, {"06.05.98", "Kontrola", "40000"}));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("05.05.98\r\nBadanie\r\n3\r\n06.05.98\r\nKontrola\r\n40000\r\n"));
-    }
-
-    void appendAfterALastLineWithoutItsEnd()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("12.txt");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("05.05.98\r\nBadanie\r\n3");
-        file.close();
-        QVERIFY(VisitEntry::appendToList(path, {"06.05.98", "Kontrola", "4"}));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("05.05.98\r\nBadanie\r\n3\r\n06.05.98\r\nKontrola\r\n4\r\n"));
-    }
-
-    void appendToMissingFolderFails()
-    {
-        QTemporaryDir dir;
-        QVERIFY(!VisitEntry::appendToList(dir.filePath("gone/12.txt"), {"05.05.98", "Badanie", "3"}));
-    }
-
     void files_data()
     {
         QTest::addColumn<int>("text");
@@ -213,10 +181,12 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("17.txt");
-        QVERIFY(Referrals::writeHeading(path, "Szanowny Panie Doktorze,\nproszę o konsultację Pani Łucji"));
+        const QByteArray bytes = Referrals::headingBytes("Szanowny Panie Doktorze,\nproszę o konsultację Pani Łucji");
+        QCOMPARE(bytes, QByteArray("Szanowny Panie Doktorze,\r\nprosz\xea o konsultacj\xea Pani \xa3ucji\r\n"));
         QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("Szanowny Panie Doktorze,\r\nprosz\xea o konsultacj\xea Pani \xa3ucji\r\n"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
         QString heading;
         QVERIFY(Referrals::readHeading(path, &heading));
         QCOMPARE(heading, QString("Szanowny Panie Doktorze,\nproszę o konsultację Pani Łucji"));
