@@ -1,5 +1,7 @@
 #include "support/WrittenFiles.h"
 
+#include <QFile>
+
 #include "app/Program.h"
 
 #include <QDateTime>
@@ -50,6 +52,18 @@ QStringList filesUnderBut(const QString &folder, const QString &databaseName)
         return file.section(QLatin1Char('/'), -1).startsWith(databaseName);
     });
     return files;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace WrittenFiles
