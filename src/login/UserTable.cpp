@@ -3,6 +3,7 @@
 #include "login/PasswordHash.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
+#include "store/HistoryEvents.h"
 
 namespace {
 
@@ -85,6 +86,9 @@ bool UserTable::addUser(const QString &name, const QString &password, const QStr
         records->cancelUpdate();
         return false;
     }
+    // The record's own lines are the store's, in its transaction; this one
+    // names the event (an append cannot share a transaction).
+    m_database->appendHistory({.event = HistoryEvent::UserCreated, .table = tableName(), .key = name, .after = level});
     return true;
 }
 
@@ -93,7 +97,12 @@ bool UserTable::removeNamed(const QString &name)
     const std::unique_ptr<RecordSet> records = openRecords(RecordSet::Updatable);
     if (!records || !moveToNamed(*records, name) || isAdministrator(*records))
         return false;
-    return records->remove();
+    const QString removed = records->text(UserField);
+    return m_database->transaction([&] {
+        return records->remove()
+               && m_database->appendHistory(
+                   {.event = HistoryEvent::UserRemoved, .table = tableName(), .key = removed, .before = removed});
+    });
 }
 
 bool UserTable::renameNamed(const QString &name, const QString &newName)
@@ -101,13 +110,21 @@ bool UserTable::renameNamed(const QString &name, const QString &newName)
     if (newName.isEmpty())
         return false;
     const std::unique_ptr<RecordSet> records = openRecords(RecordSet::Updatable);
-    if (!records || !moveToNamed(*records, name) || isAdministrator(*records) || !records->edit())
+    if (!records || !moveToNamed(*records, name) || isAdministrator(*records))
         return false;
-    if (!records->setValue(UserField, newName) || !records->update()) {
+    const QString former = records->text(UserField);
+    const bool renamed = m_database->transaction([&] {
+        if (!records->edit() || !records->setValue(UserField, newName) || !records->update())
+            return false;
+        return m_database->appendHistory({.event = HistoryEvent::UserRenamed,
+                                          .table = tableName(),
+                                          .key = newName,
+                                          .before = former,
+                                          .after = newName});
+    });
+    if (!renamed)
         records->cancelUpdate();
-        return false;
-    }
-    return true;
+    return renamed;
 }
 
 bool UserTable::moveToNamed(RecordSet &records, const QString &name)

@@ -1,6 +1,8 @@
 #include "app/Program.h"
 #include "backup/BackupCommands.h"
 #include "backup/KopiaZapasowa.h"
+#include "login/Admin.h"
+#include "login/BazaHas.h"
 #include "login/Haslo.h"
 #include "login/PasswordHash.h"
 #include "patients/DrukOpisu.h"
@@ -26,6 +28,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextStream>
@@ -339,6 +342,54 @@ private slots:
         QCOMPARE(history->text(QStringLiteral("Po")), QDir::toNativeSeparators(file));
         QVERIFY(history->text(QStringLiteral("Uzytkownik")).endsWith(QStringLiteral("(kurandis-restore)")));
         QCOMPARE(history->text(QStringLiteral("Stanowisko")), HistoryContext::defaultWorkstation());
+    }
+
+    // A user created in "Admin", renamed and removed in the list of users:
+    // each a line of its own in pass.mdb, beside the store's record lines.
+    void userChangesAreNamedInTheUsersFile()
+    {
+        Practice p;
+        QVERIFY2(p.installation.isValid(), qPrintable(p.installation.error()));
+        p.logIn();
+        Admin &admin = p.program.window<Admin>();
+        admin.openForCreation();
+        const WindowDriver adminDriver(admin, p.installation.dialogs);
+        QTest::mouseClick(adminDriver.box<QCheckBox>(QStringLiteral("Check2")), Qt::LeftButton);
+        adminDriver.type(QStringLiteral("Text1"), QStringLiteral("Ewa"));
+        adminDriver.type(QStringLiteral("Text2"), QStringLiteral("Kot-tajne-7"));
+        adminDriver.type(QStringLiteral("Text3"), QStringLiteral("Kot-tajne-7"));
+        adminDriver.click(QStringLiteral("OK"));
+
+        BazaHas &list = p.program.window<BazaHas>();
+        list.open();
+        const WindowDriver listDriver(list, p.installation.dialogs);
+        list.grid()->setCurrentCell(1, 0);
+        QCOMPARE(list.selectedName(), QStringLiteral("Ewa"));
+        p.installation.dialogs.answerText(QStringLiteral("Ewelina"));
+        listDriver.click(QStringLiteral("Zmień"));
+        list.grid()->setCurrentCell(1, 0);
+        QCOMPARE(list.selectedName(), QStringLiteral("Ewelina"));
+        p.installation.dialogs.answerConfirm(true);
+        listDriver.click(QStringLiteral("Usuń"));
+
+        StoredTable history(p.installation, Schema::userDatabase(), Schema::historyTable());
+        QStringList named;
+        const QStringList events = history.texts(QStringLiteral("Zdarzenie"));
+        const QStringList befores = history.texts(QStringLiteral("Przed"));
+        const QStringList afters = history.texts(QStringLiteral("Po"));
+        const QStringList users = history.texts(QStringLiteral("Uzytkownik"));
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            if (HistoryEvent::all().indexOf(events.at(i)) >= HistoryEvent::all().indexOf(HistoryEvent::UserCreated)
+                && events.at(i) != HistoryEvent::FieldKept && events.at(i) != HistoryEvent::FileReplaced) {
+                named << events.at(i) + QLatin1Char(' ') + befores.at(i) + QLatin1Char('>') + afters.at(i);
+                QCOMPARE(users.at(i), QStringLiteral("Admin"));
+            }
+        }
+        QCOMPARE(named, (QStringList{HistoryEvent::UserCreated + QStringLiteral(" >2"),
+                                     HistoryEvent::UserRenamed + QStringLiteral(" Ewa>Ewelina"),
+                                     HistoryEvent::UserRemoved + QStringLiteral(" Ewelina>")}));
+        // The password is in no history line, nor anywhere in the file as typed.
+        QVERIFY(!fileBytes(p.installation.dataDir() + Schema::userDatabase()).contains("Kot-tajne-7"));
     }
 
     void printoutNamesItselfAndItsPatient()
