@@ -366,6 +366,36 @@ void bringFoldedCopiesUpToDate(StoreConnection &connection)
     }
 }
 
+// Notes whether the file holds its history table, making it in a file of
+// the schema that lacks it (one made before the history was kept). A file
+// that cannot be written stays without; it takes no change either.
+void prepareHistory(StoreConnection &connection, const QString &fileName, const Database::Options &options)
+{
+    connection.setHistory(options.history);
+    connection.setKeepsHistory(options.keepHistory);
+    bool ok = false;
+    const QStringList names = connection.allTableNames(&ok);
+    const auto isHistory = [](const QString &name) { return name.compare(Schema::historyTable(), Qt::CaseInsensitive) == 0; };
+    if (std::any_of(names.cbegin(), names.cend(), isHistory)) {
+        connection.setHasHistoryTable(true);
+        return;
+    }
+    const DatabaseDef *definition = Schema::database(fileName);
+    if (!ok || options.readOnly || !definition
+        || std::none_of(definition->tables.cbegin(), definition->tables.cend(),
+                        [&](const TableDef &table) { return isHistory(table.name); }))
+        return;
+    QString error;
+    if (connection.beginWrite(&error) && createTable(connection, Schema::historyDefinition(), &error)
+        && connection.execute(QStringLiteral("COMMIT"), {}, &error)) {
+        connection.setHasHistoryTable(true);
+    } else {
+        QString ignored;
+        connection.execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+    }
+    connection.forgetTables();
+}
+
 } // namespace
 
 void Database::prepareEngine()
@@ -483,6 +513,7 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
     if (!connection->dialect().prepareConnection(db))
         return report(OpenError::NotAStoreFile);
     bringFoldedCopiesUpToDate(*connection);
+    prepareHistory(*connection, info.fileName(), options);
     if (error)
         *error = OpenError::None;
     return std::unique_ptr<Database>(new Database(std::move(connection)));
@@ -1043,6 +1074,7 @@ std::unique_ptr<Database> Database::open(const StoreLocation &location, const QS
         // Records written past the store (by hand, by another tool) get their copies.
         bringFoldedCopiesUpToDate(*connection);
     }
+    prepareHistory(*connection, fileName, options);
     if (error)
         *error = OpenError::None;
     return std::unique_ptr<Database>(new Database(connection));
@@ -1139,4 +1171,42 @@ bool Database::copyInto(StoreConnection &target, QString *error)
     QString ignored;
     m_connection->execute(QStringLiteral("COMMIT"), {}, &ignored);
     return copied;
+}
+
+bool Database::hasHistory() const
+{
+    return isOpen() && m_connection->hasHistoryTable();
+}
+
+void Database::setHistoryContext(std::shared_ptr<HistoryContext> context)
+{
+    m_connection->setHistory(std::move(context));
+}
+
+bool Database::appendHistory(const QList<HistoryLine> &lines)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    if (!m_connection->hasHistoryTable())
+        return fail(QStringLiteral("%1 has no history").arg(filePath()));
+    QString error;
+    if (m_connection->inWrite()) {
+        if (!HistoryChain::append(*m_connection, lines, &error))
+            return fail(error);
+        return true;
+    }
+    return transaction([&] { return HistoryChain::append(*m_connection, lines, &error); })
+        || fail(error.isEmpty() ? m_error : error);
+}
+
+HistoryChain::Check Database::checkHistory()
+{
+    if (!isOpen()) {
+        HistoryChain::Check closed;
+        closed.problem = HistoryChain::Check::Unreadable;
+        closed.detail = QStringLiteral("the database is closed");
+        return closed;
+    }
+    m_connection->settleAppend();
+    return HistoryChain::check(*m_connection);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "store/Criterion.h"
+#include "store/HistoryChain.h"
+#include "store/HistoryContext.h"
+#include "store/HistoryLine.h"
 #include "store/JournalMode.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -44,6 +47,12 @@ public:
         QString *detail = nullptr; // receives what the server said when it could not be reached
         // How long a file busy on another connection is waited for (tests shorten it).
         int busyTimeoutMs = 5000;
+        // Who writes the history lines (shared by the program's databases);
+        // a context of this host and no user when null.
+        std::shared_ptr<HistoryContext> history;
+        // Changes go to the history unless this is false: only for measuring
+        // what the history costs, never for a practice.
+        bool keepHistory = true;
     };
 
     // The database at `path`; nullptr (and why, in `error`) when it is missing,
@@ -154,6 +163,19 @@ public:
     std::optional<QString> property(const QString &key) const;
     // Records `value` under `key`, replacing any value there.
     bool setProperty(const QString &key, const QString &value);
+
+    // --- the history (store/HistoryLine.h)
+    // The file has its history table: one of the record files, which gets
+    // the table when it is opened for writing without it.
+    bool hasHistory() const;
+    // Appends lines for events that are not a record change (a login, a
+    // printout): inside transaction() as part of it, else in a transaction
+    // of its own. The store fills key, times, user, workstation and hash.
+    bool appendHistory(const QList<HistoryLine> &lines);
+    bool appendHistory(const HistoryLine &line) { return appendHistory(QList<HistoryLine>{line}); }
+    // Walks the history's chain (HistoryChain::check).
+    HistoryChain::Check checkHistory();
+    void setHistoryContext(std::shared_ptr<HistoryContext> context);
 
     QString lastError() const { return m_error; }
 
