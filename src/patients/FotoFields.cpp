@@ -4,6 +4,7 @@
 
 #include "app/FormBoxes.h"
 #include "patients/VisitListModel.h"
+#include "patients/VisitListView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -89,11 +89,9 @@ void Foto::buildFields()
     grid.addRow({caption(c, QStringLiteral("Przebyte choroby:")),
                  row(c, {lineBox(c, QStringLiteral("choroby")), dictionaryButton(c, QStringLiteral("choroby"))})});
 
-    m_visitList = new QListView(c);
+    m_visitList = new VisitListView(c);
     m_visitList->setObjectName(QStringLiteral("visitList"));
     m_visitList->setModel(m_visitModel);
-    m_visitList->setUniformItemSizes(true); // no row is measured: long lists page at once
-    m_visitList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto *visits = new QVBoxLayout;
     visits->setSpacing(1);
     visits->addWidget(caption(c, QStringLiteral("Dotychczasowe wizyty:")));

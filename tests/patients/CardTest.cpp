@@ -39,7 +39,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -497,9 +497,11 @@ void CardTest::visitListAndOwnership()
     card.foto->readVisitList();
     card.login(QStringLiteral("anna"), QStringLiteral("3"));
 
-    auto *list = card.foto->findChild<QListView *>(QStringLiteral("visitList"));
-    QVERIFY(list->uniformItemSizes());
+    auto *list = card.foto->findChild<QAbstractItemView *>(QStringLiteral("visitList"));
     QCOMPARE(list->model()->rowCount(), 2);
+    // Every row as high as the first: no row is measured on its own.
+    QVERIFY(list->visualRect(list->model()->index(0, 0)).height() > 0);
+    QCOMPARE(list->visualRect(list->model()->index(1, 0)).height(), list->visualRect(list->model()->index(0, 0)).height());
     QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("07.05.98      Porada"));
     QCOMPARE(card.program().VisitListIds.mid(0, 3), (QList<int>{3, 9, 0}));
 

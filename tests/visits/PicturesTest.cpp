@@ -477,7 +477,7 @@ private slots:
         QCOMPARE(picturesOf(f).thumbnails().size(), 1);
         f.dialogs().answerConfirm(false);
         QVERIFY(!f.window().close());
-        QVERIFY(f.dialogs().lastMessage().startsWith("Wizyta nie ma rodzaju lub daty"));
+        QVERIFY(f.dialogs().lastMessage().startsWith("Wizyta nie ma rodzaju, więc"));
     }
 
     // A picture larger than the area opens centred with both bars, which move it.
