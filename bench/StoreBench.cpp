@@ -5,12 +5,12 @@
 // the cheapest plain SQL giving the same answer on the same file, over a
 // second connection with the same journal and sync settings.
 
+#include "BackupBench.h"
 #include "BenchData.h"
 #include "CardBench.h"
 #include "JournalCleanUpBench.h"
 #include "Practice.h"
 #include "RatioReporter.h"
-#include "BackupBench.h"
 #include "RichTextBench.h"
 #include "ServerBench.h"
 #include "StartupBench.h"

@@ -4,10 +4,10 @@
 #include "store/FileReplace.h"
 #include "store/PasswordRecord.h"
 #include "store/PostgresDialect.h"
-#include "store/StoreCopy.h"
 #include "store/SqliteDialect.h"
 #include "store/SqliteFunctions.h"
 #include "store/StoreConnection.h"
+#include "store/StoreCopy.h"
 #include "store/TableCreation.h"
 
 #include <QDir>
@@ -772,7 +772,7 @@ bool Database::addField(const QString &table, const FieldDef &field, bool indexe
 }
 
 std::optional<QList<QVariantList>> Database::readRecords(const QString &table, const QStringList &fields,
-                                                          qint64 afterKey, int limit)
+                                                         qint64 afterKey, int limit)
 {
     if (!isOpen()) {
         fail(QStringLiteral("the database is closed"));
