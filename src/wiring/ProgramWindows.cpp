@@ -63,8 +63,8 @@ Openers openers(Program &program)
 StartupWindows programWindows()
 {
     StartupWindows windows;
-    // Laid out and drawn once off screen: its fonts and style are ready when it shows.
-    windows.prepareLogin = [](Program &program) { program.window<Haslo>().grab(); };
+    // The data looked at, the window laid out and drawn once off screen: after the click it only shows.
+    windows.prepareLogin = [](Program &program) { program.window<Haslo>().prepare(); };
     windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
     windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
     windows.openers = openers;
