@@ -7,6 +7,7 @@
 #include "patients/Foto.h"
 #include "support/WindowDriver.h"
 #include "backup/BackupCipher.h"
+#include "backup/BackupMaker.h"
 #include "backup/BackupManifest.h"
 #include "backup/BackupRun.h"
 #include "store/Database.h"
@@ -144,6 +145,7 @@ private slots:
     void damagedBackupIsRefused_data();
     void damagedBackupIsRefused();
     void backupHoldsNoSecretInTheClear();
+    void firstBackupsWithoutCompressionStillVerifyAndRestore();
     void commandLineExitCodes_data();
     void commandLineExitCodes();
     void backupFolderThatCannotBeWrittenLeavesNoFile();
@@ -271,7 +273,7 @@ void BackupTest::damagedBackupIsRefused_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("one byte flipped in the middle") << "flip" << "Kopia zapasowa jest uszkodzona (blok";
+    QTest::newRow("one byte flipped in the middle") << "flip" << "Kopia zapasowa jest uszkodzona (";
     QTest::newRow("cut at half") << "cut" << "Kopia zapasowa jest urwana";
     QTest::newRow("wrong passphrase") << "passphrase" << "Hasło kopii zapasowej nie pasuje";
     QTest::newRow("a member removed") << "member" << "Brak pliku w kopii zapasowej: ordanis.ini";
@@ -353,6 +355,42 @@ void BackupTest::backupHoldsNoSecretInTheClear()
         QVERIFY2(!it.value().contains(QStringLiteral("Zielona").toUtf8()), qPrintable(it.key()));
     }
     QVERIFY(!contents(InstallationSettings::fileName(practice.installation.appDir())).isEmpty());
+}
+
+void BackupTest::firstBackupsWithoutCompressionStillVerifyAndRestore()
+{
+    BackupPractice practice;
+    QVERIFY2(practice.isValid(), qPrintable(practice.error()));
+    const BackupSettings settings = practice.settings();
+    BackupMaker::Request request;
+    request.appDir = practice.installation.appDir();
+    request.dataDir = practice.installation.dataDir();
+    request.databasePassword = practice.where().databasePassword;
+    request.folder = practice.folder();
+    request.time = QDateTime(QDate(2026, 3, 1), QTime(8, 0));
+    request.publicKey = settings.publicKey;
+    request.lockedSecretKey = settings.lockedSecretKey;
+    request.compressed = false;
+    const BackupMaker::Result plain = BackupMaker::make(request);
+    QVERIFY2(plain.ok, qPrintable(plain.problem));
+    request.time = request.time.addSecs(60);
+    request.compressed = true;
+    const BackupMaker::Result compressed = BackupMaker::make(request);
+    QVERIFY2(compressed.ok, qPrintable(compressed.problem));
+    QVERIFY2(QFileInfo(compressed.file).size() * 2 < QFileInfo(plain.file).size(),
+             qPrintable(QStringLiteral("%1 against %2 bytes").arg(QFileInfo(compressed.file).size()).arg(QFileInfo(plain.file).size())));
+
+    const QStringList passphrase{QStringLiteral("--passphrase-file"), practice.passphraseFile()};
+    const BackupPractice::Run verify =
+        practice.command(QStringLiteral("kurandis-backup"), QStringList{QStringLiteral("--verify"), plain.file} + passphrase);
+    QVERIFY2(verify.exitCode == 0, qPrintable(verify.err));
+    const QString restored = practice.scratch(QStringLiteral("odtworzona"));
+    const BackupPractice::Run restore =
+        practice.command(QStringLiteral("kurandis-restore"), passphrase + QStringList{plain.file, restored});
+    QVERIFY2(restore.exitCode == 0, qPrintable(restore.err));
+    for (const DatabaseDef &definition : Schema::databases())
+        QCOMPARE(allRows(restored + QStringLiteral("/dane/") + definition.fileName),
+                 allRows(practice.installation.dataDir() + definition.fileName));
 }
 
 void BackupTest::commandLineExitCodes_data()
