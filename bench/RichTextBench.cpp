@@ -70,7 +70,7 @@ void readAndWrite(benchmark::State &state)
 {
     for (auto _ : state) {
         QTextDocument document;
-        RtfReader::readFile(documentPath, document);
+        RtfReader::load(documentPath, document);
         benchmark::DoNotOptimize(RtfWriter::write(document));
     }
 }

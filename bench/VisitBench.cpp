@@ -223,11 +223,8 @@ void loadTextStore(benchmark::State &state)
 void loadTextReader(benchmark::State &state)
 {
     QTextDocument document;
-    for (auto _ : state) {
-        document.setUndoRedoEnabled(false);
-        RtfReader::readFile(practice->bigText, document);
-        document.setUndoRedoEnabled(true);
-    }
+    for (auto _ : state)
+        RtfReader::load(practice->bigText, document);
 }
 
 template<typename... Args>

@@ -32,7 +32,7 @@ namespace Amount {
 
 QChar decimalSeparator()
 {
-    const QString point = QLocale::system().decimalPoint();
+    const QString point = QLocale().decimalPoint();
     return point.isEmpty() ? QLatin1Char('.') : point.at(0);
 }
 
@@ -48,6 +48,12 @@ QString format(double value)
         text.prepend(QLatin1Char('-'));
     text.replace(QLatin1Char('.'), decimalSeparator());
     return text;
+}
+
+QString shown(const QString &text)
+{
+    const std::optional<double> value = parse(text);
+    return value ? format(*value) : text;
 }
 
 std::optional<double> parse(const QString &text)

@@ -3,6 +3,7 @@
 #include "app/AccessLevel.h"
 #include "app/Dialogs.h"
 #include "app/FieldSize.h"
+#include "app/FormBoxes.h"
 #include "app/PasteRefusals.h"
 #include "app/Program.h"
 #include "app/SaveFailure.h"
@@ -134,7 +135,9 @@ void BoundForm::show(Binding &binding, const QVariant &value)
 {
     const bool wasLoading = m_loading;
     m_loading = true;
-    if (binding.control)
+    // A box that shows the value already is left as it is, its cursor where
+    // the user left it (reading the record again at an activation).
+    if (binding.control && valueOf(binding.control) != value)
         showValue(binding.control, value);
     binding.shown = value;
     m_loading = wasLoading;
@@ -410,6 +413,9 @@ void BoundForm::lock(QWidget *control, bool locked)
         text->setReadOnly(locked);
     else if (auto *rich = qobject_cast<RichTextEdit *>(control))
         rich->setReadOnly(locked);
-    else
+    else {
         control->setEnabled(!locked);
+        return;
+    }
+    FormBoxes::showReadOnly(control, locked);
 }

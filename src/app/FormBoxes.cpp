@@ -4,9 +4,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 
 namespace FormBoxes {
@@ -63,6 +65,49 @@ QWidget *row(QWidget *parent, const QList<QWidget *> &widgets, int spacing, RowE
     if (end == RowEnd::Packed)
         layout->addStretch();
     return holder;
+}
+
+namespace {
+// The palette a box had before it was shown read only; an invalid value for
+// one that followed its window's.
+const char *const editablePalette = "kurandisEditablePalette";
+} // namespace
+
+void showReadOnly(QWidget *box, bool readOnly)
+{
+    const QVariant kept = box->property(editablePalette);
+    const bool shownReadOnly = box->property("kurandisShownReadOnly").toBool();
+    if (readOnly == shownReadOnly)
+        return;
+    if (readOnly) {
+        box->setProperty(editablePalette, box->testAttribute(Qt::WA_SetPalette) ? QVariant(box->palette()) : QVariant());
+        QPalette grey = box->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            grey.setBrush(group, QPalette::Base, grey.brush(group, QPalette::Window));
+        box->setPalette(grey);
+    } else {
+        box->setPalette(kept.isValid() ? kept.value<QPalette>() : QPalette());
+        box->setProperty(editablePalette, QVariant());
+    }
+    box->setProperty("kurandisShownReadOnly", readOnly);
+}
+
+CaptionGrid::CaptionGrid(int columnSpacing, int rowSpacing) : m_grid(new QGridLayout)
+{
+    m_grid->setHorizontalSpacing(columnSpacing);
+    m_grid->setVerticalSpacing(rowSpacing);
+    m_grid->setColumnStretch(1, 3);
+    m_grid->setColumnStretch(3, 2);
+}
+
+int CaptionGrid::addRow(const QList<QWidget *> &cells, int lastSpan)
+{
+    const int row = m_rows++;
+    for (qsizetype column = 0; column < cells.size(); ++column) {
+        if (cells[column])
+            m_grid->addWidget(cells[column], row, int(column), 1, column + 1 == cells.size() ? lastSpan : 1);
+    }
+    return row;
 }
 
 } // namespace FormBoxes

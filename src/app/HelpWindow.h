@@ -18,6 +18,7 @@ class HelpWindow : public QWidget
 {
     Q_OBJECT
     Q_CLASSINFO("helpPage", "spis")
+    Q_CLASSINFO("escapeCloses", "yes")
 
 public:
     explicit HelpWindow(Program &program, QWidget *parent = nullptr);

@@ -25,7 +25,9 @@ struct Openers
     std::function<void()> letter;                   // the letter editor for the current patient and visit
     std::function<void()> visitReminderLetter;      // the same from the visit window: a reminder from its template
     std::function<void(Occasion)> occasionLetter;   // the letter editor with an occasion's card
-    std::function<void(const QFont &)> printDueReminders;
+    // The reminders due printed; `onRequest` (the menu, not the card's own
+    // scan) says so when none is due.
+    std::function<void(const QFont &, bool onRequest)> printDueReminders;
     std::function<void()> listDueReminders;
 
     // The card: shown and moved to the next patient of that surname.

@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/DataCheck.h"
+#include "app/DialogKeys.h"
 #include "app/FileSystem.h"
 #include "app/HelpWindow.h"
 #include "app/PathsFile.h"
@@ -18,10 +19,24 @@ Program::Program(Dialogs &dialogs, Clock &clock, PrinterFactory &printers, QObje
     : QObject(parent), PathsFileName(PathsFile::location()),
       WorkstationSettingsFileName(WorkstationSettings::location()), m_dialogs(dialogs), m_clock(clock), m_printers(printers)
 {
+    m_history->now = [this] { return m_clock.now(); };
+    // A visit record names no patient: it is the visit shown, or one of the card shown.
+    m_history->patientOf = [this](const QString &table, qint64 key) -> qint64 {
+        if (table.compare(QLatin1String("wizyta"), Qt::CaseInsensitive) != 0)
+            return 0;
+        const CurrentVisit visit = currentVisit();
+        if (visit.isShown() && visit.id == key)
+            return visit.patientId;
+        const CurrentPatient patient = currentPatient();
+        return patient.isShown() ? patient.id : 0;
+    };
 }
 
 Program::~Program()
 {
+    // Databases may outlive the program by a moment; the context then asks it nothing.
+    m_history->now = nullptr;
+    m_history->patientOf = nullptr;
     for (const QPointer<QObject> &window : std::as_const(m_windows))
         delete window.data();
 }
@@ -38,6 +53,7 @@ void Program::windowMade(QObject *window)
         auto *help = new QShortcut(QKeySequence(Qt::Key_F1), widget);
         help->setContext(Qt::WindowShortcut);
         connect(help, &QShortcut::activated, this, [this, widget] { showHelpFor(widget); });
+        DialogKeys::install(widget);
     }
     if (auto *paths = qobject_cast<Siec *>(window))
         connect(paths, &Siec::restartRequested, this, &Program::runStartup);
@@ -75,6 +91,7 @@ void Program::completeLogin(const QString &user, const QString &level)
 {
     CurrentUser = user;
     CurrentLevel = level;
+    m_history->user = user;
     loadDueMainWindows();
     if (m_startupWindows.atLogin)
         m_startupWindows.atLogin(*this);
@@ -120,7 +137,18 @@ std::unique_ptr<Database> Program::openDatabase(const QString &fileName) const
     Database::Options options;
     options.readOnly = DataReadOnly;
     options.busyTimeoutMs = StoreBusyTimeoutMs;
+    options.history = m_history;
     return Database::open(storeLocation(), fileName, installation.databasePassword, nullptr, options);
+}
+
+bool Program::appendHistory(const HistoryLine &line, const QString &fileName) const
+{
+    const std::unique_ptr<Database> database = openDatabase(fileName);
+    if (database && database->appendHistory(line))
+        return true;
+    logFailure(QStringLiteral("Nie można zapisać historii w %1: %2")
+                   .arg(fileName, database ? database->lastError() : QStringLiteral("baza nie otwiera się")));
+    return false;
 }
 
 StoreLocation Program::storeLocation() const

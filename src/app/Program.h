@@ -136,6 +136,14 @@ public:
     // nullptr when it is missing or does not open.
     std::unique_ptr<Database> openDatabase(const QString &fileName) const;
 
+    // Who and where the history lines of every database opened here name:
+    // the user logged in (set at login), this workstation, the clock's time.
+    HistoryContext &historyContext() const { return *m_history; }
+    // Appends a line for an event that is not a record change (a login, a
+    // printout) to the history of `fileName`, in a transaction of its own;
+    // false, and the failure in the log, when it could not be written.
+    bool appendHistory(const HistoryLine &line, const QString &fileName = Schema::mainDatabase()) const;
+
     // The printer of one printout, as the installation chooses it (the system
     // printer or a PDF file), made by the factory the program was given. Never
     // null; a printer that cannot be opened fails on its first line.
@@ -230,4 +238,5 @@ private:
     CurrentPatientSource *m_patientSource = nullptr;
     CurrentVisitSource *m_visitSource = nullptr;
     QHash<QByteArray, QPointer<QObject>> m_windows;
+    std::shared_ptr<HistoryContext> m_history = std::make_shared<HistoryContext>();
 };

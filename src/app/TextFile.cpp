@@ -1,5 +1,7 @@
 #include "app/TextFile.h"
 
+#include "store/FileReplace.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -10,15 +12,6 @@ namespace TextFile {
 namespace {
 const char *const codePage = "windows-1250";
 
-QByteArray withLineEnds(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines) {
-        bytes += encode(line);
-        bytes += "\r\n";
-    }
-    return bytes;
-}
 } // namespace
 
 QString decode(const QByteArray &bytes)
@@ -87,13 +80,52 @@ bool writeText(const QString &path, const QString &text)
     return file.commit();
 }
 
+QByteArray encodeLines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += encode(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 bool writeLines(const QString &path, const QStringList &lines)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(withLineEnds(lines));
+    file.write(encodeLines(lines));
     return file.commit();
+}
+
+namespace {
+
+// A file whose last line has no line end (written by hand or by another
+// program) would glue the new first line to its last one.
+bool endsWithoutLineEnd(QFile &file)
+{
+    const qint64 size = file.size();
+    if (size <= 0 || !file.seek(size - 1))
+        return false;
+    const QByteArray last = file.read(1);
+    return last != "\n" && last != "\r";
+}
+
+} // namespace
+
+bool appendLines(const QString &path, const QStringList &lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
+        return false;
+    QByteArray bytes = encodeLines(lines);
+    if (endsWithoutLineEnd(file))
+        bytes.prepend("\r\n");
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    file.close();
+    return FileReplace::syncFile(path);
 }
 
 } // namespace TextFile

@@ -23,6 +23,14 @@ QStringList splitLines(const QString &text);
 // Replaces the file; false when it cannot be written completely.
 bool writeText(const QString &path, const QString &text);
 // Each line followed by CR LF.
+QByteArray encodeLines(const QStringList &lines);
 bool writeLines(const QString &path, const QStringList &lines);
+
+// Appends the lines, each followed by CR LF, to the file in one write and
+// flushes them to the disk before returning, creating the file when missing;
+// the lines already there are never rewritten (a last line without its line
+// end gets one first). A crash leaves at most a torn last line. False when
+// the file cannot be written. The one way a line is added to a file.
+bool appendLines(const QString &path, const QStringList &lines);
 
 } // namespace TextFile

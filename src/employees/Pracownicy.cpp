@@ -41,6 +41,8 @@ Pracownicy::Pracownicy(Program &program)
     buildFields();
     buildMenus();
     bindFields();
+    // As wide as the program makes it, as tall as its boxes: no empty band below them.
+    setFixedSize(width(), sizeHint().height());
     m_form->setConflictMessage(QStringLiteral("Dane pracownika zostały zmienione na innym stanowisku"));
 
     warnOnTelephone(box(QStringLiteral("Telefon")));
@@ -53,8 +55,6 @@ Pracownicy::Pracownicy(Program &program)
     centreOnScreen(this);
     readRegister();
 }
-
-Pracownicy::~Pracownicy() = default;
 
 QLineEdit *Pracownicy::box(const QString &field) const
 {

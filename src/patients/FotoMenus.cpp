@@ -2,6 +2,7 @@
 #include "patients/Foto.h"
 #include "app/StandardIcons.h"
 
+#include "app/FormBoxes.h"
 #include "app/HelpBalloon.h"
 #include "app/BoundForm.h"
 #include "app/Program.h"
@@ -134,7 +135,7 @@ void Foto::buildMenus()
 
     QMenu *reminders = topMenu(bar, QStringLiteral("&Monity"), QStringLiteral("mnuMonity"));
     connect(item(reminders, QStringLiteral("&Drukuj"), QStringLiteral("mnuDrukujMonity")), &QAction::triggered, this,
-            [this] { m_program.openers().printDueReminders(font()); });
+            [this] { m_program.openers().printDueReminders(font(), true); });
     connect(item(reminders, QStringLiteral("&Edytuj"), QStringLiteral("mnuEdytujMonity")), &QAction::triggered, this,
             [this] { m_program.openers().letter(); });
     connect(item(reminders, QStringLiteral("&Sprawdź monity"), QStringLiteral("mnuSprawdzMonity")),
@@ -197,6 +198,7 @@ void Foto::buildButtonBar()
     auto *id = new QLineEdit(navigator);
     id->setObjectName(QStringLiteral("Id"));
     id->setReadOnly(true);
+    FormBoxes::showReadOnly(id, true);
     id->setFixedWidth(60);
     id->setAlignment(Qt::AlignCenter);
     navigator->setCentreWidget(id);

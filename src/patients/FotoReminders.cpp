@@ -36,7 +36,7 @@ void Foto::scanRemindersOnActivation()
         if (m_program.ReminderFound || m_scanning || !isVisible())
             return;
         m_scanning = true;
-        m_program.openers().printDueReminders(font());
+        m_program.openers().printDueReminders(font(), false);
         m_scanning = false;
     });
 }

@@ -1,5 +1,6 @@
 #include "printing/PreviewPrinterSurface.h"
 
+#include "printing/PreviewWindow.h"
 #include "printing/QtPrinterSurface.h"
 #include "richtext/RichTextPrinting.h"
 
@@ -48,6 +49,7 @@ bool showPreview(QPrinter &printer, const std::function<void(QPrinter &)> &paint
         return false;
     QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(QStringLiteral("Podgląd wydruku"));
+    PreviewWindow::openLarge(dialog);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter *target) { paint(*target); });
     // The printout's busy pointer has no place over a window the user works in.
     QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -10,9 +10,11 @@
 #include "app/WindowPlacement.h"
 #include "printing/PrintLayout.h"
 #include "printing/PrinterSurface.h"
+#include "reminders/Addressee.h"
 #include "reminders/LetterPrintout.h"
 #include "reminders/ReminderFiles.h"
 #include "richtext/RichTextEdit.h"
+#include "richtext/RtfWriter.h"
 
 #include <QDir>
 #include <QEvent>
@@ -128,7 +130,7 @@ void Monit::refill()
     m_fields[1]->setText(patient.firstName);
     m_fields[2]->setText(patient.surname);
     m_fields[3]->setText(patient.address);
-    m_fields[4]->setText(patient.city);
+    m_fields[4]->setText(addresseeTownLine(patient.postcode, patient.city));
     // An occasion card keeps its own date: a glance at another window must not
     // re-date it to the next visit.
     if (m_occasionLetter)
@@ -227,6 +229,7 @@ bool Monit::fileReminder()
     }
     // The letter is filed; the next one must not go out with this text.
     m_letter->clear();
+    m_letterFile = {};
     close();
     return true;
 }
@@ -247,8 +250,12 @@ void Monit::showLetterFile(const QString &path)
 {
     // A letter that cannot be read whole is not shown as a shorter or empty
     // one: the box keeps what it had, and the user is told.
-    if (m_letter->load(path))
+    SharedTextFile loaded;
+    loaded.remember(path);
+    if (m_letter->load(path)) {
+        m_letterFile = loaded;
         return;
+    }
     if (m_letter->loadResult() == RichTextEdit::LoadResult::NotRtf)
         m_program.dialogs().message(RichTextEdit::notRtfMessage(path), windowTitle());
     else
@@ -276,7 +283,20 @@ void Monit::saveToChosenFile()
         m_program.dialogs().message(ProgramFiles::refusal(), windowTitle());
         return;
     }
-    if (!m_letter->save(target)) {
+    // The file the letter came from is not saved over when another
+    // workstation changed it since; any other file is the one the user chose.
+    if (m_letterFile.path() != target)
+        m_letterFile.remember(target);
+    const SharedTextFile::Outcome outcome = m_letterFile.save(RtfWriter::write(*m_letter->document()), m_program.clock().now());
+    if (outcome == SharedTextFile::Outcome::Saved) {
+        m_letter->document()->setModified(false);
+    } else if (outcome == SharedTextFile::Outcome::ChangedElsewhere) {
+        // The other workstation's letter is shown; this window's is in the copy.
+        const QString copy = m_letterFile.copyPath();
+        m_program.logFailure(QStringLiteral("List %1 zmieniony na innym stanowisku; zapisano kopię %2").arg(target, copy));
+        showLetterFile(target);
+        m_program.dialogs().message(SharedTextFile::changedElsewhereMessage(target, copy), windowTitle());
+    } else {
         m_program.logFailure(QStringLiteral("Nie udało się zapisać pliku ") + target);
         m_program.dialogs().message(QStringLiteral("Nie udało się zapisać pliku ") + target, windowTitle());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SharedTextFile.h"
 #include "reminders/Occasions.h"
 
 #include <QList>
@@ -69,6 +70,9 @@ private:
     Program &m_program;
     QList<QLineEdit *> m_fields;
     RichTextEdit *m_letter = nullptr;
+    // The file the letter was loaded from, as it was then: "&Zapisz do pliku"
+    // onto it keeps another workstation's later letter (SharedTextFile).
+    SharedTextFile m_letterFile;
     // Fields 6 and 7 hold an occasion's date and no hour, not the next visit's.
     bool m_occasionLetter = false;
     // The activation that the opening itself brings has been served already.

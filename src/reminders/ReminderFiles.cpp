@@ -94,9 +94,32 @@ std::optional<int> file(const QString &appDir, const QString &key, const QString
 {
     if (!QFileInfo(directory(appDir)).isDir())
         return std::nullopt;
-    const int index = lowestFreeIndex(appDir, key);
-    if (!writeLetter(letterFile(appDir, key, index)))
+    int index = lowestFreeIndex(appDir, key);
+    // A letter left without its header (the header removed by hand) goes with the free index.
+    const bool orphan = QFileInfo::exists(letterFile(appDir, key, index));
+    const QString letter = FileReplace::temporarySibling(letterFile(appDir, key, index), QStringLiteral("monit"));
+    if (!writeLetter(letter) || !FileReplace::syncFile(letter)) {
+        QFile::remove(letter);
         return std::nullopt;
+    }
+    // Another workstation filing for the same day at the same moment keeps the
+    // index whose letter it moved in first; this letter goes on to the next.
+    bool moved = false;
+    if (orphan) {
+        moved = FileReplace::replace(letter, letterFile(appDir, key, index));
+    } else {
+        while (!(moved = FileReplace::moveToNew(letter, letterFile(appDir, key, index)))) {
+            if (!QFileInfo::exists(letterFile(appDir, key, index)))
+                break; // a failure, not a taken index
+            do
+                ++index;
+            while (QFileInfo::exists(headerFile(appDir, key, index)));
+        }
+    }
+    if (!moved) {
+        QFile::remove(letter);
+        return std::nullopt;
+    }
 
     const QString target = headerFile(appDir, key, index);
     const QString temporary = FileReplace::temporarySibling(target, QStringLiteral("monit"));

@@ -20,6 +20,7 @@ namespace {
 constexpr int shippedLeadTime = 3;
 constexpr int headerLineCount = 7;
 const QString title = QStringLiteral("Monity");
+QString noneDue() { return QStringLiteral("Brak monitów do wysłania"); }
 
 QList<Found> dueFor(Program &program)
 {
@@ -60,10 +61,13 @@ QList<Found> dueReminders(const QString &appDir, QDate today, int leadTime)
     return found;
 }
 
-void printDue(Program &program, const QFont &windowFont)
+void printDue(Program &program, const QFont &windowFont, WhenNoneDue whenNone)
 {
+    const QList<Found> due = dueFor(program);
+    if (due.isEmpty() && whenNone == WhenNoneDue::Say)
+        program.dialogs().message(noneDue(), title);
     std::unique_ptr<PrinterSurface> printer;
-    for (const Found &reminder : dueFor(program)) {
+    for (const Found &reminder : due) {
         program.ReminderFound = true;
         if (!program.dialogs().confirm(QStringLiteral("Jest monit do wysłania\nCzy drukować?"), title))
             continue;
@@ -84,7 +88,7 @@ void printDue(Program &program, const QFont &windowFont)
 QString listText(const QList<Found> &found)
 {
     if (found.isEmpty())
-        return QStringLiteral("Brak monitów do wysłania");
+        return noneDue();
     QStringList lines{QStringLiteral("Monity do wysłania:")};
     for (const Found &reminder : found) {
         const QStringList header = TextFile::readLines(reminder.headerPath).value_or(QStringList());

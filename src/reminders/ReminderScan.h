@@ -28,8 +28,10 @@ QList<Found> dueReminders(const QString &appDir, QDate today, int leadTime);
 
 // "&Drukuj" and the card's automatic scan: for each reminder due, the question
 // "Jest monit do wysłania" / "Czy drukować?"; OK prints its address card.
-// The found flag is set as soon as one is found.
-void printDue(Program &program, const QFont &windowFont);
+// The found flag is set as soon as one is found. With none due, "&Drukuj"
+// says "Brak monitów do wysłania"; the scan stays quiet.
+enum class WhenNoneDue { Quiet, Say };
+void printDue(Program &program, const QFont &windowFont, WhenNoneDue whenNone = WhenNoneDue::Quiet);
 // "&Sprawdź monity": the reminders due, listed in one message, nothing printed.
 void listDue(Program &program);
 

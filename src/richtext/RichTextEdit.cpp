@@ -6,7 +6,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
-#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextDocumentFragment>
@@ -43,27 +42,15 @@ void RichTextEdit::clear()
 
 bool RichTextEdit::load(const QString &path)
 {
-    m_loadResult = readFile(path);
-    return m_loadResult == LoadResult::Loaded;
-}
-
-RichTextEdit::LoadResult RichTextEdit::readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return LoadResult::Unreadable;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return LoadResult::Unreadable;
-    // Shown as text, another format would be saved over its own file at the next change.
-    if (!RtfReader::isRtf(bytes) && !bytes.trimmed().isEmpty())
-        return LoadResult::NotRtf;
-    // A cut-off document would show as a shorter text and be saved over the
-    // file at the next change: it is not taken for the whole.
-    if (RtfReader::isRtf(bytes) && !RtfReader::isComplete(bytes))
-        return LoadResult::Unreadable;
-    replaceDocument([&bytes](QTextDocument &doc) { RtfReader::read(bytes, doc); });
-    return LoadResult::Loaded;
+    // Nothing is replaced unless the file is read whole.
+    m_replacing = true;
+    m_loadResult = RtfReader::load(path, *document());
+    m_replacing = false;
+    if (m_loadResult != LoadResult::Loaded)
+        return false;
+    document()->setModified(false);
+    setTextCursor(QTextCursor(document()));
+    return true;
 }
 
 QString RichTextEdit::notRtfMessage(const QString &path)

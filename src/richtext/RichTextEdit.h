@@ -1,6 +1,7 @@
 #pragma once
 
 #include "richtext/FieldMark.h"
+#include "richtext/RtfReader.h"
 
 #include <QTextEdit>
 
@@ -17,11 +18,7 @@ class RichTextEdit : public QTextEdit
 public:
     explicit RichTextEdit(QWidget *parent = nullptr);
 
-    enum class LoadResult {
-        Loaded,
-        Unreadable, // cannot be read, an RTF document cut off, or nested too deep to read whole
-        NotRtf,     // something else under a text's name (a .docx, a picture): never shown
-    };
+    using LoadResult = RtfReader::LoadResult;
     void clear();
     // False, with the document unchanged, when the file cannot be read, is a
     // cut-off RTF document or is not RTF at all; loadResult() tells which.
@@ -83,7 +80,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    LoadResult readFile(const QString &path);
     void mergeFormat(const QTextCharFormat &format);
     template<typename Replace> void replaceDocument(Replace replace);
 

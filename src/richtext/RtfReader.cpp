@@ -1840,16 +1840,23 @@ void read(const QByteArray &bytes, QTextDocument &document)
         readPlainText(bytes, document);
 }
 
-bool readFile(const QString &path, QTextDocument &document)
+LoadResult load(const QString &path, QTextDocument &document)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return LoadResult::Unreadable;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return false;
+        return LoadResult::Unreadable;
+    if (!isRtf(bytes) && !bytes.trimmed().isEmpty())
+        return LoadResult::NotRtf;
+    if (isRtf(bytes) && !isComplete(bytes))
+        return LoadResult::Unreadable;
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
     read(bytes, document);
-    return true;
+    document.setUndoRedoEnabled(undo);
+    return LoadResult::Loaded;
 }
 
 } // namespace RtfReader

@@ -1,5 +1,6 @@
 #include "store/Database.h"
 
+#include "store/FieldValues.h"
 #include "store/FileReplace.h"
 #include "store/PasswordRecord.h"
 #include "store/PostgresDialect.h"
@@ -365,6 +366,36 @@ void bringFoldedCopiesUpToDate(StoreConnection &connection)
     }
 }
 
+// Notes whether the file holds its history table, making it in a file of
+// the schema that lacks it (one made before the history was kept). A file
+// that cannot be written stays without; it takes no change either.
+void prepareHistory(StoreConnection &connection, const QString &fileName, const Database::Options &options)
+{
+    connection.setHistory(options.history);
+    connection.setKeepsHistory(options.keepHistory);
+    bool ok = false;
+    const QStringList names = connection.allTableNames(&ok);
+    const auto isHistory = [](const QString &name) { return name.compare(Schema::historyTable(), Qt::CaseInsensitive) == 0; };
+    if (std::any_of(names.cbegin(), names.cend(), isHistory)) {
+        connection.setHasHistoryTable(true);
+        return;
+    }
+    const DatabaseDef *definition = Schema::database(fileName);
+    if (!ok || options.readOnly || !definition
+        || std::none_of(definition->tables.cbegin(), definition->tables.cend(),
+                        [&](const TableDef &table) { return isHistory(table.name); }))
+        return;
+    QString error;
+    if (connection.beginWrite(&error) && createTable(connection, Schema::historyDefinition(), &error)
+        && connection.execute(QStringLiteral("COMMIT"), {}, &error)) {
+        connection.setHasHistoryTable(true);
+    } else {
+        QString ignored;
+        connection.execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+    }
+    connection.forgetTables();
+}
+
 } // namespace
 
 void Database::prepareEngine()
@@ -482,6 +513,7 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
     if (!connection->dialect().prepareConnection(db))
         return report(OpenError::NotAStoreFile);
     bringFoldedCopiesUpToDate(*connection);
+    prepareHistory(*connection, info.fileName(), options);
     if (error)
         *error = OpenError::None;
     return std::unique_ptr<Database>(new Database(std::move(connection)));
@@ -739,6 +771,138 @@ bool Database::addField(const QString &table, const FieldDef &field, bool indexe
     return true;
 }
 
+std::optional<QList<QVariantList>> Database::readRecords(const QString &table, const QStringList &fields,
+                                                          qint64 afterKey, int limit)
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("the database is closed"));
+        return std::nullopt;
+    }
+    QString error;
+    const std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
+    if (!info) {
+        fail(error);
+        return std::nullopt;
+    }
+    QList<int> indexes;
+    QString columns = info->rowKey;
+    for (const QString &field : fields) {
+        const int index = info->indexOf(field);
+        if (index < 0) {
+            fail(QStringLiteral("the table %1 has no field %2").arg(info->name, field));
+            return std::nullopt;
+        }
+        indexes << index;
+        columns += QStringLiteral(", ") + SqlDialect::quoteIdentifier(info->fields[index].name);
+    }
+    m_connection->settleAppend();
+    const std::shared_ptr<QSqlQuery> query =
+        m_connection->prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3 LIMIT ?")
+                                   .arg(columns, info->quotedName, info->rowKey),
+                               &error);
+    if (!query) {
+        fail(error);
+        return std::nullopt;
+    }
+    StatementUse use(*query);
+    query->bindValue(0, afterKey);
+    query->bindValue(1, limit);
+    if (!query->exec()) {
+        m_connection->noteFailure(query->lastError());
+        fail(query->lastError().text());
+        return std::nullopt;
+    }
+    QList<QVariantList> records;
+    while (query->next()) {
+        QVariantList record{query->value(0).toLongLong()};
+        for (int i = 0; i < indexes.size(); ++i)
+            record << FieldValues::fromStorage(info->fields[indexes[i]].kind, query->value(i + 1));
+        records << record;
+    }
+    if (query->lastError().isValid()) {
+        m_connection->noteFailure(query->lastError());
+        fail(query->lastError().text());
+        return std::nullopt;
+    }
+    return records;
+}
+
+std::optional<qint64> Database::countRecords(const QString &table)
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("the database is closed"));
+        return std::nullopt;
+    }
+    QString error;
+    const std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
+    const std::shared_ptr<QSqlQuery> query =
+        info ? m_connection->prepared(QStringLiteral("SELECT COUNT(*) FROM ") + info->quotedName, &error) : nullptr;
+    if (!query) {
+        fail(error);
+        return std::nullopt;
+    }
+    m_connection->settleAppend();
+    StatementUse use(*query);
+    if (!query->exec() || !query->next()) {
+        m_connection->noteFailure(query->lastError());
+        fail(query->lastError().text());
+        return std::nullopt;
+    }
+    return query->value(0).toLongLong();
+}
+
+std::optional<int> Database::removeRecords(const QString &table, const QList<qint64> &keys)
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("the database is closed"));
+        return std::nullopt;
+    }
+    QString error;
+    const std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
+    if (!info) {
+        fail(error);
+        return std::nullopt;
+    }
+    if (info->keysArePositions) {
+        fail(QStringLiteral("records of %1 are never removed: their keys are their positions").arg(info->name));
+        return std::nullopt;
+    }
+    // A few hundred keys a statement: two statement texts at most, each prepared once.
+    constexpr int KeysPerStatement = 500;
+    int removed = 0;
+    for (qsizetype start = 0; start < keys.size(); start += KeysPerStatement) {
+        const QList<qint64> some = keys.mid(start, KeysPerStatement);
+        QStringList marks;
+        QVariantList values;
+        for (qint64 key : some) {
+            marks << QStringLiteral("?");
+            values << key;
+        }
+        int affected = 0;
+        if (!m_connection->execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+                                       .arg(info->quotedName, info->rowKey, marks.join(QLatin1Char(','))),
+                                   values, &error, &affected)) {
+            fail(error);
+            return std::nullopt;
+        }
+        removed += affected;
+    }
+    return removed;
+}
+
+bool Database::compact()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    m_connection->settleAppend();
+    QString error;
+    for (const QString &statement : m_connection->dialect().compactStatements()) {
+        if (!m_connection->execute(statement, {}, &error))
+            return fail(error);
+    }
+    return true;
+}
+
 bool Database::transaction(const std::function<bool()> &work)
 {
     if (!isOpen())
@@ -752,6 +916,30 @@ bool Database::transaction(const std::function<bool()> &work)
     QString ignored;
     m_connection->execute(QStringLiteral("ROLLBACK"), {}, &ignored);
     return fail(error.isEmpty() ? QStringLiteral("the transaction was rolled back") : error);
+}
+
+QFileDevice::Permissions Database::copyPermissions() const
+{
+    constexpr QFileDevice::Permissions modeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (m_connection->dialect().copyStatement().isEmpty())
+        return ownerOnly;
+    const QFileDevice::Permissions file = QFile::permissions(filePath()) & modeBits;
+    // The owner must be able to read the copy back.
+    return file | ownerOnly;
+}
+
+bool Database::createEmptyFile(const QString &path, QFileDevice::Permissions permissions, QString *error)
+{
+    QFile file(path);
+    const bool made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (made && file.setPermissions(permissions))
+        return true;
+    if (made)
+        file.remove();
+    setError(error, QStringLiteral("%1 cannot be written").arg(path));
+    return false;
 }
 
 bool Database::copyTo(const QString &targetPath)
@@ -775,8 +963,13 @@ bool Database::copyToPath(const QString &targetPath, bool flush)
     m_connection->settleAppend();
     const QString temporary = FileReplace::temporarySibling(target.absoluteFilePath(), QStringLiteral("copy"));
     QString error;
-    bool ok = statement.isEmpty() ? copyToFile(temporary, &error)
-                                  : m_connection->execute(statement, {QDir::toNativeSeparators(temporary)}, &error);
+    // The copy holds every record of the file, so whoever may not read the
+    // file may not read the copy either: it is made empty with the file's
+    // mode (owner only for a server's database) before a byte goes in.
+    bool ok = createEmptyFile(temporary, copyPermissions(), &error);
+    ok = ok
+        && (statement.isEmpty() ? copyToFile(temporary, &error)
+                                : m_connection->execute(statement, {QDir::toNativeSeparators(temporary)}, &error));
     if (ok && flush && !FileReplace::syncFile(temporary)) {
         error = QStringLiteral("the copy cannot be flushed to the disk");
         ok = false;
@@ -886,6 +1079,7 @@ std::unique_ptr<Database> Database::open(const StoreLocation &location, const QS
         // Records written past the store (by hand, by another tool) get their copies.
         bringFoldedCopiesUpToDate(*connection);
     }
+    prepareHistory(*connection, fileName, options);
     if (error)
         *error = OpenError::None;
     return std::unique_ptr<Database>(new Database(connection));
@@ -983,4 +1177,42 @@ bool Database::copyInto(StoreConnection &target, QString *error)
     QString ignored;
     m_connection->execute(QStringLiteral("COMMIT"), {}, &ignored);
     return copied;
+}
+
+bool Database::hasHistory() const
+{
+    return isOpen() && m_connection->hasHistoryTable();
+}
+
+void Database::setHistoryContext(std::shared_ptr<HistoryContext> context)
+{
+    m_connection->setHistory(std::move(context));
+}
+
+bool Database::appendHistory(const QList<HistoryLine> &lines)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    if (!m_connection->hasHistoryTable())
+        return fail(QStringLiteral("%1 has no history").arg(filePath()));
+    QString error;
+    if (m_connection->inWrite()) {
+        if (!HistoryChain::append(*m_connection, lines, &error))
+            return fail(error);
+        return true;
+    }
+    return transaction([&] { return HistoryChain::append(*m_connection, lines, &error); })
+        || fail(error.isEmpty() ? m_error : error);
+}
+
+HistoryChain::Check Database::checkHistory()
+{
+    if (!isOpen()) {
+        HistoryChain::Check closed;
+        closed.problem = HistoryChain::Check::Unreadable;
+        closed.detail = QStringLiteral("the database is closed");
+        return closed;
+    }
+    m_connection->settleAppend();
+    return HistoryChain::check(*m_connection);
 }

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "store/Criterion.h"
+#include "store/HistoryChain.h"
+#include "store/HistoryContext.h"
+#include "store/HistoryLine.h"
 #include "store/JournalMode.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "store/StoreCopy.h"
 #include "store/StoreLocation.h"
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +47,12 @@ public:
         QString *detail = nullptr; // receives what the server said when it could not be reached
         // How long a file busy on another connection is waited for (tests shorten it).
         int busyTimeoutMs = 5000;
+        // Who writes the history lines (shared by the program's databases);
+        // a context of this host and no user when null.
+        std::shared_ptr<HistoryContext> history;
+        // Changes go to the history unless this is false: only for measuring
+        // what the history costs, never for a practice.
+        bool keepHistory = true;
     };
 
     // The database at `path`; nullptr (and why, in `error`) when it is missing,
@@ -108,9 +119,33 @@ public:
     // change waits for the commit) but not addNew(). False when it did not commit.
     bool transaction(const std::function<bool()> &work);
 
+    // Work over a whole table, a batch at a time (the appointment journal's
+    // clean-up), for tables too large for a record set's record-by-record reading.
+    //
+    // Up to `limit` records of `table` whose key is above `afterKey`, in key
+    // order, each as its key followed by the values of `fields` (as
+    // RecordSet::value reads them). Each call is one short read, so writers on
+    // other connections go on between calls. nullopt, with the reason in
+    // lastError(), for an unknown table or field, or a failed read.
+    std::optional<QList<QVariantList>> readRecords(const QString &table, const QStringList &fields, qint64 afterKey,
+                                                   int limit);
+    // How many records `table` holds; nullopt for an unknown table or a failed read.
+    std::optional<qint64> countRecords(const QString &table);
+    // Removes the records of `table` with these keys (inside the caller's
+    // transaction when one is running); keys of no record are passed over.
+    // Refused for a table whose keys are positions (TableDef::keysArePositions),
+    // which no one deletes from. The number removed, or nullopt.
+    std::optional<int> removeRecords(const QString &table, const QList<qint64> &keys);
+    // Gives the room of removed records back to the disk: SQLite rewrites the
+    // file (VACUUM), waiting for other connections' writes and holding them
+    // back while it runs; a server reclaims room by itself, so nothing is done
+    // there. Not inside a transaction.
+    bool compact();
+
     // Writes a consistent copy of the database to `targetPath`, replacing a
     // file there: a database file that this program opens, whichever engine
-    // holds the data. The copy goes to a temporary file beside the target
+    // holds the data, with the mode of the database file (owner only for a
+    // server's database). The copy goes to a temporary file beside the target
     // first, so a failure leaves the target as it was.
     bool copyTo(const QString &targetPath);
 
@@ -146,11 +181,27 @@ public:
     // Records `value` under `key`, replacing any value there.
     bool setProperty(const QString &key, const QString &value);
 
+    // --- the history (store/HistoryLine.h)
+    // The file has its history table: one of the record files, which gets
+    // the table when it is opened for writing without it.
+    bool hasHistory() const;
+    // Appends lines for events that are not a record change (a login, a
+    // printout): inside transaction() as part of it, else in a transaction
+    // of its own. The store fills key, times, user, workstation and hash.
+    bool appendHistory(const QList<HistoryLine> &lines);
+    bool appendHistory(const HistoryLine &line) { return appendHistory(QList<HistoryLine>{line}); }
+    // Walks the history's chain (HistoryChain::check).
+    HistoryChain::Check checkHistory();
+    void setHistoryContext(std::shared_ptr<HistoryContext> context);
+
     QString lastError() const { return m_error; }
 
 private:
     explicit Database(std::shared_ptr<StoreConnection> connection);
     bool fail(const QString &error) const;
+    // The mode of a copy: the file's own, or owner only for a server's database.
+    QFileDevice::Permissions copyPermissions() const;
+    static bool createEmptyFile(const QString &path, QFileDevice::Permissions permissions, QString *error);
     // copyTo() for an engine that cannot write a file itself.
     bool copyToFile(const QString &temporary, QString *error, bool inOwnTransaction = true);
     bool copyToPath(const QString &targetPath, bool flush);

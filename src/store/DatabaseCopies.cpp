@@ -83,10 +83,11 @@ Database::CopiesResult Database::copyEach(const StoreLocation &location, const Q
     for (std::size_t i = 0; i < databases.size() && result.ok; ++i) {
         const QString &fileName = fileNames.at(int(i));
         const QString copy = QDir(folder).filePath(fileName);
-        if (QFile::exists(copy) || !databases[i]->copyToFile(copy, &error, false)) {
+        if (!createEmptyFile(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner, &error)) {
+            result = failed(fileName, OpenError::None, error);
+        } else if (!databases[i]->copyToFile(copy, &error, false)) {
             QFile::remove(copy);
-            result = failed(fileName, OpenError::None,
-                            error.isEmpty() ? QStringLiteral("%1 exists already").arg(copy) : error);
+            result = failed(fileName, OpenError::None, error);
         } else if (copied && !copied(fileName, copy)) {
             result = CopiesResult();
             result.stopped = true;

@@ -2,6 +2,8 @@
 
 #include "store/CriterionSql.h"
 #include "store/FieldValues.h"
+#include "store/HistoryChain.h"
+#include "store/HistoryEvents.h"
 #include "store/StoreConnection.h"
 #include "store/TextFolding.h"
 
@@ -328,6 +330,8 @@ bool RecordSet::edit()
         return false;
     if (isReadOnly())
         return fail(QStringLiteral("the record set is read only"));
+    if (m_table->isHistory)
+        return refuseHistoryWrite();
     if (!hasCurrent())
         return fail(QStringLiteral("there is no current record"));
     discardEdit();
@@ -342,6 +346,8 @@ bool RecordSet::addNew()
         return false;
     if (isReadOnly())
         return fail(QStringLiteral("the record set is read only"));
+    if (m_table->isHistory)
+        return refuseHistoryWrite();
     discardEdit();
     QString error;
     // A file busy elsewhere says so (Busy), so the window can say why.
@@ -373,6 +379,12 @@ bool RecordSet::addNew()
     if (!error.isEmpty()) {
         m_connection->rollbackAppend(this);
         return fail(error);
+    }
+    // The record's line goes with its empty record, whichever write commits it.
+    if (keepsHistory() && !HistoryChain::append(*m_connection, {historyLine(HistoryEvent::Added, key)}, &error)) {
+        const StoreFailure failure = m_connection->lastFailure();
+        m_connection->rollbackAppend(this);
+        return fail(error, failure);
     }
     const bool atEnd = m_pos >= count();
     if (m_paged) {
@@ -500,15 +512,23 @@ bool RecordSet::updateKeepingOthers(QStringList *conflicts, bool waitForLock)
         return false;
     }
     QStringList changedElsewhere;
+    QList<HistoryLine> kept;
     for (auto it = m_changes.begin(); it != m_changes.end();) {
         if (stored->at(it.key()) != m_row.at(it.key())) {
             changedElsewhere << m_table->fields[it.key()].name;
+            // Before: what was typed here and not written; after: what the record keeps.
+            HistoryLine line = historyLine(HistoryEvent::FieldKept, key, it.key());
+            line.before = historyText(it.key(), it.value());
+            line.after = historyText(it.key(), stored->at(it.key()));
+            kept << line;
             it = m_changes.erase(it);
         } else {
             ++it;
         }
     }
     if (!writeChanges(key))
+        return rollBack();
+    if (keepsHistory() && !writeHistory(fieldLines(HistoryEvent::Changed, key, *stored, m_changes) + kept))
         return rollBack();
     // Read inside the transaction, so nothing written elsewhere slips in between.
     const std::optional<QList<QVariant>> written = readStoredRow(key);
@@ -536,21 +556,30 @@ bool RecordSet::update()
         return fail(QStringLiteral("update without edit or addNew"));
     const qint64 key = m_editKey;
     QString error;
+    // The stored record, read inside the write, gives the lines their values before.
+    const auto writeLogged = [this, key](const QString &event) {
+        if (!keepsHistory())
+            return writeChanges(key);
+        if (m_changes.isEmpty())
+            return true;
+        const std::optional<QList<QVariant>> stored = readStoredRow(key, true);
+        return stored && writeChanges(key) && writeHistory(fieldLines(event, key, *stored, m_changes));
+    };
     if (m_editing == Editing::Editing) {
         m_connection->settleAppend(this);
-        if (!writeChanges(key)) {
+        if (!withinWrite([&] { return writeLogged(HistoryEvent::Changed); })) {
             if (m_failure == StoreFailure::RecordGone)
                 discardEdit();
             return false;
         }
     } else if (m_connection->appendOpen(this)) {
-        if (!writeChanges(key))
+        if (!writeLogged(HistoryEvent::Added))
             return false; // still appending: the caller may correct and update again, or cancel
         if (!m_connection->commitAppend(this, &error)) {
             discardEdit();
             return fail(error);
         }
-    } else if (!writeChanges(key)) {
+    } else if (!withinWrite([&] { return writeLogged(HistoryEvent::Added); })) {
         return false;
     }
 
@@ -603,6 +632,8 @@ bool RecordSet::remove()
         return false;
     if (isReadOnly())
         return fail(QStringLiteral("the record set is read only"));
+    if (m_table->isHistory)
+        return refuseHistoryWrite();
     if (!hasCurrent())
         return fail(QStringLiteral("there is no current record"));
     discardEdit();
@@ -610,10 +641,31 @@ bool RecordSet::remove()
     const qint64 key = keyAt(m_pos);
     QString error;
     int affected = 0;
-    if (!m_connection->execute(QStringLiteral("DELETE FROM ") + m_table->quotedName + QStringLiteral(" WHERE ")
-                                   + m_table->rowKey + QStringLiteral(" = ?"),
-                               {key}, &error, &affected))
-        return fail(error);
+    const bool removed = withinWrite([&] {
+        std::optional<QList<QVariant>> stored;
+        if (keepsHistory()) {
+            stored = readStoredRow(key, true);
+            if (!stored)
+                return m_failure == StoreFailure::RecordGone; // nothing to remove: as the DELETE finds
+        }
+        if (!m_connection->execute(QStringLiteral("DELETE FROM ") + m_table->quotedName + QStringLiteral(" WHERE ")
+                                       + m_table->rowKey + QStringLiteral(" = ?"),
+                                   {key}, &error, &affected))
+            return failStatement(error);
+        if (!stored || affected != 1)
+            return true;
+        // The record's line, then what each of its fields held (the key is the line's own).
+        QList<HistoryLine> lines{historyLine(HistoryEvent::Removed, key)};
+        QMap<int, QVariant> emptied;
+        for (int i = 0; i < stored->size(); ++i) {
+            if (i != m_table->keyField)
+                emptied.insert(i, QVariant());
+        }
+        lines += fieldLines(HistoryEvent::Removed, key, *stored, emptied);
+        return writeHistory(lines);
+    });
+    if (!removed)
+        return false;
     if (!m_paged)
         m_keys.removeAt(m_pos);
     m_onRemoved = true;
@@ -793,22 +845,21 @@ bool RecordSet::findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *fo
         // A common part matches close by; anything else is read off the
         // substring index from where the search starts, whatever lies between.
         // (The index costs about as much as reading a few dozen records.)
+        // Both in one statement, one round trip to a server: COALESCE reads
+        // the index only when nothing lies close by.
         constexpr int PartCloseBy = 16;
-        if (!first(inKeyOrder, {fromKey, fromKey + PartCloseBy}, &row))
-            return false;
-        if (!row.isEmpty()) {
-            *found = row.value(0).toLongLong();
-            return true;
-        }
-        QString sql = QStringLiteral("SELECT kurandis_key FROM (") + wanted.substringKeys
+        QString indexed = QStringLiteral("SELECT kurandis_key FROM (") + wanted.substringKeys
             + QStringLiteral(") AS found WHERE kurandis_key >= ?");
-        QVariantList values = {wanted.substringValue, fromKey + PartCloseBy};
+        QVariantList values = wanted.values;
+        values << fromKey << fromKey + PartCloseBy << wanted.substringValue << fromKey + PartCloseBy;
         if (!wanted.substringKeysMatch) {
-            sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + m_table->quotedName + QStringLiteral(" WHERE ") + rowKey
-                + QStringLiteral(" = kurandis_key AND (") + wanted.condition + QStringLiteral("))");
+            indexed += QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + m_table->quotedName + QStringLiteral(" WHERE ")
+                + rowKey + QStringLiteral(" = kurandis_key AND (") + wanted.condition + QStringLiteral("))");
             values += wanted.values;
         }
-        if (!firstRow(sql + QStringLiteral(" ORDER BY kurandis_key LIMIT 1"), values, &row))
+        const QString sql = QStringLiteral("SELECT COALESCE((") + inKeyOrder + QStringLiteral("), (") + indexed
+            + QStringLiteral(" ORDER BY kurandis_key LIMIT 1))");
+        if (!firstRow(sql, values, &row))
             return false;
         *found = row.value(0).toLongLong();
         return true;
@@ -854,4 +905,87 @@ bool RecordSet::requery(Mode mode)
     discardEdit();
     m_mode = mode;
     return load();
+}
+
+bool RecordSet::keepsHistory() const
+{
+    return m_table->keepsHistory && m_connection->keepsHistory();
+}
+
+bool RecordSet::refuseHistoryWrite() const
+{
+    return fail(QStringLiteral("the history is appended to by the store alone"));
+}
+
+bool RecordSet::withinWrite(const std::function<bool()> &work)
+{
+    if (!keepsHistory() || m_connection->inWrite())
+        return work();
+    QString error;
+    if (!m_connection->beginWrite(&error))
+        return failStatement(error);
+    bool done = work();
+    if (done && !m_connection->execute(QStringLiteral("COMMIT"), {}, &error)) {
+        failStatement(error);
+        done = false;
+    }
+    if (!done) {
+        QString ignored;
+        m_connection->execute(QStringLiteral("ROLLBACK"), {}, &ignored);
+    }
+    return done;
+}
+
+QString RecordSet::historyText(int field, const QVariant &stored) const
+{
+    if (m_table->secret.value(field))
+        return {};
+    const QVariant v = FieldValues::fromStorage(m_table->fields[field].kind, stored);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
+}
+
+HistoryLine RecordSet::historyLine(const QString &event, qint64 key, int field) const
+{
+    HistoryLine line;
+    line.event = event;
+    line.table = m_table->name;
+    line.key = QString::number(key);
+    if (m_table->name.compare(QLatin1String("Pacjenci"), Qt::CaseInsensitive) == 0)
+        line.patient = key;
+    else if (const auto &patientOf = m_connection->history().patientOf)
+        line.patient = patientOf(m_table->name, key);
+    if (field >= 0)
+        line.field = m_table->fields[field].name;
+    return line;
+}
+
+QList<HistoryLine> RecordSet::fieldLines(const QString &event, qint64 key, const QList<QVariant> &before,
+                                         const QMap<int, QVariant> &after) const
+{
+    QList<HistoryLine> lines;
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        const QString was = historyText(it.key(), before.value(it.key()));
+        const QString is = historyText(it.key(), it.value());
+        // A secret field's values are left out, but its change is not.
+        const bool changed = m_table->secret.value(it.key()) ? before.value(it.key()) != it.value() : was != is;
+        if (!changed)
+            continue;
+        HistoryLine line = historyLine(event, key, it.key());
+        line.before = was;
+        line.after = is;
+        lines << line;
+    }
+    return lines;
+}
+
+bool RecordSet::writeHistory(const QList<HistoryLine> &lines)
+{
+    QString error;
+    if (!HistoryChain::append(*m_connection, lines, &error))
+        return failStatement(error);
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Criterion.h"
+#include "store/HistoryLine.h"
 #include "store/Schema.h"
 #include "store/StoreFailure.h"
 
@@ -8,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +34,11 @@ struct TableInfo;
 // records, fixed when it is opened or re-read. Records other windows append
 // show after requery() (in a set that pages by key also after moveLast() and
 // when a find reaches them); a record removed elsewhere reads as no record.
+//
+// In a table that keeps history (TableDef::keepsHistory) every append,
+// changed field and removal is written to the file's history table in the
+// same transaction as the change itself: a change that fails leaves no line,
+// and no line stands without its change. The history table itself only reads.
 class RecordSet
 {
 public:
@@ -153,6 +160,20 @@ private:
     qint64 keyAt(int position) const { return m_paged ? qint64(position) + 1 : m_keys[position]; }
     bool writeChanges(qint64 key);
     void discardEdit();
+
+    // --- the history of the table's changes (TableDef::keepsHistory)
+    bool keepsHistory() const;
+    // Runs `work` inside a write transaction: the open one, else one of its own
+    // that commits when `work` succeeds. Without history, `work` runs as it is.
+    bool withinWrite(const std::function<bool()> &work);
+    // The lines of the fields that `after` (stored values by field) changes
+    // from `before` (the record as stored), under `event`.
+    QList<HistoryLine> fieldLines(const QString &event, qint64 key, const QList<QVariant> &before,
+                                  const QMap<int, QVariant> &after) const;
+    HistoryLine historyLine(const QString &event, qint64 key, int field = -1) const;
+    QString historyText(int field, const QVariant &stored) const;
+    bool writeHistory(const QList<HistoryLine> &lines);
+    bool refuseHistoryWrite() const;
     bool moveTo(int position);
 
     enum class Editing { None, Editing, Adding };

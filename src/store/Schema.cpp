@@ -81,6 +81,7 @@ TableDef patients()
                       QStringLiteral("NrUbezp"), QStringLiteral("Adres"), QStringLiteral("Miasto"),
                       QStringLiteral("rozp"), QStringLiteral("choroby")};
     t.keysArePositions = true;
+    t.keepsHistory = true;
     return t;
 }
 
@@ -115,6 +116,7 @@ TableDef visits()
     t.fields << text(QStringLiteral("Netto")) << text(QStringLiteral("Vat")) << text(QStringLiteral("Brutto"))
              << date(QStringLiteral("DataWizyty")) << date(QStringLiteral("DataWyst"));
     t.keysArePositions = true;
+    t.keepsHistory = true;
     return t;
 }
 
@@ -168,6 +170,7 @@ TableDef employees()
     // fixes the table's order.
     t.keyField = QStringLiteral("Id");
     t.keysArePositions = true;
+    t.keepsHistory = true;
     return t;
 }
 
@@ -176,6 +179,8 @@ TableDef users()
     TableDef t;
     t.name = QStringLiteral("pass");
     t.fields = {text(QStringLiteral("user")), text(QStringLiteral("pass")), text(QStringLiteral("level"))};
+    t.keepsHistory = true;
+    t.secretFields = {QStringLiteral("pass")};
     return t;
 }
 
@@ -186,19 +191,46 @@ TableDef dictionary(const QString &name, bool withPrice)
     t.fields = {text(QStringLiteral("Haslo"))};
     if (withPrice)
         t.fields << text(QStringLiteral("Cena"));
+    t.keepsHistory = true;
+    return t;
+}
+
+// Lines are only ever appended, so the key of a line is its position.
+TableDef history()
+{
+    TableDef t;
+    t.name = QStringLiteral("Historia");
+    t.fields = {
+        counter(QStringLiteral("Id")),
+        text(QStringLiteral("CzasUTC"), 24),
+        text(QStringLiteral("CzasLok"), 19),
+        text(QStringLiteral("Uzytkownik")),
+        text(QStringLiteral("Stanowisko")),
+        text(QStringLiteral("Zdarzenie"), 40),
+        text(QStringLiteral("Tabela")),
+        text(QStringLiteral("Klucz")),
+        integer(QStringLiteral("Pacjent")),
+        text(QStringLiteral("Pole")),
+        memo(QStringLiteral("Przed")),
+        memo(QStringLiteral("Po")),
+        text(QStringLiteral("Hash"), 64),
+    };
+    t.indexedFields = {QStringLiteral("Pacjent"), QStringLiteral("Uzytkownik"), QStringLiteral("Zdarzenie"),
+                       QStringLiteral("CzasUTC")};
+    t.keysArePositions = true;
     return t;
 }
 
 QList<DatabaseDef> makeDatabases()
 {
     QList<DatabaseDef> list;
-    list << DatabaseDef{Schema::mainDatabase(), {patients(), visits(), appointments(), employees()}};
+    list << DatabaseDef{Schema::mainDatabase(), {patients(), visits(), appointments(), employees(), history()}};
     list << DatabaseDef{Schema::dictionaryDatabase(),
                         {dictionary(QStringLiteral("Wyksz"), false), dictionary(QStringLiteral("Alergie"), false),
                          dictionary(QStringLiteral("Szczepienia"), false), dictionary(QStringLiteral("Leki"), false),
                          dictionary(QStringLiteral("Dawki"), false), dictionary(QStringLiteral("Choroby"), true),
-                         dictionary(QStringLiteral("ceny"), true)}};
-    list << DatabaseDef{Schema::userDatabase(), {users()}};
+                         dictionary(QStringLiteral("ceny"), true), history()}};
+    list << DatabaseDef{Schema::userDatabase(), {users(), history()}};
     // Phrase tables are made one by one as examination templates get fields.
     for (const QString &file : Schema::phraseDatabases())
         list << DatabaseDef{file, {}};
@@ -274,6 +306,14 @@ QString foldedIndex(const QString &table, const QString &field)
 QString substringIndex(const QString &table, const QString &field)
 {
     return QStringLiteral("kurandis_substrings_%1_%2").arg(table, field);
+}
+
+QString historyTable() { return QStringLiteral("Historia"); }
+
+const TableDef &historyDefinition()
+{
+    static const TableDef definition = history();
+    return definition;
 }
 
 QList<FieldDef> phraseTableFields()

@@ -35,6 +35,12 @@ struct TableDef
     // removed, so the record with key k stands at position k - 1. Record sets
     // of such a table page by key and hold no list of keys.
     bool keysArePositions = false;
+    // Every add, change and removal of a record is written to the file's
+    // history table (Schema::historyTable()) in the same transaction.
+    bool keepsHistory = false;
+    // Fields whose values the history never holds (a password's hash): their
+    // lines name the field with both values left empty.
+    QStringList secretFields;
 };
 
 struct DatabaseDef
@@ -70,6 +76,11 @@ bool isFoldedColumn(const QString &column);
 QString foldedIndex(const QString &table, const QString &field);
 // The name under which the engine keeps the substring index of that folded copy.
 QString substringIndex(const QString &table, const QString &field);
+
+// "Historia": the chained lines of who changed what, one table in each of
+// the main, dictionary and user databases (see store/HistoryLine.h).
+QString historyTable();
+const TableDef &historyDefinition();
 
 // The two text fields of a phrase table: "Id" (5) and "Haslo" (255).
 QList<FieldDef> phraseTableFields();

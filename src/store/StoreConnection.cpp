@@ -128,6 +128,7 @@ bool StoreConnection::reconnect()
     m_statements.clear();
     m_appendOwner = nullptr;
     m_lockWait = true;
+    m_inWrite = false;
     m_db.close();
     if (!m_db.open()) {
         m_lastFailure = StoreFailure::Unreachable;
@@ -160,7 +161,13 @@ bool StoreConnection::beginWrite(QString *error)
             return false;
         }
     }
+    m_inWrite = true;
     return true;
+}
+
+void StoreConnection::setHistory(std::shared_ptr<HistoryContext> context)
+{
+    m_history = context ? std::move(context) : std::make_shared<HistoryContext>();
 }
 
 void StoreConnection::close()
@@ -176,6 +183,7 @@ void StoreConnection::close()
         QSqlDatabase::removeDatabase(m_connectionName);
     }
     m_open = false;
+    m_inWrite = false;
 }
 
 std::shared_ptr<QSqlQuery> StoreConnection::prepared(const QString &sql, QString *error)
@@ -207,6 +215,15 @@ std::shared_ptr<QSqlQuery> StoreConnection::prepared(const QString &sql, QString
 }
 
 bool StoreConnection::execute(const QString &sql, const QVariantList &values, QString *error, int *rowsAffected)
+{
+    const bool done = run(sql, values, error, rowsAffected);
+    // A failed COMMIT leaves the transaction open until its ROLLBACK.
+    if (sql == QLatin1String("ROLLBACK") || (done && sql == QLatin1String("COMMIT")))
+        m_inWrite = false;
+    return done;
+}
+
+bool StoreConnection::run(const QString &sql, const QVariantList &values, QString *error, int *rowsAffected)
 {
     if (values.isEmpty() && !m_dialect->preparesEveryStatement()) {
         if (!m_open) {
@@ -363,6 +380,10 @@ std::shared_ptr<const TableInfo> StoreConnection::table(const QString &name, QSt
     const TableDef *definition = Schema::anyTable(actual);
     info->keysArePositions = definition && definition->keysArePositions && info->keyField >= 0
         && info->fields[info->keyField].name.compare(definition->fields.value(0).name, Qt::CaseInsensitive) == 0;
+    info->keepsHistory = definition && definition->keepsHistory;
+    info->isHistory = actual.compare(Schema::historyTable(), Qt::CaseInsensitive) == 0;
+    for (const FieldDef &field : std::as_const(info->fields))
+        info->secret << (definition && definition->secretFields.contains(field.name, Qt::CaseInsensitive));
     if (info->fields.isEmpty()) {
         setError(error, QStringLiteral("the table %1 has no fields").arg(actual));
         return nullptr;

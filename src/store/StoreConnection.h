@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/DatabaseServer.h"
+#include "store/HistoryContext.h"
 #include "store/SqlDialect.h"
 #include "store/TableInfo.h"
 
@@ -89,9 +90,24 @@ public:
     void rollbackAppend(const void *owner);
     // Commits a pending append of another owner before a write of `writer`.
     void settleAppend(const void *writer = nullptr);
+    // A write transaction (beginWrite) is open and not yet committed or rolled back.
+    bool inWrite() const { return m_inWrite; }
+
+    // --- the history (HistoryChain)
+    // Who writes the lines; a default context (no user, this host) until set.
+    void setHistory(std::shared_ptr<HistoryContext> context);
+    const HistoryContext &history() const { return *m_history; }
+    // The file holds the history table: changes of tables that keep history are written to it.
+    bool hasHistoryTable() const { return m_hasHistoryTable; }
+    void setHasHistoryTable(bool has) { m_hasHistoryTable = has; }
+    // Whether changes are written to the history; true unless turned off to
+    // measure what the history costs (the benchmark only).
+    bool keepsHistory() const { return m_hasHistoryTable && m_keepsHistory; }
+    void setKeepsHistory(bool keeps) { m_keepsHistory = keeps; }
 
 private:
     bool reconnect();
+    bool run(const QString &sql, const QVariantList &values, QString *error, int *rowsAffected);
 
     std::unique_ptr<SqlDialect> m_dialect;
     QString m_filePath;
@@ -105,6 +121,10 @@ private:
     StoreFailure m_lastFailure = StoreFailure::None;
     bool m_lockWait = true;
     bool m_lost = false;
+    bool m_inWrite = false;
+    std::shared_ptr<HistoryContext> m_history = std::make_shared<HistoryContext>();
+    bool m_hasHistoryTable = false;
+    bool m_keepsHistory = true;
     QString m_openError;
 };
 

@@ -24,6 +24,12 @@ struct TableInfo
     QList<bool> substringIndexed;
     // The table keeps the key rule (TableDef::keysArePositions) on its key field.
     bool keysArePositions = false;
+    // Changes are written to the file's history (TableDef::keepsHistory).
+    bool keepsHistory = false;
+    // By field: the history leaves its values out (TableDef::secretFields).
+    QList<bool> secret;
+    // The history table itself: the store alone appends to it.
+    bool isHistory = false;
 
     QString foldedColumn(int field) const { return foldedColumns.value(field); }
 

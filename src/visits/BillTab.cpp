@@ -1,6 +1,7 @@
 #include "visits/BillTab.h"
 #include "app/StandardIcons.h"
 
+#include "app/Amount.h"
 #include "app/BoundForm.h"
 #include "app/Clock.h"
 #include "app/DateBox.h"
@@ -86,7 +87,8 @@ void BillTab::build()
     page->setContentsMargins(8, 8, 8, 8);
     page->setSpacing(8);
 
-    // The buyer, and the kind of the document.
+    // The buyer, across the whole tab and the street on a row of its own, so
+    // that a long Polish name or street shows whole.
     auto *buyerFrame = new QGroupBox(QStringLiteral("Nabywca"), this);
     auto *buyer = new QGridLayout(buyerFrame);
     buyer->setHorizontalSpacing(6);
@@ -97,35 +99,35 @@ void BillTab::build()
     m_city = FormBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaMiasto"));
     m_healthFund = FormBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaKasa"));
     m_insuranceNumber = FormBoxes::lineBox(buyerFrame, QStringLiteral("NabywcaNrUbezp"));
-    const QList<std::pair<QString, QLineEdit *>> buyerBoxes{
-        {QStringLiteral("Imię:"), m_firstName},         {QStringLiteral("Nazwisko:"), m_surname},
-        {QStringLiteral("Adres:"), m_address},          {QStringLiteral("Miejscowość:"), m_city},
-        {QStringLiteral("Kasa chorych:"), m_healthFund}, {QStringLiteral("Nr ub.:"), m_insuranceNumber},
+    struct Placed {
+        QString caption;
+        QLineEdit *box;
+        int row;
+        int column;
+        int span;
     };
-    for (int i = 0; i < buyerBoxes.size(); ++i) {
-        const int row = i / 2;
-        const int column = (i % 2) * 2;
-        buyer->addWidget(caption(buyerFrame, buyerBoxes[i].first), row, column);
-        buyer->addWidget(buyerBoxes[i].second, row, column + 1);
+    const QList<Placed> buyerBoxes{
+        {QStringLiteral("Imię:"), m_firstName, 0, 0, 1},
+        {QStringLiteral("Nazwisko:"), m_surname, 0, 2, 1},
+        {QStringLiteral("Adres:"), m_address, 1, 0, 3},
+        {QStringLiteral("Miejscowość:"), m_city, 2, 0, 1},
+        {QStringLiteral("Kasa chorych:"), m_healthFund, 3, 0, 1},
+        {QStringLiteral("Nr ub.:"), m_insuranceNumber, 3, 2, 1},
+    };
+    for (const Placed &placed : buyerBoxes) {
+        buyer->addWidget(caption(buyerFrame, placed.caption), placed.row, placed.column);
+        buyer->addWidget(placed.box, placed.row, placed.column + 1, 1, placed.span);
     }
     buyer->setColumnStretch(1, 1);
     buyer->setColumnStretch(3, 1);
+    page->addWidget(buyerFrame);
 
-    auto *kind = new QVBoxLayout;
+    // The kind of the document, beside the print button.
     m_vatInvoice = new QCheckBox(QStringLiteral("Faktura VAT"), this);
     m_vatInvoice->setObjectName(QStringLiteral("FakturaVat"));
     m_simpleBill = new QCheckBox(QStringLiteral("Rachunek uproszczony"), this);
     m_simpleBill->setObjectName(QStringLiteral("RachunekUproszczony"));
     m_simpleBill->setChecked(true);
-    kind->addStretch();
-    kind->addWidget(m_vatInvoice);
-    kind->addWidget(m_simpleBill);
-    kind->addStretch();
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(buyerFrame, 1);
-    top->addLayout(kind);
-    page->addLayout(top);
 
     // The eight lines.
     auto *lines = new QGridLayout;
@@ -195,7 +197,13 @@ void BillTab::build()
     m_printButton->setIcon(standardIcon(this, QStyle::SP_FileDialogDetailedView));
     m_printButton->setIconSize(QSize(24, 24));
     m_printButton->setToolTip(QStringLiteral("Drukuj rachunek"));
-    bottom->addWidget(m_printButton, 2, 0);
+    auto *printing = new QHBoxLayout;
+    printing->setSpacing(12);
+    printing->addWidget(m_printButton);
+    printing->addWidget(m_vatInvoice);
+    printing->addWidget(m_simpleBill);
+    printing->addStretch();
+    bottom->addLayout(printing, 2, 0, 1, 3);
     page->addLayout(bottom);
     page->addStretch();
 }
@@ -228,7 +236,7 @@ void BillTab::connectLines()
         boxes.price->installEventFilter(this);
         boxes.rate->installEventFilter(this);
     }
-    connect(&m_form, &BoundForm::loaded, this, &BillTab::recomputeAll);
+    connect(&m_form, &BoundForm::loaded, this, &BillTab::showLoadedAmounts);
     connect(m_vatInvoice, &QCheckBox::toggled, m_simpleBill, [this](bool on) { m_simpleBill->setChecked(!on); });
     connect(m_simpleBill, &QCheckBox::toggled, m_vatInvoice, [this](bool on) { m_vatInvoice->setChecked(!on); });
     connect(m_priceListButton, &QToolButton::clicked, this,
@@ -263,7 +271,7 @@ void BillTab::insertFromPriceList(int line, const QString &service, const QStrin
         return;
     m_form.withoutSaving([&] {
         m_lines[line].service->setText(service);
-        m_lines[line].price->setText(price);
+        m_lines[line].price->setText(Amount::shown(price));
     });
     // A save the store refuses is told and kept pending by the form.
     m_form.save();
@@ -293,6 +301,17 @@ void BillTab::recomputeTotals()
     m_net->setText(totals.net);
     m_vat->setText(totals.vat);
     m_gross->setText(totals.gross);
+}
+
+void BillTab::showLoadedAmounts()
+{
+    // A price stored with the other separator (by a workstation of another
+    // locale) is shown as money is; it is written only with a change of the user's.
+    m_form.withoutSaving([this] {
+        for (const LineBoxes &boxes : std::as_const(m_lines))
+            boxes.price->setText(Amount::shown(boxes.price->text()));
+    });
+    recomputeAll();
 }
 
 void BillTab::recomputeAll()
@@ -362,12 +381,15 @@ void BillTab::defaultDates(const QString &visitDate)
 void BillTab::setBuyer(const BillBuyer &buyer)
 {
     m_patient = {buyer.surname, buyer.firstName};
-    m_firstName->setText(buyer.firstName);
-    m_surname->setText(buyer.surname);
-    m_address->setText(buyer.address);
-    m_city->setText(buyer.city);
-    m_healthFund->setText(buyer.healthFund);
-    m_insuranceNumber->setText(buyer.insuranceNumber);
+    const QList<std::pair<QLineEdit *, QString>> boxes{
+        {m_firstName, buyer.firstName}, {m_surname, buyer.surname},       {m_address, buyer.address},
+        {m_city, buyer.city},           {m_healthFund, buyer.healthFund}, {m_insuranceNumber, buyer.insuranceNumber},
+    };
+    for (const auto &[box, text] : boxes) {
+        box->setText(text);
+        // A text longer than its box shows from its start, as it is read.
+        box->setCursorPosition(0);
+    }
 }
 
 BillBuyer BillTab::buyer() const

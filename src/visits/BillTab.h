@@ -83,6 +83,7 @@ private:
     void amountsChanged(int line);
     void recompute(int line);
     void recomputeTotals();
+    void showLoadedAmounts();
     void recomputeAll();
     void priceLeft(int line);
     void rateLeft(int line);

@@ -5,6 +5,7 @@
 #include "app/StandardIcons.h"
 
 #include "app/Dialogs.h"
+#include "app/FormBoxes.h"
 #include "app/PasteRefusals.h"
 #include "app/Program.h"
 #include "dictionaries/DictionaryOpeners.h"
@@ -155,6 +156,7 @@ void ExaminationTab::lockText()
 {
     // An unreadable file is never replaced by a template or by typing.
     m_editor->setReadOnly(!textsWritable() || m_unreadable);
+    FormBoxes::showReadOnly(m_editor, m_editor->isReadOnly());
 }
 
 bool ExaminationTab::load(int visitId, const QString &examination)

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace PictureFiles {
 
@@ -52,14 +51,14 @@ int copyNumber(const QString &name, const QString &prefix)
     return ok ? number : 0;
 }
 
-QByteArray lines(const Picture &picture)
+QStringList lines(const Picture &picture)
 {
     // A line break in the description would shift every later pair.
     QString description = picture.description;
     description.replace(QLatin1String("\r\n"), QLatin1String(" "));
     description.replace(QLatin1Char('\r'), QLatin1Char(' '));
     description.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return TextFile::encode(picture.path) + "\r\n" + TextFile::encode(description) + "\r\n";
+    return {picture.path, description};
 }
 
 } // namespace
@@ -100,23 +99,7 @@ bool append(const QString &listFile, const Picture &picture)
     // A path the code page cannot hold would name another file when read back.
     if (TextFile::decode(TextFile::encode(picture.path)) != picture.path)
         return false;
-    QByteArray bytes;
-    if (QFileInfo::exists(listFile)) {
-        QFile existing(listFile);
-        if (!existing.open(QIODevice::ReadOnly))
-            return false;
-        bytes = existing.readAll();
-        if (existing.error() != QFileDevice::NoError)
-            return false;
-        if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
-            bytes += "\r\n";
-    }
-    bytes += lines(picture);
-    QSaveFile file(listFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    return TextFile::appendLines(listFile, lines(picture));
 }
 
 QString pathToOpen(const QString &appDir, const QString &listedPath)

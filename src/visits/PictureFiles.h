@@ -30,11 +30,10 @@ QString dialogFilter();
 // it is there but cannot be read. A last path without its description line
 // keeps an empty description; an empty path is no picture.
 std::optional<QList<Picture>> read(const QString &listFile);
-// Adds the picture's two lines after the ones the file holds, by writing the
-// whole file anew and renaming it into place; the lines already there stay
-// as they were, byte for byte. False when the file is there but cannot be read,
-// the path holds a character the code page cannot, or the new file cannot be
-// written.
+// Adds the picture's two lines after the ones the file holds
+// (TextFile::appendLines); the lines already there stay as they were, byte
+// for byte. False when the path holds a character the code page cannot, or
+// the file cannot be written.
 bool append(const QString &listFile, const Picture &picture);
 
 // Where to open a listed picture on this workstation: the path as listed, or,

@@ -1,9 +1,13 @@
 // The tab "Badania zlecone": referrals and recommendation letters of a visit.
 #include "visits/ReferralTab.h"
+#include "visits/TabButtons.h"
 
+#include "app/Clock.h"
 #include "app/Dialogs.h"
+#include "app/FormBoxes.h"
 #include "app/Program.h"
 #include "richtext/RichTextEdit.h"
+#include "richtext/RtfWriter.h"
 #include "visits/FontSettings.h"
 #include "visits/ReferralPrintout.h"
 #include "visits/Referrals.h"
@@ -24,18 +28,6 @@
 namespace {
 
 constexpr int twipsPerPixel = 15;
-
-QToolButton *pictureButton(QWidget *parent, const QString &name, QStyle::StandardPixmap picture,
-                           const QString &description)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(picture));
-    button->setToolTip(description);
-    button->setAccessibleName(description);
-    button->setFixedSize(24, 24);
-    return button;
-}
 
 QString unreadableMessage(const QString &path)
 {
@@ -62,10 +54,7 @@ ReferralTab::ReferralTab(Program &program, QWidget *parent) : VisitTab(parent), 
     m_diagnosis->setObjectName(QStringLiteral("referralDiagnosis"));
     m_printButton = pictureButton(this, QStringLiteral("referralPrintButton"), QStyle::SP_FileDialogDetailedView,
                                   QStringLiteral("Drukuj skierowanie"));
-    m_fontButton = pictureButton(this, QStringLiteral("referralFontButton"), QStyle::SP_FileDialogListView,
-                                 QStringLiteral("Czcionka"));
-    m_fontButton->setIcon({});
-    m_fontButton->setText(QStringLiteral("A"));
+    m_fontButton = fontButton(this, QStringLiteral("referralFontButton"), QStringLiteral("Czcionka"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_printButton);
@@ -141,6 +130,7 @@ void ReferralTab::prepare(bool withFonts)
     m_headingVisit = visit;
     QString heading;
     const QString headingFile = Referrals::headingFile(m_program.AppDir, visit);
+    m_headingFile.remember(headingFile);
     if (Referrals::readHeading(headingFile, &heading)) {
         m_heading->setText(heading);
     } else {
@@ -161,6 +151,14 @@ void ReferralTab::applyFonts()
     const QFont texts = FontSettings::read(m_program, QStringLiteral("Sk3"), m_examinations->font());
     m_examinations->setFont(texts);
     m_diagnosis->setFont(texts);
+}
+
+void ReferralTab::chooseFont()
+{
+    // The kind, the heading, and the two texts: "Sk1" to "Sk3"; none before a click.
+    if (FontSettings::chooseNumbered(m_program, QStringLiteral("Sk"), int(m_fontTarget),
+                                     {{m_kind}, {m_heading}, {m_examinations, m_diagnosis}}))
+        fitHeading();
 }
 
 void ReferralTab::kindChosen(int index)
@@ -186,8 +184,8 @@ void ReferralTab::showTexts(const QString &kind)
     const int visit = shownVisit().id;
     if (visit == m_textVisit && kind == m_textKind)
         return;
-    if (m_textVisit >= 0 && !(saveText(m_examinations, &m_examinationsPending, examinationsFile())
-                              && saveText(m_diagnosis, &m_diagnosisPending, diagnosisFile()))) {
+    if (m_textVisit >= 0 && !(saveText(m_examinations, &m_examinationsPending, m_examinationsFile, examinationsFile())
+                              && saveText(m_diagnosis, &m_diagnosisPending, m_diagnosisFile, diagnosisFile()))) {
         // The unsaved texts keep their kind in the chooser.
         m_filling = true;
         m_kind->setEditText(m_textKind);
@@ -196,27 +194,33 @@ void ReferralTab::showTexts(const QString &kind)
     }
     m_textVisit = visit;
     m_textKind = kind;
-    QStringList unreadable;
-    for (const auto &[editor, file] : {std::pair{m_examinations, examinationsFile()},
-                                       std::pair{m_diagnosis, diagnosisFile()}}) {
-        editor->clear();
-        if (!file.isEmpty() && QFileInfo::exists(file) && !editor->load(file)) {
-            editor->clear();
-            unreadable << file;
-        }
-    }
+    m_unreadable.clear();
+    loadText(m_examinations, m_examinationsFile, examinationsFile());
+    loadText(m_diagnosis, m_diagnosisFile, diagnosisFile());
     m_examinationsPending = false;
     m_diagnosisPending = false;
-    m_unreadable = unreadable;
     lockTexts();
-    for (const QString &file : std::as_const(unreadable))
+    for (const QString &file : std::as_const(m_unreadable))
         m_program.dialogs().message(unreadableMessage(file));
+}
+
+void ReferralTab::loadText(RichTextEdit *editor, SharedTextFile &shared, const QString &file)
+{
+    shared.remember(file);
+    editor->clear();
+    if (!file.isEmpty() && QFileInfo::exists(file) && !editor->load(file)) {
+        editor->clear();
+        m_unreadable << file;
+    }
 }
 
 void ReferralTab::composeHeading(const QString &kind)
 {
     m_heading->setText(Referrals::heading(kind, shownVisit().patient, shownVisit().patientWoman, shownVisit().patientAge));
     m_headingVisit = shownVisit().id;
+    const QString file = Referrals::headingFile(m_program.AppDir, m_headingVisit);
+    if (m_headingFile.path() != file)
+        m_headingFile.remember(file);
 }
 
 QString ReferralTab::examinationsFile() const
@@ -238,6 +242,9 @@ void ReferralTab::lockTexts()
     m_examinations->setReadOnly(!writable || examinationsFile().isEmpty()
                                 || m_unreadable.contains(examinationsFile()));
     m_diagnosis->setReadOnly(!writable || diagnosisFile().isEmpty() || m_unreadable.contains(diagnosisFile()));
+    FormBoxes::showReadOnly(m_heading, m_heading->isReadOnly());
+    FormBoxes::showReadOnly(m_examinations, m_examinations->isReadOnly());
+    FormBoxes::showReadOnly(m_diagnosis, m_diagnosis->isReadOnly());
 }
 
 void ReferralTab::markPending(bool *pending)
@@ -257,32 +264,64 @@ bool ReferralTab::saveHeading()
         return false;
     m_saving = true;
     const QString file = Referrals::headingFile(m_program.AppDir, m_headingVisit);
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    const bool saved = Referrals::writeHeading(file, m_heading->text());
+    const SharedTextFile::Outcome outcome = write(m_headingFile, file, Referrals::headingBytes(m_heading->text()));
+    const bool saved = outcome != SharedTextFile::Outcome::Failed;
     if (saved)
         m_headingPending = false;
-    else
-        saveFailed(file);
+    if (outcome == SharedTextFile::Outcome::ChangedElsewhere) {
+        // The other workstation's heading is shown; this window's is in the copy.
+        const QString copy = m_headingFile.copyPath();
+        m_headingFile.remember(file);
+        QString heading;
+        if (Referrals::readHeading(file, &heading))
+            m_heading->setText(heading);
+        changedElsewhere(file, copy);
+    }
     m_saving = false;
     return saved;
 }
 
-bool ReferralTab::saveText(RichTextEdit *editor, bool *pending, const QString &file)
+bool ReferralTab::saveText(RichTextEdit *editor, bool *pending, SharedTextFile &shared, const QString &file)
 {
     if (!*pending || shownVisit().reader)
         return true;
     if (m_saving)
         return false;
     m_saving = true;
-    if (!file.isEmpty())
-        QDir().mkpath(QFileInfo(file).absolutePath());
-    const bool saved = !file.isEmpty() && editor->save(file);
-    if (saved)
+    const SharedTextFile::Outcome outcome = write(shared, file, RtfWriter::write(*editor->document()));
+    const bool saved = outcome != SharedTextFile::Outcome::Failed;
+    if (saved) {
         *pending = false;
-    else
-        saveFailed(file);
+        editor->document()->setModified(false);
+    }
+    if (outcome == SharedTextFile::Outcome::ChangedElsewhere) {
+        // The other workstation's text is shown; this window's is in the copy.
+        const QString copy = shared.copyPath();
+        loadText(editor, shared, file);
+        lockTexts();
+        changedElsewhere(file, copy);
+    }
     m_saving = false;
     return saved;
+}
+
+SharedTextFile::Outcome ReferralTab::write(SharedTextFile &shared, const QString &file, const QByteArray &bytes)
+{
+    SharedTextFile::Outcome outcome = SharedTextFile::Outcome::Failed;
+    // The file the text was loaded from, and no other, is written.
+    if (!file.isEmpty() && shared.path() == file) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        outcome = shared.save(bytes, m_program.clock().now());
+    }
+    if (outcome == SharedTextFile::Outcome::Failed)
+        saveFailed(file);
+    return outcome;
+}
+
+void ReferralTab::changedElsewhere(const QString &file, const QString &copy)
+{
+    m_program.logFailure(QStringLiteral("Skierowanie %1 zmienione na innym stanowisku; zapisano kopię %2").arg(file, copy));
+    m_program.dialogs().message(SharedTextFile::changedElsewhereMessage(file, copy));
 }
 
 void ReferralTab::saveFailed(const QString &file)
@@ -295,8 +334,8 @@ void ReferralTab::saveFailed(const QString &file)
 bool ReferralTab::savePending()
 {
     const bool heading = saveHeading();
-    const bool examinations = saveText(m_examinations, &m_examinationsPending, examinationsFile());
-    const bool diagnosis = saveText(m_diagnosis, &m_diagnosisPending, diagnosisFile());
+    const bool examinations = saveText(m_examinations, &m_examinationsPending, m_examinationsFile, examinationsFile());
+    const bool diagnosis = saveText(m_diagnosis, &m_diagnosisPending, m_diagnosisFile, diagnosisFile());
     return heading && examinations && diagnosis;
 }
 
@@ -329,9 +368,9 @@ bool ReferralTab::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_heading)
             saveHeading();
         else if (watched == m_examinations)
-            saveText(m_examinations, &m_examinationsPending, examinationsFile());
+            saveText(m_examinations, &m_examinationsPending, m_examinationsFile, examinationsFile());
         else if (watched == m_diagnosis)
-            saveText(m_diagnosis, &m_diagnosisPending, diagnosisFile());
+            saveText(m_diagnosis, &m_diagnosisPending, m_diagnosisFile, diagnosisFile());
         break;
     default:
         break;
@@ -339,40 +378,17 @@ bool ReferralTab::eventFilter(QObject *watched, QEvent *event)
     return VisitTab::eventFilter(watched, event);
 }
 
-void ReferralTab::chooseFont()
-{
-    QString prefix;
-    QList<QWidget *> targets;
-    switch (m_fontTarget) {
-    case FontTarget::None:
-        return;
-    case FontTarget::Kind:
-        prefix = QStringLiteral("Sk1");
-        targets = {m_kind};
-        break;
-    case FontTarget::Heading:
-        prefix = QStringLiteral("Sk2");
-        targets = {m_heading};
-        break;
-    case FontTarget::Texts:
-        prefix = QStringLiteral("Sk3");
-        targets = {m_examinations, m_diagnosis};
-        break;
-    }
-    if (FontSettings::chooseFor(m_program, prefix, targets))
-        fitHeading();
-}
-
 void ReferralTab::print()
 {
-    ReferralPrintout referral;
-    referral.title = m_kind->currentText();
-    referral.titleFont = m_kind->font();
-    referral.heading = m_heading->document();
-    referral.examinations = m_examinations->document();
-    referral.diagnosis = m_diagnosis->document();
-    referral.headingHeight = m_heading->height() * twipsPerPixel;
-    referral.examinationsHeight = m_examinations->height() * twipsPerPixel;
-    referral.labelHeight = QFontMetrics(window()->font()).height() * twipsPerPixel;
+    const ReferralPrintout referral{
+        .title = m_kind->currentText(),
+        .titleFont = m_kind->font(),
+        .heading = m_heading->document(),
+        .examinations = m_examinations->document(),
+        .diagnosis = m_diagnosis->document(),
+        .headingHeight = m_heading->height() * twipsPerPixel,
+        .examinationsHeight = m_examinations->height() * twipsPerPixel,
+        .labelHeight = QFontMetrics(window()->font()).height() * twipsPerPixel,
+    };
     ReferralPrintouts::print(m_program, referral, window()->font());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SharedTextFile.h"
 #include "visits/VisitTab.h"
 
 class Program;
@@ -14,15 +15,16 @@ class RichTextEdit;
 // kind; each is written when its control is left, and whatever waits is
 // written before another kind, another visit or another tab is shown. The
 // tab remembers which visit and kind the texts came from, so a save always
-// goes to their own files. A reader (level "1") writes nothing and types
-// nothing.
+// goes to their own files; one that finds a file changed by another
+// workstation keeps both (SharedTextFile) and shows the file's text. A
+// reader (level "1") writes nothing and types nothing.
 class ReferralTab : public VisitTab
 {
     Q_OBJECT
 
 public:
-    // Which controls the font button changes.
-    enum class FontTarget { None, Kind, Heading, Texts };
+    // Which controls the font button changes; the number of their settings.
+    enum class FontTarget { None = 0, Kind = 1, Heading = 2, Texts = 3 };
 
     explicit ReferralTab(Program &program, QWidget *parent = nullptr);
 
@@ -46,8 +48,11 @@ private:
     void showTexts(const QString &kind);
     void composeHeading(const QString &kind);
     bool saveHeading();
-    bool saveText(RichTextEdit *editor, bool *pending, const QString &file);
+    void loadText(RichTextEdit *editor, SharedTextFile &shared, const QString &file);
+    bool saveText(RichTextEdit *editor, bool *pending, SharedTextFile &shared, const QString &file);
+    SharedTextFile::Outcome write(SharedTextFile &shared, const QString &file, const QByteArray &bytes);
     void saveFailed(const QString &file);
+    void changedElsewhere(const QString &file, const QString &copy);
     QString examinationsFile() const;
     QString diagnosisFile() const;
     void lockTexts();
@@ -72,6 +77,10 @@ private:
     bool m_headingPending = false;
     bool m_examinationsPending = false;
     bool m_diagnosisPending = false;
+    // The files as they were loaded: another workstation's text is never saved over.
+    SharedTextFile m_headingFile;
+    SharedTextFile m_examinationsFile;
+    SharedTextFile m_diagnosisFile;
     // Files of the texts shown that could not be read: never written over.
     QStringList m_unreadable;
     bool m_filling = false;

@@ -90,9 +90,9 @@ bool readHeading(const QString &path, QString *heading)
     return true;
 }
 
-bool writeHeading(const QString &path, const QString &heading)
+QByteArray headingBytes(const QString &heading)
 {
-    return !path.isEmpty() && TextFile::writeLines(path, TextFile::splitLines(heading));
+    return TextFile::encodeLines(TextFile::splitLines(heading));
 }
 
 } // namespace Referrals

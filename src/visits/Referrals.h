@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -39,7 +40,7 @@ QString diagnosisFile(const QString &appDir, int visitId, const QString &kind);
 // The heading file's text, every line of it (lines joined by "\n");
 // false when the file is missing or cannot be read.
 bool readHeading(const QString &path, QString *heading);
-// Replaces the heading file by `heading`, one line per line of the text.
-bool writeHeading(const QString &path, const QString &heading);
+// The heading file's bytes for `heading`, one line per line of the text.
+QByteArray headingBytes(const QString &heading);
 
 } // namespace Referrals

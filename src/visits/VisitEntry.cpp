@@ -2,9 +2,6 @@
 
 #include "app/ShortDate.h"
 #include "app/TextFile.h"
-#include "store/FileReplace.h"
-
-#include <QFile>
 
 namespace VisitEntry {
 
@@ -42,36 +39,24 @@ std::optional<QStringList> lines(const QString &dateText, const Kind &kind, int 
     return QStringList{*date, *word, QString::number(visitId)};
 }
 
-namespace {
-
-// A list whose last line has no line end (written by hand or by another
-// program) would glue the new date to the last visit's id.
-bool endsWithoutLineEnd(QFile &file)
+QString unlistedQuestion(const QString &dateText, const Kind &kind, bool hasPatient, QDate today)
 {
-    const qint64 size = file.size();
-    if (size <= 0 || !file.seek(size - 1))
-        return false;
-    const QByteArray last = file.read(1);
-    return last != "\n" && last != "\r";
-}
-
-} // namespace
-
-bool appendToList(const QString &path, const QStringList &lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
-        return false;
-    QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    if (endsWithoutLineEnd(file))
-        text.prepend(QStringLiteral("\r\n"));
-    // One write: a crash leaves at most a torn last entry, which the card's
-    // reader stops at, keeping every visit before it.
-    const QByteArray bytes = TextFile::encode(text);
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return false;
-    file.close();
-    return FileReplace::syncFile(path);
+    QStringList missing;
+    if (!hasPatient)
+        missing << QStringLiteral("pacjenta");
+    if (!kindWord(kind))
+        missing << QStringLiteral("rodzaju");
+    if (!listDate(dateText, today))
+        missing << QStringLiteral("daty");
+    QString statement = QStringLiteral("Wizyta nie trafiła na listę wizyt pacjenta.");
+    if (!missing.isEmpty()) {
+        const QString last = missing.takeLast();
+        const QString named =
+            missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" ani ") + last;
+        statement =
+            QStringLiteral("Wizyta nie ma ") + named + QStringLiteral(", więc nie trafi na listę wizyt pacjenta.");
+    }
+    return statement + QLatin1Char('\r') + QStringLiteral("Czy mimo to ją opuścić?");
 }
 
 bool rewriteInList(const QString &path, const QStringList &lines)

@@ -29,11 +29,11 @@ std::optional<QString> listDate(const QString &dateText, QDate today);
 // (no kind, no valid date, or an id below 1).
 std::optional<QStringList> lines(const QString &dateText, const Kind &kind, int visitId, QDate today);
 
-// Appends the lines to the file in one write and flushes them to the disk
-// before returning, creating the file when missing; the visits already listed
-// are never rewritten (a last line without its line end gets one first).
-// False when the file cannot be written.
-bool appendToList(const QString &path, const QStringList &lines);
+// The question asked on leaving a new visit that is not entered in its
+// patient's list, naming what it lacks: its patient (a visit names no patient
+// of its own, the list is its only link), its kind, its date. With nothing
+// lacking (the list could not be written) it says only that it is not listed.
+QString unlistedQuestion(const QString &dateText, const Kind &kind, bool hasPatient, QDate today);
 
 // Replaces the date and kind of the entry of `lines`' visit id (the last line)
 // with those of `lines`, rewriting the file whole (write-and-rename); every

@@ -2,6 +2,7 @@
 
 #include "visits/BillRules.h"
 
+#include "app/Amount.h"
 #include "app/Program.h"
 #include "printing/PageScale.h"
 #include "printing/PrintLayout.h"
@@ -97,7 +98,7 @@ void withPrinter(Program &program, const std::function<void(PrintLayout &)> &dra
 
 QString amount(const QString &text)
 {
-    return text + QStringLiteral(" zł");
+    return Amount::shown(text) + QStringLiteral(" zł");
 }
 
 } // namespace

@@ -34,7 +34,9 @@ Openers openers(Program &program)
     o.letter = [&program] { program.window<Monit>().open(); };
     o.visitReminderLetter = [&program] { program.window<Monit>().openForVisitReminder(); };
     o.occasionLetter = [&program](Occasion occasion) { program.window<Monit>().openForOccasion(occasion); };
-    o.printDueReminders = [&program](const QFont &font) { ReminderScan::printDue(program, font); };
+    o.printDueReminders = [&program](const QFont &font, bool onRequest) {
+        ReminderScan::printDue(program, font, onRequest ? ReminderScan::WhenNoneDue::Say : ReminderScan::WhenNoneDue::Quiet);
+    };
     o.listDueReminders = [&program] { ReminderScan::listDue(program); };
     o.patientBySurname = [&program](const QString &surname) {
         Foto &card = program.window<Foto>();

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/ShortDate.h"
 #include "app/TextFile.h"
+#include "support/NumberLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,38 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
         QCOMPARE(*TextFile::readLines(writeBytes(QStringLiteral("ends.txt"), bytes)), lines);
+    }
+
+    // Appending keeps every byte already there, including a list written by
+    // another program, and ends each line in CR LF.
+    void appendKeepsTheListAndEndsLinesInCrLf()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("12.txt");
+        QVERIFY(TextFile::appendLines(path, {"05.05.98", "Badanie", "3"}));
+        QVERIFY(TextFile::appendLines(path, {"06.05.98", "Kontrola", "40000"}));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("05.05.98\r\nBadanie\r\n3\r\n06.05.98\r\nKontrola\r\n40000\r\n"));
+    }
+
+    void appendAfterALastLineWithoutItsEnd()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("12.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("05.05.98\r\nBadanie\r\n3");
+        file.close();
+        QVERIFY(TextFile::appendLines(path, {"06.05.98", "Kontrola", "4"}));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("05.05.98\r\nBadanie\r\n3\r\n06.05.98\r\nKontrola\r\n4\r\n"));
+    }
+
+    void appendToMissingFolderFails()
+    {
+        QTemporaryDir dir;
+        QVERIFY(!TextFile::appendLines(dir.filePath("gone/12.txt"), {"05.05.98", "Badanie", "3"}));
     }
 
     void commaInputFields_data()
@@ -220,6 +253,35 @@ private slots:
         QVERIFY(!Amount::parse(QStringLiteral("12,5,0")));
         QVERIFY(!Amount::parse(QStringLiteral("abc")));
         QVERIFY(!Amount::parse(QString()));
+    }
+
+    // Money has one separator on screen and paper, the locale's, whichever was typed or stored.
+    void moneyShownWithTheLocalesSeparator_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("price list's point under Polish") << "pl_PL" << "120.00" << "120,00";
+        QTest::newRow("typed comma under Polish") << "pl_PL" << "129,6" << "129,60";
+        QTest::newRow("whole number under Polish") << "pl_PL" << " 12 " << "12,00";
+        QTest::newRow("rounded to grosze under Polish") << "pl_PL" << "0.125" << "0,13";
+        QTest::newRow("negative under Polish") << "pl_PL" << "-5.5" << "-5,50";
+        QTest::newRow("typed comma under C") << "C" << "120,00" << "120.00";
+        QTest::newRow("point under C") << "C" << "7.5" << "7.50";
+        QTest::newRow("empty stays empty") << "pl_PL" << "" << "";
+        QTest::newRow("letters stay as typed") << "pl_PL" << "sto zł" << "sto zł";
+        QTest::newRow("two separators are no number") << "pl_PL" << "1.234,50" << "1.234,50";
+    }
+    void moneyShownWithTheLocalesSeparator()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        const NumberLocale numbers(locale);
+        QCOMPARE(Amount::shown(text), shown);
+        // What is shown reads back as the same amount.
+        if (Amount::parse(text))
+            QCOMPARE(Amount::format(Amount::parse(shown).value_or(-1)), shown);
     }
 
     void amountsRoundHalfUpOnWholeGrosze_data()

@@ -1,5 +1,6 @@
 #include "BackupPractice.h"
 
+#include "app/InstallationSettings.h"
 #include "backup/BackupArchive.h"
 #include "backup/BackupCheck.h"
 #include "backup/BackupStatus.h"
@@ -146,6 +147,7 @@ private slots:
     void damagedBackupIsRefused();
     void backupHoldsNoSecretInTheClear();
     void firstBackupsWithoutCompressionStillVerifyAndRestore();
+    void backupOnAServerIsRestoredWithItsDatabasesAsFiles();
     void commandLineExitCodes_data();
     void commandLineExitCodes();
     void backupFolderThatCannotBeWrittenLeavesNoFile();
@@ -222,6 +224,15 @@ void BackupTest::backupTakenWhileAnotherWorkstationTypesRestoresEverything()
             const QString surnameIndex = Schema::substringIndex(QStringLiteral("Pacjenci"), QStringLiteral("Nazwisko"));
             for (auto *rows : {&source, &copy})
                 rows->removeIf([&](const auto &table) { return table.key().startsWith(surnameIndex); });
+            // The history goes on with the typing: the copy holds its lines up to the copy's moment.
+            const QString history = Schema::historyTable();
+            QVERIFY(copy.value(history).size() <= source.value(history).size());
+            QCOMPARE(copy.value(history), source.value(history).mid(0, copy.value(history).size()));
+            for (auto *rows : {&source, &copy}) {
+                rows->remove(history);
+                (*rows)[QStringLiteral("sqlite_sequence")].removeIf(
+                    [&](const QVariantList &row) { return row.value(0).toString() == history; });
+            }
             for (auto *rows : {&source, &copy}) {
                 QVariantList &first = (*rows)[QStringLiteral("Pacjenci")][0];
                 for (QVariant &value : first) {
@@ -391,6 +402,50 @@ void BackupTest::firstBackupsWithoutCompressionStillVerifyAndRestore()
     for (const DatabaseDef &definition : Schema::databases())
         QCOMPARE(allRows(restored + QStringLiteral("/dane/") + definition.fileName),
                  allRows(practice.installation.dataDir() + definition.fileName));
+}
+
+void BackupTest::backupOnAServerIsRestoredWithItsDatabasesAsFiles()
+{
+    KURANDIS_REQUIRE_SERVER();
+    BackupPractice practice(TestInstallation::Storage::Server);
+    QVERIFY2(practice.isValid(), qPrintable(practice.error()));
+    const BackupPractice::Run backup = practice.command(QStringLiteral("kurandis-backup"), {practice.installation.appDir()});
+    QVERIFY2(backup.exitCode == 0, qPrintable(backup.err));
+    const QString file = onlyBackupIn(practice.folder());
+    QVERIFY(!file.isEmpty());
+
+    const QString restored = practice.scratch(QStringLiteral("odtworzona"));
+    const BackupPractice::Run restore = practice.command(
+        QStringLiteral("kurandis-restore"), {QStringLiteral("--passphrase-file"), practice.passphraseFile(), file, restored});
+    QVERIFY2(restore.exitCode == 0, qPrintable(restore.err));
+    QVERIFY2(restore.out.contains(QStringLiteral("kurandis-migrate ") + restored + QStringLiteral("/dane/")),
+             qPrintable(restore.out));
+    InstallationSettings settings;
+    QVERIFY(settings.read(restored + QStringLiteral("/instalacja.ini")));
+    QCOMPARE(settings.databaseEngine, StoreLocation::Engine::Files);
+
+    // Every table of every database as the server holds it.
+    for (const DatabaseDef &definition : Schema::databases()) {
+        const std::unique_ptr<Database> server = practice.installation.openDatabase(definition.fileName);
+        const std::unique_ptr<Database> copy =
+            Database::open(restored + QStringLiteral("/dane/") + definition.fileName, settings.databasePassword);
+        QVERIFY2(server && copy, qPrintable(definition.fileName));
+        const auto serverSums = server->tableSums();
+        const auto copySums = copy->tableSums();
+        QVERIFY(serverSums && copySums);
+        QCOMPARE(*copySums, *serverSums);
+    }
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    Program program(dialogs, clock, practice.installation.printers);
+    QCOMPARE(program.takeOverPaths({restored + QLatin1Char('/'), restored + QStringLiteral("/dane/")}),
+             Program::TakeOver::Done);
+    const std::unique_ptr<RecordSet> patients =
+        program.openDatabase(Schema::mainDatabase())->openRecordSet(QStringLiteral("Pacjenci"));
+    const std::unique_ptr<RecordSet> live =
+        practice.installation.openDatabase(Schema::mainDatabase())->openRecordSet(QStringLiteral("Pacjenci"));
+    QVERIFY(patients && live);
+    QCOMPARE(patients->recordCount(), live->recordCount());
 }
 
 void BackupTest::commandLineExitCodes_data()

@@ -226,6 +226,8 @@ private slots:
     void programFilesAreNeverWrittenOver();
     void copyHoldsEveryCommittedRecord();
     void copyReplacesAnExistingFile();
+    void copyHasTheModeOfTheDataFile_data();
+    void copyHasTheModeOfTheDataFile();
     void failedCopySaysSoAndChangesNothing_data();
     void failedCopySaysSoAndChangesNothing();
     void copyRefusedAtReadOnlyLevel();
@@ -760,6 +762,50 @@ void CardFileTest::copyReplacesAnExistingFile()
     // Nothing of the temporary copy is left beside it.
     QCOMPARE(QDir(practice.installation.root()).entryList({QStringLiteral(".kopia*")}, QDir::Files | QDir::Hidden),
              QStringList());
+}
+
+void CardFileTest::copyHasTheModeOfTheDataFile_data()
+{
+    QTest::addColumn<int>("dataMode");
+    QTest::addColumn<bool>("replacing"); // a file readable by everybody is there already
+
+    QTest::newRow("owner only") << 0600 << false;
+    QTest::newRow("owner only, over a file readable by all") << 0600 << true;
+    QTest::newRow("read by the group") << 0640 << false;
+}
+
+void CardFileTest::copyHasTheModeOfTheDataFile()
+{
+    QFETCH(int, dataMode);
+    QFETCH(bool, replacing);
+    const auto permissions = [](int mode) {
+        QFileDevice::Permissions p;
+        const std::pair<int, QFileDevice::Permission> bits[] = {
+            {0400, QFileDevice::ReadOwner}, {0200, QFileDevice::WriteOwner}, {040, QFileDevice::ReadGroup},
+            {020, QFileDevice::WriteGroup}, {04, QFileDevice::ReadOther},    {02, QFileDevice::WriteOther}};
+        for (const auto &[bit, permission] : bits) {
+            if (mode & bit)
+                p |= permission;
+        }
+        return p;
+    };
+    Practice practice;
+    QVERIFY(practice.isValid());
+    practice.append({{QStringLiteral("Nazwisko"), QStringLiteral("Kowalski")}});
+    practice.showPatient(1);
+    QVERIFY(QFile::setPermissions(practice.liveDatabase(), permissions(dataMode)));
+
+    const QString target = practice.installation.root() + QStringLiteral("/kopia.mdb");
+    if (replacing) {
+        QVERIFY(writeBytes(target, QByteArrayLiteral("poprzednia kopia")));
+        QVERIFY(QFile::setPermissions(target, permissions(0644)));
+    }
+    QVERIFY(practice.copyTo(target));
+
+    constexpr QFileDevice::Permissions modeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    QCOMPARE(QFile::permissions(target) & modeBits, permissions(dataMode));
+    QVERIFY(Database::open(target, practice.program().installation.databasePassword));
 }
 
 void CardFileTest::failedCopySaysSoAndChangesNothing_data()

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -158,6 +159,10 @@ void EmployeesTest::openingShowsFirstEmployeeAndStatus()
     QCOMPARE(window.statusPanel(4)->text(), QStringLiteral("Uprawnienia: Odczyt-Zapis"));
     QCOMPARE(window.statusPanel(5)->text(), QStringLiteral("Ilość pozycji:3"));
     QCOMPARE(window.statusPanel(6)->text(), QStringLiteral("Bieżąca pozycja:1"));
+    // The window fits its boxes: the last row stands just above the status bar.
+    QLineEdit *lastRow = box(QStringLiteral("DataZw"));
+    const int emptyBelow = window.statusBar()->geometry().top() - lastRow->mapTo(&window, QPoint(0, lastRow->height())).y();
+    QVERIFY2(emptyBelow >= 0 && emptyBelow <= 16, qPrintable(QStringLiteral("%1 px empty below the boxes").arg(emptyBelow)));
 
     // Only adding works; every other item is there and disabled.
     int enabled = 0;

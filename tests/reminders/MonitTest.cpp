@@ -2,6 +2,7 @@
 
 #include "app/InstallationSettings.h"
 #include "app/Program.h"
+#include "app/SharedTextFile.h"
 #include "app/TextFile.h"
 #include "patients/Foto.h"
 #include "support/RecordingPrinter.h"
@@ -13,6 +14,7 @@
 #include "reminders/ReminderScan.h"
 #include "richtext/RichTextEdit.h"
 #include "support/Typing.h"
+#include "support/Workstation.h"
 #include "support/WindowDriver.h"
 #include "visits/Wizyta.h"
 
@@ -27,7 +29,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QFileInfo>
 
 namespace {
 
@@ -104,6 +108,7 @@ private slots:
     void removedReminderDoesNotHideTheNext();
     void filingRefusals();
     void contentMenuAndFileDialogs();
+    void letterFileChangedOnAnotherWorkstationIsKept();
     void unreadableLetterIsToldAndNotShownEmpty();
     void automaticScanOnlyUntilAReminderIsFound();
     void envelopeInC6LandscapeAndPaperRestored();
@@ -118,6 +123,8 @@ void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
 {
     Letters f;
     f.installation.clock.set(QDate(2009, 6, 15));
+    // The post delivers by the postal code: it stands before the town.
+    WindowDriver(f.card()).box<QLineEdit>("KodM")->setText(QStringLiteral("90-001"));
     f.visitWithAppointment("18.06.09", "08:15");
 
     QTest::mouseClick(WindowDriver(f.window()).box<QCheckBox>("Monit"), Qt::LeftButton);
@@ -125,21 +132,26 @@ void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
     QVERIFY(monit.isVisible());
     QCOMPARE(monit.windowTitle(), QStringLiteral("Monit"));
     QCOMPARE(monit.fieldTexts(),
-             (QStringList{"Sz. Pan", "Jan", "Kowalski", "Polna 3", "Łódź", "18.06.09", "08:15"}));
+             (QStringList{"Sz. Pan", "Jan", "Kowalski", "Polna 3", "90-001 Łódź", "18.06.09", "08:15"}));
     f.action(&monit, "mnuBadanie")->trigger();
     QCOMPARE(monit.letter()->text(), f.templateText("monity/badanie.rtf"));
     QVERIFY(!monit.letter()->text().isEmpty());
     f.file();
     QVERIFY(!monit.isVisible());
     QCOMPARE(f.header("1806090.txt"),
-             (QStringList{"Sz. Pan", "Jan", "Kowalski", "Polna 3", "Łódź", "18.06.09", "08:15"}));
+             (QStringList{"Sz. Pan", "Jan", "Kowalski", "Polna 3", "90-001 Łódź", "18.06.09", "08:15"}));
     RichTextEdit filed;
     QVERIFY(filed.load(f.reminderFile("1806090.rtf")));
     QCOMPARE(filed.text(), f.templateText("monity/badanie.rtf"));
 
-    // Two days before, with no lead time, the scan does not reach it; the day before it does.
+    // Two days before, with no lead time, the scan does not reach it (and the
+    // menu says so, the card's own scan stays quiet); the day before it does.
     f.installation.clock.set(QDate(2009, 6, 16));
     f.action(&f.card(), "mnuDrukujMonity")->trigger();
+    QCOMPARE(f.dialogs().messages(), QStringList{"Brak monitów do wysłania"});
+    QCOMPARE(f.dialogs().shown()[0].title, QStringLiteral("Monity"));
+    f.dialogs().clear();
+    f.program().openers().printDueReminders(f.card().font(), false);
     QVERIFY(f.dialogs().shown().isEmpty());
     f.installation.clock.set(QDate(2009, 6, 17), QTime(9, 5));
     f.program().ReminderFound = false;
@@ -162,7 +174,7 @@ void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
     QCOMPARE(qRound(size.captured(2).toDouble()), 323);
     QVERIFY(run("pdfinfo", {pdfs[0]}).contains(QRegularExpression("Pages:\\s+1\\n")));
     const QString text = run("pdftotext", {"-enc", "UTF-8", pdfs[0], "-"}).simplified();
-    for (const QString expected : {"Warszawa 17.06.09", "09:05", "Sz. Pan Jan Kowalski", "Polna 3", "Łódź", "Data wizyty: 18.06.09",
+    for (const QString expected : {"Warszawa 17.06.09", "09:05", "Sz. Pan Jan Kowalski", "Polna 3", "90-001 Łódź", "Data wizyty: 18.06.09",
                                     "Godzina: 08:15"})
         QVERIFY2(text.contains(expected), qPrintable(expected + " in: " + text));
     // The reminder stays filed for the next scan.
@@ -467,6 +479,62 @@ void MonitTest::contentMenuAndFileDialogs()
     RichTextEdit back;
     QVERIFY(back.load(saved + ".rtf"));
     QCOMPARE(back.text(), QStringLiteral("Wszystkiego najlepszego"));
+}
+
+// Two workstations on one letter file: the later "Zapisz do pliku" does not
+// save over the earlier one's letter. Its letter goes into a copy beside the
+// file and is named; the window then shows the file's letter, and its next
+// save goes into the file.
+void MonitTest::letterFileChangedOnAnotherWorkstationIsKept()
+{
+    Letters f;
+    Workstation other(f.installation);
+    other.program.loadMainWindows();
+    other.program.completeLogin("Admin", "2");
+    const QString file = f.installation.root() + "/zaproszenie.rtf";
+    {
+        RichTextEdit letter;
+        letter.setText("Zapraszamy ");
+        QVERIFY(letter.save(file));
+    }
+    const auto textOf = [](const QString &path) {
+        RichTextEdit read;
+        return read.load(path) ? read.text() : QString("<unreadable>");
+    };
+    const auto openAndType = [&file](Program &program, ScriptedDialogs &dialogs, const QString &text) -> Monit & {
+        Monit &monit = program.window<Monit>();
+        monit.open();
+        dialogs.answerText(file);
+        WindowDriver(monit).box<QAction>("mnuOtworzPlik")->trigger();
+        monit.letter()->moveCursor(QTextCursor::End);
+        typeText(monit.letter(), text);
+        return monit;
+    };
+    const auto saveToFile = [&file](Monit &monit, ScriptedDialogs &dialogs) {
+        dialogs.answerText(file);
+        WindowDriver(monit).box<QAction>("mnuZapiszDoPliku")->trigger();
+    };
+    Monit &a = openAndType(f.program(), f.dialogs(), "na szczepienie");
+    Monit &b = openAndType(other.program, other.dialogs, "na kontrolę");
+    saveToFile(a, f.dialogs());
+    saveToFile(b, other.dialogs);
+
+    QCOMPARE(textOf(file), QStringLiteral("Zapraszamy na szczepienie"));
+    const QFileInfoList copies = QFileInfo(file).dir().entryInfoList({"zaproszenie-kopia-*"});
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(textOf(copies.first().filePath()), QStringLiteral("Zapraszamy na kontrolę"));
+    QCOMPARE(other.dialogs.messages(), QStringList{SharedTextFile::changedElsewhereMessage(file, copies.first().filePath())});
+    QVERIFY(f.dialogs().messages().isEmpty());
+
+    // B shows the file's letter now, and its next save goes into the file.
+    QCOMPARE(b.letter()->text(), QStringLiteral("Zapraszamy na szczepienie"));
+    b.letter()->moveCursor(QTextCursor::End);
+    typeText(b.letter(), " i kontrolę");
+    saveToFile(b, other.dialogs);
+    QCOMPARE(textOf(file), QStringLiteral("Zapraszamy na szczepienie i kontrolę"));
+    QCOMPARE(other.dialogs.messages().size(), 1);
+    a.close();
+    b.close();
 }
 
 void MonitTest::automaticScanOnlyUntilAReminderIsFound()

@@ -1,4 +1,5 @@
 #include "app/TextFile.h"
+#include "reminders/Addressee.h"
 #include "reminders/Occasions.h"
 #include "reminders/ReminderFiles.h"
 #include "reminders/ReminderScan.h"
@@ -31,6 +32,8 @@ class RulesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void addresseeTownLine_data();
+    void addresseeTownLine();
     void easterSunday_data();
     void easterSunday();
     void comingOccasion_data();
@@ -47,7 +50,28 @@ private slots:
     void filedHeaderIsCodePageWithCrLf();
     void filingThatFailsLeavesNoHeader();
     void filingNeverWritesOverAHeader();
+    void filingAtOnceOnTwoWorkstationsKeepsBothLetters();
 };
+
+void RulesTest::addresseeTownLine_data()
+{
+    QTest::addColumn<QString>("postcode");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("code and town") << "00-950" << "Warszawa" << "00-950 Warszawa";
+    QTest::newRow("no code: the town without a leading space") << "" << "Łódź" << "Łódź";
+    QTest::newRow("blanks around either") << " 90-001 " << " Łódź" << "90-001 Łódź";
+    QTest::newRow("no town") << "90-001" << "" << "90-001";
+    QTest::newRow("neither") << "" << "" << "";
+}
+
+void RulesTest::addresseeTownLine()
+{
+    QFETCH(QString, postcode);
+    QFETCH(QString, city);
+    QFETCH(QString, line);
+    QCOMPARE(::addresseeTownLine(postcode, city), line);
+}
 
 void RulesTest::easterSunday_data()
 {
@@ -253,6 +277,30 @@ void RulesTest::filingNeverWritesOverAHeader()
                                  racing));
     QCOMPARE(TextFile::readLines(ReminderFiles::headerFile(folder.appDir, "160609", 0))->value(1), QStringLiteral("Jan"));
     QCOMPARE(QDir(ReminderFiles::directory(folder.appDir)).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void RulesTest::filingAtOnceOnTwoWorkstationsKeepsBothLetters()
+{
+    ReminderFolder folder;
+    const auto letter = [](const QString &text) {
+        return [text](const QString &path) { return TextFile::writeText(path, "{\\rtf1 " + text + "}"); };
+    };
+    // Another workstation files the whole of its reminder while this one writes its letter.
+    std::optional<int> theirs;
+    const auto racing = [&](const QString &path) {
+        theirs = ReminderFiles::file(folder.appDir, "160609", ReminderFiles::headerLines({"Sz. Pani", "Anna"}, "16.06.09", ""),
+                                     letter("Anna"));
+        return letter("Jan")(path);
+    };
+    const std::optional<int> mine =
+        ReminderFiles::file(folder.appDir, "160609", ReminderFiles::headerLines({"Sz. Pan", "Jan"}, "16.06.09", ""), racing);
+    QCOMPARE(theirs, std::optional<int>(0));
+    QCOMPARE(mine, std::optional<int>(1));
+    for (const auto &[index, name] : {std::pair{0, QStringLiteral("Anna")}, std::pair{1, QStringLiteral("Jan")}}) {
+        QCOMPARE(TextFile::readLines(ReminderFiles::headerFile(folder.appDir, "160609", index))->value(1), name);
+        QCOMPARE(TextFile::readText(ReminderFiles::letterFile(folder.appDir, "160609", index)).value_or(QString()), "{\\rtf1 " + name + "}");
+    }
+    QCOMPARE(QDir(ReminderFiles::directory(folder.appDir)).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
 QTEST_GUILESS_MAIN(RulesTest)

@@ -152,7 +152,7 @@ void RichTextTest::readsWhatWordProcessorsWrite()
     QFETCH(bool, realLists);
     QFETCH(bool, colours);
     QTextDocument document;
-    QVERIFY(RtfReader::readFile(dataFile(file), document));
+    QCOMPARE(RtfReader::load(dataFile(file), document), RtfReader::LoadResult::Loaded);
 
     const QString text = document.toPlainText();
     qsizetype at = 0;
@@ -240,7 +240,7 @@ void RichTextTest::readsWordProcessorFiles()
     QFETCH(QString, file);
     QFETCH(QString, text);
     QTextDocument document;
-    QVERIFY(RtfReader::readFile(dataFile(file), document));
+    QCOMPARE(RtfReader::load(dataFile(file), document), RtfReader::LoadResult::Loaded);
     QCOMPARE(document.toPlainText(), text);
 }
 
@@ -281,7 +281,7 @@ void RichTextTest::keepsWordProcessorFormatting()
     QFETCH(QString, file);
     QFETCH(QString, needle);
     QTextDocument document;
-    QVERIFY(RtfReader::readFile(dataFile(file), document));
+    QCOMPARE(RtfReader::load(dataFile(file), document), RtfReader::LoadResult::Loaded);
     const QTextCursor found = document.find(needle);
     QVERIFY2(!found.isNull(), qPrintable(needle));
     const QTextCharFormat format = formatOfText(document, needle);
@@ -329,8 +329,13 @@ void RichTextTest::readsRtfText()
 
 void RichTextTest::readsNonRtfAsCodePage1250()
 {
+    // Bytes, as a paste brings them: the file loader takes only RTF.
     QTextDocument document;
-    QVERIFY(RtfReader::readFile(dataFile("plain-cp1250.txt"), document));
+    QCOMPARE(RtfReader::load(dataFile("plain-cp1250.txt"), document), RtfReader::LoadResult::NotRtf);
+    QVERIFY(document.isEmpty());
+    QFile file(dataFile("plain-cp1250.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    RtfReader::read(file.readAll(), document);
     QCOMPARE(document.toPlainText(), QStringLiteral("Pacjent: Łukasz Żółkiewicz\nZażółć gęślą jaźń\n{nie RTF}\n"));
     QCOMPARE(document.blockCount(), 4);
 }
@@ -344,7 +349,7 @@ void RichTextTest::listsKeepTheirLabels()
         "3. Trzeci", "3.1. Trzeci-pierwszy", "Badania:", "a. Alfa", "b. Beta", "c. Gamma", "• kropka 1",
         "• kropka 2", "d. Delta", "• kropka 3", "Koniec."};
     QTextDocument document;
-    QVERIFY(RtfReader::readFile(dataFile("lists-office-suite.rtf"), document));
+    QCOMPARE(RtfReader::load(dataFile("lists-office-suite.rtf"), document), RtfReader::LoadResult::Loaded);
     QCOMPARE(listLabels(document), expected);
     QTextDocument again;
     RtfReader::read(RtfWriter::write(document), again);
@@ -355,7 +360,7 @@ void RichTextTest::listsKeepTheirLabels()
 void RichTextTest::paperSizeAndMarginsAreKept()
 {
     QTextDocument document;
-    QVERIFY(RtfReader::readFile(dataFile("paper-a5-office-suite.rtf"), document));
+    QCOMPARE(RtfReader::load(dataFile("paper-a5-office-suite.rtf"), document), RtfReader::LoadResult::Loaded);
     const RtfFormat::Paper a5{8391, 11906, 851, 851, 1134, 1134};
     QCOMPARE(RtfFormat::paperOf(document), a5);
     const QByteArray saved = RtfWriter::write(document);
@@ -391,7 +396,7 @@ void RichTextTest::mergedCellsKeepTheirShape()
         "1,2 1x1: 3x dziennie", "2,0 1x3: Kontrola za tydzień", "3,0 2x1: Paracetamol", "3,1 1x1: 500 mg",
         "3,2 1x1: przy bólu", "4,1 1x1: 1 g", "4,2 1x1: przy gorączce", QStringLiteral("width %1").arg(width)};
     QTextDocument document;
-    QVERIFY(RtfReader::readFile(dataFile(file), document));
+    QCOMPARE(RtfReader::load(dataFile(file), document), RtfReader::LoadResult::Loaded);
     QCOMPARE(tableCells(document), expected);
     const QByteArray saved = RtfWriter::write(document);
     // No cell edge beyond the table's width, in any row.
@@ -409,7 +414,7 @@ void RichTextTest::mergedCellsKeepTheirShape()
 void RichTextTest::thinBordersShadingAndHighlightAreKept()
 {
     QTextDocument document;
-    QVERIFY(RtfReader::readFile(dataFile("borders-shading-office-suite.rtf"), document));
+    QCOMPARE(RtfReader::load(dataFile("borders-shading-office-suite.rtf"), document), RtfReader::LoadResult::Loaded);
     QTextTable *table = document.find(QStringLiteral("CRP")).currentTable();
     QVERIFY(table);
     // Drawn: the cell edges make dark lines down through both rows.
@@ -515,7 +520,7 @@ void RichTextTest::readFileFailsOnMissingFile()
 {
     QTextDocument document;
     document.setPlainText(QStringLiteral("bez zmian"));
-    QVERIFY(!RtfReader::readFile(dataFile("no-such-file.rtf"), document));
+    QCOMPARE(RtfReader::load(dataFile("no-such-file.rtf"), document), RtfReader::LoadResult::Unreadable);
     QCOMPARE(document.toPlainText(), QStringLiteral("bez zmian"));
 }
 

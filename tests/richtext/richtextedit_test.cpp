@@ -389,7 +389,7 @@ void RichTextEditTest::pasteTakesInWhatAFileKeeps()
     const QString file = m_dir.filePath(QStringLiteral("wklejony.rtf"));
     QVERIFY(m_edit->save(file));
     QTextDocument saved;
-    QVERIFY(RtfReader::readFile(file, saved));
+    QCOMPARE(RtfReader::load(file, saved), RtfReader::LoadResult::Loaded);
     QCOMPARE(describeDocument(saved), describeDocument(*m_edit->document()));
     QVERIFY(describeDocument(saved).contains(QStringLiteral("table ")));
     QVERIFY(describeDocument(saved).contains(QStringLiteral(" list ")));

@@ -101,12 +101,6 @@ QString dataFile(const QString &name)
     return QStringLiteral(KURANDIS_TEST_DATA "/") + name;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void addWordProcessors()
 {
     QTest::addColumn<QString>("program");
@@ -179,7 +173,8 @@ private slots:
             QSKIP(qPrintable(program + QStringLiteral(" is not installed")));
         QTemporaryDir dir;
         const auto roundTrip = [&](const QString &fixture, QTextDocument &original, QTextDocument &loaded) {
-            RtfReader::read(fileBytes(dataFile(fixture)), original);
+            if (RtfReader::load(dataFile(fixture), original) != RtfReader::LoadResult::Loaded)
+                qFatal("the fixture %s cannot be loaded", qPrintable(fixture));
             const QByteArray back = throughWordProcessor({program, arguments}, RtfWriter::write(original), dir);
             RtfReader::read(back, loaded);
             return !back.isEmpty();
@@ -221,7 +216,7 @@ private slots:
         if (QStandardPaths::findExecutable(program).isEmpty())
             QSKIP(qPrintable(program + QStringLiteral(" is not installed")));
         QTextDocument a5;
-        RtfReader::read(fileBytes(dataFile("paper-a5-office-suite.rtf")), a5);
+        QCOMPARE(RtfReader::load(dataFile("paper-a5-office-suite.rtf"), a5), RtfReader::LoadResult::Loaded);
         QTextDocument typed;
         typed.setPlainText(QStringLiteral("Wywiad: bez zmian."));
         const std::pair<QTextDocument *, RtfFormat::Paper> cases[]{
@@ -255,7 +250,7 @@ private slots:
             "• kropka 2", "d. Delta", "• kropka 3", "Koniec."};
         QTemporaryDir dir;
         QTextDocument original;
-        RtfReader::read(fileBytes(dataFile("lists-office-suite.rtf")), original);
+        QCOMPARE(RtfReader::load(dataFile("lists-office-suite.rtf"), original), RtfReader::LoadResult::Loaded);
         const QByteArray saved = RtfWriter::write(original);
         if (program == QLatin1String("soffice")) {
             // What the office suite itself shows.

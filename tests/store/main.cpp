@@ -10,6 +10,7 @@ int runCriteriaTests(int argc, char **argv);
 int runKillTests(int argc, char **argv);
 int runServerTests(int argc, char **argv);
 int runTwoProcessTests(int argc, char **argv);
+int runHistoryTests(int argc, char **argv);
 
 // One executable for the store's test classes; each runs in turn. The record
 // sets, the criteria and two processes on one store hold on every engine, so
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
         failed += runCriteriaTests(argc, argv);
         failed += runKillTests(argc, argv);
         failed += runTwoProcessTests(argc, argv);
+        failed += runHistoryTests(argc, argv);
     }
     testedEngine() = TestedEngine::Files;
     failed += runServerTests(argc, argv);

@@ -6,6 +6,7 @@
 #include "dictionaries/ULICA1.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
+#include "support/NumberLocale.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
 #include "visits/BillRules.h"
@@ -95,6 +96,7 @@ private slots:
     void leavingPriceRewritesIt();
     void keyboardOrderRunsLineByLine();
     void showingRecordRecomputesWithoutSaving();
+    void storedPriceIsShownAsMoney();
     void computedBoxesTakeNoTyping();
     void tabShownDefaultsBillDates();
     void documentKindsAreExclusive();
@@ -249,6 +251,23 @@ void BillTabTest::showingRecordRecomputesWithoutSaving()
     bill.type("Poz1", "Porada");
     QCOMPARE(bill.stored("Wart1"), local("36.60"));
     QCOMPARE(bill.stored("Netto"), local("30.00"));
+}
+
+// A price stored with a point (the price list's own "120.00") shows with the
+// comma of a Polish workstation, as the value beside it does, and is
+// rewritten only with a change of the user's.
+void BillTabTest::storedPriceIsShownAsMoney()
+{
+    const NumberLocale polish(QStringLiteral("pl_PL"));
+    Bill bill("2", {{"il1", "1"}, {"Cena1", "120.00"}, {"vatpr1", "8"}});
+    QCOMPARE(bill.shown("Cena1"), QString("120,00"));
+    QCOMPARE(bill.shown("Wart1"), QString("129,60"));
+    QCOMPARE(bill.stored("Cena1"), QString("120.00"));
+    QVERIFY(!bill.form.editPending());
+
+    bill.type("Poz1", "Porada lekarska");
+    QCOMPARE(bill.stored("Cena1"), QString("120,00"));
+    QCOMPARE(bill.stored("Brutto"), QString("129,60"));
 }
 
 void BillTabTest::computedBoxesTakeNoTyping()

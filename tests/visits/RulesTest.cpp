@@ -45,41 +45,38 @@ private slots:
         QCOMPARE(lines.value_or(QStringList()), expected);
     }
 
+    // Leaving a new visit that cannot be listed names what it lacks.
+    void unlistedQuestion_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("kind");
+        QTest::addColumn<bool>("patient");
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("no kind") << "01.02.09" << false << true << "Wizyta nie ma rodzaju, więc nie trafi na listę wizyt pacjenta.";
+        QTest::newRow("no date") << "" << true << true << "Wizyta nie ma daty, więc nie trafi na listę wizyt pacjenta.";
+        QTest::newRow("no such day") << "31.02.98" << true << true << "Wizyta nie ma daty, więc nie trafi na listę wizyt pacjenta.";
+        QTest::newRow("neither") << "" << false << true
+                                 << "Wizyta nie ma rodzaju ani daty, więc nie trafi na listę wizyt pacjenta.";
+        QTest::newRow("no patient, both set") << "01.02.09" << true << false
+                                              << "Wizyta nie ma pacjenta, więc nie trafi na listę wizyt pacjenta.";
+        QTest::newRow("nothing") << "" << false << false
+                                 << "Wizyta nie ma pacjenta, rodzaju ani daty, więc nie trafi na listę wizyt pacjenta.";
+        QTest::newRow("all set, the list not written") << "01.02.09" << true << true
+                                                       << "Wizyta nie trafiła na listę wizyt pacjenta.";
+    }
+    void unlistedQuestion()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, kind);
+        QFETCH(bool, patient);
+        QFETCH(QString, statement);
+        QCOMPARE(VisitEntry::unlistedQuestion(date, {false, false, kind, false}, patient, QDate(2009, 6, 15)),
+                 statement + QStringLiteral("\rCzy mimo to ją opuścić?"));
+    }
+
     void entryNeedsARealVisit()
     {
         QVERIFY(!VisitEntry::lines("12.05.98", {true, false, false, false}, 0, QDate(2009, 6, 15)));
-    }
-
-    // Appending keeps every byte already there, including a list written by
-    // another program, and ends each line in CR LF.
-    void appendKeepsTheListAndEndsLinesInCrLf()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("12.txt");
-        QVERIFY(VisitEntry::appendToList(path, {"05.05.98", "Badanie", "3"}));
-        QVERIFY(VisitEntry::appendToList(path, {"06.05.98", "Kontrola", "40000"}));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("05.05.98\r\nBadanie\r\n3\r\n06.05.98\r\nKontrola\r\n40000\r\n"));
-    }
-
-    void appendAfterALastLineWithoutItsEnd()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("12.txt");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("05.05.98\r\nBadanie\r\n3");
-        file.close();
-        QVERIFY(VisitEntry::appendToList(path, {"06.05.98", "Kontrola", "4"}));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("05.05.98\r\nBadanie\r\n3\r\n06.05.98\r\nKontrola\r\n4\r\n"));
-    }
-
-    void appendToMissingFolderFails()
-    {
-        QTemporaryDir dir;
-        QVERIFY(!VisitEntry::appendToList(dir.filePath("gone/12.txt"), {"05.05.98", "Badanie", "3"}));
     }
 
     void files_data()
@@ -213,10 +210,12 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("17.txt");
-        QVERIFY(Referrals::writeHeading(path, "Szanowny Panie Doktorze,\nproszę o konsultację Pani Łucji"));
+        const QByteArray bytes = Referrals::headingBytes("Szanowny Panie Doktorze,\nproszę o konsultację Pani Łucji");
+        QCOMPARE(bytes, QByteArray("Szanowny Panie Doktorze,\r\nprosz\xea o konsultacj\xea Pani \xa3ucji\r\n"));
         QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("Szanowny Panie Doktorze,\r\nprosz\xea o konsultacj\xea Pani \xa3ucji\r\n"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
         QString heading;
         QVERIFY(Referrals::readHeading(path, &heading));
         QCOMPARE(heading, QString("Szanowny Panie Doktorze,\nproszę o konsultację Pani Łucji"));

@@ -1,6 +1,6 @@
 #include "VisitFixture.h"
 
-#include "visits/VisitEntry.h"
+#include "app/TextFile.h"
 #include "patients/Foto.h"
 #include "app/VisitList.h"
 #include "store/Schema.h"
@@ -54,7 +54,7 @@ int VisitFixture::storeVisit(const QVariantMap &fields)
 void VisitFixture::listVisit(int visitId, const QString &date, const QString &kind)
 {
     QDir().mkpath(appFile(QStringLiteral("wizyty")));
-    QVERIFY(VisitEntry::appendToList(VisitList::fileName(installation.appDir(), 1), {date, kind, QString::number(visitId)}));
+    QVERIFY(TextFile::appendLines(VisitList::fileName(installation.appDir(), 1), {date, kind, QString::number(visitId)}));
 }
 
 QList<int> VisitFixture::storeListedVisits(int count)

@@ -24,6 +24,7 @@
 #include "support/WrittenFiles.h"
 #include "visits/BillTab.h"
 #include "visits/ExaminationTab.h"
+#include "visits/Referrals.h"
 #include "visits/Wizyta.h"
 #include "visits/VisitEntry.h"
 #include "app/VisitList.h"
@@ -39,7 +40,7 @@
 #include <optional>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -119,6 +120,47 @@ QString typeIntoUnwritableInterview(VisitFixture &f, int visitId, const QString 
         qFatal("cannot put a folder in place of %s", qPrintable(file));
     typeText(editorOf(f.window(), Text::Interview), text);
     return file;
+}
+
+// The texts of a visit that two workstations may have open at once.
+enum class SharedText { Interview, ReferralHeading, ReferralExaminations, ReferralDiagnosis };
+
+// The file of that text of the visit (a referral's of the first kind, which the tab shows first).
+QString sharedTextFile(const QString &appDir, SharedText text, int visitId)
+{
+    const QString kind = Referrals::kinds().first();
+    switch (text) {
+    case SharedText::Interview:
+        return ExaminationFiles::visitFile(appDir, Text::Interview, visitId);
+    case SharedText::ReferralHeading:
+        return Referrals::headingFile(appDir, visitId);
+    case SharedText::ReferralExaminations:
+        return Referrals::examinationsFile(appDir, visitId, kind);
+    case SharedText::ReferralDiagnosis:
+        return Referrals::diagnosisFile(appDir, visitId, kind);
+    }
+    return {};
+}
+
+// The text a file holds: the heading's plain lines, the others' rich text.
+QString storedText(SharedText text, const QString &path)
+{
+    if (text == SharedText::ReferralHeading) {
+        QString heading;
+        return Referrals::readHeading(path, &heading) ? heading : QString("<unreadable>");
+    }
+    RichTextEdit read;
+    return read.load(path) ? read.text() : QString("<unreadable>");
+}
+
+// The card's first listed visit in the visit window of another workstation.
+Wizyta &openOnAnotherWorkstation(Workstation &other)
+{
+    other.program.loadMainWindows();
+    other.program.completeLogin("Admin", "2");
+    other.program.window<Foto>().readVisitList();
+    other.program.window<Foto>().visitClicked(0);
+    return other.program.window<Wizyta>();
 }
 
 void addTextRows()
@@ -218,7 +260,7 @@ private slots:
         QCOMPARE(f.storedVisit(id, "data").toString(), QString("5.05.98"));
         QCOMPARE(f.listFile(), "05.05.98\r\nKontrola\r\n" + key);
         QCOMPARE(w.windowTitle(), QString("Wizyta z dnia 05.05.98"));
-        QCOMPARE(f.card().findChild<QListView *>("visitList")->model()->index(0, 0).data().toString(),
+        QCOMPARE(f.card().findChild<QAbstractItemView *>("visitList")->model()->index(0, 0).data().toString(),
                  QString("05.05.98      Kontrola"));
         QCOMPARE(f.program().VisitListIds.value(0), id);
         QCOMPARE(f.program().VisitListPosition, 0);
@@ -317,6 +359,9 @@ private slots:
         f.dialogs().answerConfirm(false);
         w.previousVisit();
         QCOMPARE(f.dialogs().shown().last().kind, ScriptedDialogs::Kind::Confirm);
+        // The date was set as the window opened: only the kind is missing.
+        QVERIFY2(f.dialogs().shown().last().text.startsWith("Wizyta nie ma rodzaju, więc"),
+                 qPrintable(f.dialogs().shown().last().text));
         QCOMPARE(w.shownVisitId(), newId);
         QVERIFY(w.newVisitPending());
         f.dialogs().answerConfirm(false);
@@ -395,7 +440,7 @@ private slots:
         const QList<int> ids = f.storeListedVisits(2);
         QVERIFY(f.patients.set(2, "User", "Nowak"));
         const int other = f.storeVisit({{"data", "05.05.09"}, {"B", true}, {"Rozpoznanie", "cudza wizyta"}});
-        QVERIFY(VisitEntry::appendToList(VisitList::fileName(f.installation.appDir(), 2), {"05.05.09", "Badanie", QString::number(other)}));
+        QVERIFY(TextFile::appendLines(VisitList::fileName(f.installation.appDir(), 2), {"05.05.09", "Badanie", QString::number(other)}));
         if (newVisit)
             f.clickNewVisit();
         else
@@ -427,6 +472,44 @@ private slots:
         f.clickNewVisit();
         auto database = other.program().openDatabase(Schema::mainDatabase());
         QCOMPARE(database->openRecordSet("wizyta", RecordSet::Snapshot)->recordCount(), 1);
+    }
+
+    // With no patient on the card (the empty first card of a fresh
+    // installation) no visit opens: it could never be listed.
+    void newVisitNeedsAPatient()
+    {
+        VisitFixture f("2", QList<QVariantMap>{});
+        QVERIFY(f.installation.isValid());
+        const int before = f.storedVisitCount();
+        f.clickNewVisit();
+        QCOMPARE(f.dialogs().messages(), QStringList({"Wybierz pacjenta"}));
+        QVERIFY(!f.window().isVisible());
+        QCOMPARE(f.storedVisitCount(), before);
+    }
+
+    // A new visit whose date is no date is not left unasked, and the
+    // question names the date, not the kind that is ticked.
+    void leavingANewVisitNamesWhatIsMissing()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        const int id = w.shownVisitId();
+        typeText(box<QPlainTextEdit>(w, "Rozpoznanie"), "Angina");
+        QLineEdit *date = box<QLineEdit>(w, "data");
+        date->selectAll();
+        typeText(date, "32.13.09");
+        QTest::mouseClick(box<QCheckBox>(w, "K"), Qt::LeftButton);
+        f.dialogs().answerConfirm(false);
+        QVERIFY(!w.close());
+        QVERIFY2(f.dialogs().shown().last().text.startsWith("Wizyta nie ma daty, więc"),
+                 qPrintable(f.dialogs().shown().last().text));
+        // Nothing typed is lost: the date typed now lists the visit.
+        date->selectAll();
+        typeText(date, "16.06.09");
+        QVERIFY(w.close());
+        QVERIFY(f.listFile().contains(QByteArray("16.06.09\r\nKontrola\r\n") + QByteArray::number(id)));
+        QCOMPARE(f.storedVisit(id, "Rozpoznanie").toString(), QString("Angina"));
     }
 
     void readerCannotCreateVisits()
@@ -526,12 +609,19 @@ private slots:
         typeText(dictionary.firstBox(), "klar");
         dictionary.insertEntry();
         QCOMPARE(drugs->toPlainText(), QString("Klarytromycyna 500 mg"));
+        // The cursor waits after the drug, for its dose.
+        QCOMPARE(drugs->textCursor().position(), drugs->toPlainText().size());
         QCOMPARE(dictionary.table(), QString("Dawki"));
         dictionary.firstBox()->clear();
         typeText(dictionary.firstBox(), "2x");
         dictionary.insertEntry();
         QVERIFY(!dictionary.isVisible());
         QCOMPARE(f.storedVisit(id, "Leki").toString(), QString("Klarytromycyna 500 mg - 2x1"));
+        // The visit window comes forward, reads its record again, and the
+        // cursor still stands after the dose.
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(drugs->toPlainText(), QString("Klarytromycyna 500 mg - 2x1"));
+        QCOMPARE(drugs->textCursor().position(), drugs->toPlainText().size());
 
         QTest::mouseClick(box<QToolButton>(w, "drugDictionaryButton"), Qt::LeftButton);
         QVERIFY(dictionary.isVisible());
@@ -914,35 +1004,47 @@ private slots:
         QVERIFY(f.dialogs().messages().isEmpty());
     }
 
-    // Two workstations on one visit: neither saves over the other's words.
-    // The later text goes into a copy beside the file and is named; the
-    // fields keep the record's own rule, said in the visit's words.
-    void twoWorkstationsOnOneVisit()
+    // Two workstations on one visit's text (an examination or a referral):
+    // neither saves over the other's words. The later text goes into a copy
+    // beside the file and is named; the window then shows the file's text,
+    // and its next change goes into the file.
+    void twoWorkstationsOnOneText_data()
     {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<int>("text");
+        QTest::newRow("wywiad") << int(Wizyta::Interview) << "interviewText" << int(SharedText::Interview);
+        QTest::newRow("skierowanie: nagłówek") << int(Wizyta::Referrals) << "referralHeading"
+                                                << int(SharedText::ReferralHeading);
+        QTest::newRow("skierowanie: badania") << int(Wizyta::Referrals) << "referralExaminations"
+                                               << int(SharedText::ReferralExaminations);
+        QTest::newRow("skierowanie: rozpoznanie") << int(Wizyta::Referrals) << "referralDiagnosis"
+                                                   << int(SharedText::ReferralDiagnosis);
+    }
+
+    void twoWorkstationsOnOneText()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, editor);
+        QFETCH(int, text);
         VisitFixture f;
         Wizyta &a = f.openListedVisit();
         const int id = a.shownVisitId();
         Workstation other(f.installation);
-        other.program.loadMainWindows();
-        other.program.completeLogin("Admin", "2");
-        other.program.window<Foto>().readVisitList();
-        other.program.window<Foto>().visitClicked(0);
-        Wizyta &b = other.program.window<Wizyta>();
+        Wizyta &b = openOnAnotherWorkstation(other);
         QCOMPARE(b.shownVisitId(), id);
         QTabWidget *tabsB = tabsOf(b);
+        const auto editorIn = [&editor](Wizyta &w) { return box<RichTextEdit>(w, editor); };
 
-        f.showTab(Wizyta::Interview);
-        tabsB->setCurrentIndex(Wizyta::Interview);
-        typeText(editorOf(a, Text::Interview), "uczulenie na penicylinę ");
+        f.showTab(tab);
+        tabsB->setCurrentIndex(tab);
+        typeText(editorIn(a), "uczulenie na penicylinę ");
         f.showTab(Wizyta::General);
-        typeText(editorOf(b, Text::Interview), "kaszel ");
+        typeText(editorIn(b), "kaszel ");
         tabsB->setCurrentIndex(Wizyta::General);
 
-        const QString file = ExaminationFiles::visitFile(f.installation.appDir(), Text::Interview, id);
-        const auto textOf = [](const QString &path) {
-            RichTextEdit read;
-            return read.load(path) ? read.text() : QString("<unreadable>");
-        };
+        const QString file = sharedTextFile(f.installation.appDir(), SharedText(text), id);
+        const auto textOf = [text](const QString &path) { return storedText(SharedText(text), path); };
         QVERIFY(textOf(file).contains("uczulenie na penicylinę"));
         QVERIFY(!textOf(file).contains("kaszel"));
         const QFileInfoList copies = QFileInfo(file).dir().entryInfoList({QFileInfo(file).completeBaseName() + "-kopia-*"});
@@ -953,15 +1055,26 @@ private slots:
         QVERIFY(f.dialogs().messages().isEmpty());
 
         // B now shows the stored text, and its next change goes into the file.
-        tabsB->setCurrentIndex(Wizyta::Interview);
-        QVERIFY(editorOf(b, Text::Interview)->text().contains("uczulenie na penicylinę"));
-        typeText(editorOf(b, Text::Interview), "kaszel ");
+        tabsB->setCurrentIndex(tab);
+        QVERIFY(editorIn(b)->text().contains("uczulenie na penicylinę"));
+        typeText(editorIn(b), "kaszel ");
         tabsB->setCurrentIndex(Wizyta::General);
         QVERIFY(textOf(file).contains("kaszel"));
         QVERIFY(textOf(file).contains("uczulenie na penicylinę"));
         QCOMPARE(other.dialogs.messages().size(), 1);
+        b.close();
+        a.close();
+    }
 
-        // The diagnosis: A first; B is told in the visit's words and keeps A's.
+    // The fields keep the record's own rule, said in the visit's words: A
+    // first; B is told and keeps A's.
+    void twoWorkstationsOnOneDiagnosis()
+    {
+        VisitFixture f;
+        Wizyta &a = f.openListedVisit();
+        const int id = a.shownVisitId();
+        Workstation other(f.installation);
+        Wizyta &b = openOnAnotherWorkstation(other);
         auto *diagnosisA = box<QPlainTextEdit>(a, "Rozpoznanie");
         auto *diagnosisB = box<QPlainTextEdit>(b, "Rozpoznanie");
         diagnosisA->moveCursor(QTextCursor::End);

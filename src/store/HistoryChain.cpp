@@ -1,0 +1,218 @@
+#include "store/HistoryChain.h"
+
+#include "store/HistoryContext.h"
+#include "store/Schema.h"
+#include "store/StoreConnection.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QString quotedHistory()
+{
+    return SqlDialect::quoteIdentifier(Schema::historyTable());
+}
+
+QString fieldList()
+{
+    QStringList names;
+    for (const FieldDef &field : Schema::historyDefinition().fields)
+        names << SqlDialect::quoteIdentifier(field.name);
+    return names.join(QStringLiteral(", "));
+}
+
+// The highest key the counter has given out; 0 when none.
+bool readCounterMark(StoreConnection &connection, qint64 *mark, QString *error)
+{
+    QVariantList values;
+    const QString sql = connection.dialect().counterMarkQuery(Schema::historyTable(), QStringLiteral("Id"), &values);
+    const auto query = connection.prepared(sql, error);
+    if (!query)
+        return false;
+    StatementUse use(*query);
+    for (int i = 0; i < values.size(); ++i)
+        query->bindValue(i, values[i]);
+    if (!query->exec()) {
+        connection.noteFailure(query->lastError());
+        setError(error, query->lastError().text());
+        return false;
+    }
+    *mark = query->next() ? query->value(0).toLongLong() : 0;
+    return true;
+}
+
+} // namespace
+
+namespace HistoryChain {
+
+bool append(StoreConnection &connection, QList<HistoryLine> lines, QString *error)
+{
+    if (lines.isEmpty())
+        return true;
+    qint64 lastId = 0;
+    QString previousHash;
+    {
+        const auto query = connection.prepared(QStringLiteral("SELECT \"Id\", \"Hash\" FROM ") + quotedHistory()
+                                                   + QStringLiteral(" ORDER BY \"Id\" DESC LIMIT 1"),
+                                               error);
+        if (!query)
+            return false;
+        StatementUse use(*query);
+        if (!query->exec()) {
+            connection.noteFailure(query->lastError());
+            setError(error, query->lastError().text());
+            return false;
+        }
+        if (query->next()) {
+            lastId = query->value(0).toLongLong();
+            previousHash = query->value(1).toString();
+        }
+    }
+    // Keys go on past the counter's mark: a last line taken out leaves its
+    // key unused for good, so the gap it leaves stays for the check to find.
+    qint64 mark = 0;
+    if (!readCounterMark(connection, &mark, error))
+        return false;
+    qint64 nextId = std::max(lastId, mark) + 1;
+
+    const HistoryContext &context = connection.history();
+    const QDateTime now = context.currentTime();
+    const QString timeUtc = now.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+    const QString timeLocal = now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+    const int fieldCount = int(Schema::historyDefinition().fields.size());
+    QStringList placeholders;
+    for (int i = 0; i < fieldCount; ++i)
+        placeholders << QStringLiteral("?");
+    const auto insert = connection.prepared(QStringLiteral("INSERT INTO ") + quotedHistory() + QStringLiteral(" (")
+                                                + fieldList() + QStringLiteral(") VALUES (")
+                                                + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                                            error);
+    if (!insert)
+        return false;
+    for (HistoryLine &line : lines) {
+        line.id = nextId++;
+        line.timeUtc = timeUtc;
+        line.timeLocal = timeLocal;
+        line.user = context.user;
+        line.workstation = context.workstation;
+        line.hash = line.chainedHash(previousHash);
+        previousHash = line.hash;
+        StatementUse use(*insert);
+        insert->bindValue(0, line.id);
+        const QStringList values = line.hashedValues();
+        for (int i = 1; i < values.size(); ++i) {
+            if (i == 8)
+                insert->bindValue(i, line.patient);
+            else
+                insert->bindValue(i, values[i]);
+        }
+        insert->bindValue(fieldCount - 1, line.hash);
+        if (!insert->exec()) {
+            connection.noteFailure(insert->lastError());
+            setError(error, insert->lastError().text());
+            return false;
+        }
+    }
+    return true;
+}
+
+QString Check::message() const
+{
+    switch (problem) {
+    case None:
+        return QStringLiteral("Historia jest nienaruszona (wierszy: %1).").arg(lines);
+    case Changed:
+        return QStringLiteral("Wiersz %1 historii nie pasuje do łańcucha: zmieniono go.").arg(lineId);
+    case Missing:
+        if (lastMissing > lineId)
+            return QStringLiteral("Brak wierszy %1–%2 historii: usunięto je.").arg(lineId).arg(lastMissing);
+        return QStringLiteral("Brak wiersza %1 historii: usunięto go.").arg(lineId);
+    case Unreadable:
+        return QStringLiteral("Historii nie można odczytać: %1").arg(detail);
+    case NoHistory:
+        return QStringLiteral("W pliku nie ma historii.");
+    }
+    return {};
+}
+
+Check check(StoreConnection &connection)
+{
+    Check result;
+    if (!connection.hasHistoryTable()) {
+        result.problem = Check::NoHistory;
+        return result;
+    }
+    const auto unreadable = [&result](const QString &detail) {
+        result.problem = Check::Unreadable;
+        result.detail = detail;
+        return result;
+    };
+    QString error;
+    // One consistent view of the whole chain and its counter.
+    if (!connection.execute(connection.dialect().beginRead(), {}, &error))
+        return unreadable(error);
+    struct EndRead {
+        StoreConnection &connection;
+        ~EndRead() { QString ignored; connection.execute(QStringLiteral("COMMIT"), {}, &ignored); }
+    } endRead{connection};
+
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT ") + fieldList() + QStringLiteral(" FROM ") + quotedHistory()
+                    + QStringLiteral(" ORDER BY \"Id\"")))
+        return unreadable(query.lastError().text());
+    QString previousHash;
+    qint64 expected = 1;
+    while (query.next()) {
+        HistoryLine line;
+        line.id = query.value(0).toLongLong();
+        line.timeUtc = query.value(1).toString();
+        line.timeLocal = query.value(2).toString();
+        line.user = query.value(3).toString();
+        line.workstation = query.value(4).toString();
+        line.event = query.value(5).toString();
+        line.table = query.value(6).toString();
+        line.key = query.value(7).toString();
+        line.patient = query.value(8).toLongLong();
+        line.field = query.value(9).toString();
+        line.before = query.value(10).toString();
+        line.after = query.value(11).toString();
+        line.hash = query.value(12).toString();
+        ++result.lines;
+        if (line.id != expected) {
+            result.problem = Check::Missing;
+            result.lineId = expected;
+            result.lastMissing = line.id - 1;
+            return result;
+        }
+        if (line.chainedHash(previousHash) != line.hash) {
+            result.problem = Check::Changed;
+            result.lineId = line.id;
+            return result;
+        }
+        previousHash = line.hash;
+        ++expected;
+    }
+    if (query.lastError().isValid())
+        return unreadable(query.lastError().text());
+    query.finish();
+    qint64 mark = 0;
+    if (!readCounterMark(connection, &mark, &error))
+        return unreadable(error);
+    if (mark >= expected) {
+        result.problem = Check::Missing;
+        result.lineId = expected;
+        result.lastMissing = mark;
+    }
+    return result;
+}
+
+} // namespace HistoryChain

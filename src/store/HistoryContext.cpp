@@ -1,0 +1,8 @@
+#include "store/HistoryContext.h"
+
+#include <QSysInfo>
+
+QString HistoryContext::defaultWorkstation()
+{
+    return QSysInfo::machineHostName();
+}
