@@ -98,7 +98,6 @@ QByteArray sha256Of(const QString &path)
 // What runs on a database's copy beside the archive's writing; each only
 // reads the copy, which nobody changes.
 struct CopyWork {
-    QString copy;
     std::future<QByteArray> sha256;
     std::future<DatabaseFileCheck> check; // the engine's integrity check
 };
@@ -163,7 +162,7 @@ bool Writing::copyDatabases(const QString &staging, std::vector<CopyWork> &work)
     const Database::CopiesResult copies = Database::copyEach(
         m_location, fileNames, m_request.databasePassword, folder, [&](const QString &fileName, const QString &copy) {
             QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-            work.push_back({copy, std::async(std::launch::async, sha256Of, copy),
+            work.push_back({std::async(std::launch::async, sha256Of, copy),
                             std::async(std::launch::async, DatabaseFileCheck::of, copy)});
             return step(PracticeFiles::dataFolder() + QLatin1Char('/') + fileName);
         });
