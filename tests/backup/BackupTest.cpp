@@ -6,6 +6,7 @@
 #include "backup/BackupStatus.h"
 #include "backup/KopiaZapasowa.h"
 #include "patients/Foto.h"
+#include "support/Screenshots.h"
 #include "support/WindowDriver.h"
 #include "backup/BackupCipher.h"
 #include "backup/BackupMaker.h"
@@ -711,6 +712,10 @@ void BackupTest::statusBarWarnsOfAStaleBackup()
     QVERIFY(notice);
     QCOMPARE(notice->text(), QStringLiteral("Ostatnia sprawdzona kopia zapasowa: 12 dni temu"));
     QVERIFY(!notice->isHidden());
+    if (!Screenshots::folder().isEmpty()) {
+        card.show();
+        QVERIFY(Screenshots::save(card, QStringLiteral("karta-stara-kopia")));
+    }
 
     // A backup taken now from the window clears it.
     practice.installation.logIn(QStringLiteral("3"));
