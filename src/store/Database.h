@@ -149,6 +149,23 @@ public:
     // first, so a failure leaves the target as it was.
     bool copyTo(const QString &targetPath);
 
+    // Consistent copies of the databases `fileNames` of an installation, one
+    // file each under its own name in `folder`, for a backup that reads them
+    // at once (so they are not flushed to the disk). On a server all of them
+    // are of one moment: every schema is read in one snapshot, shared by the
+    // connections of all of them. Files are copied one at a time, each of its
+    // own moment. `copied` hears of each copy as it is made; false stops the rest.
+    struct CopiesResult {
+        bool ok = false;
+        bool stopped = false;
+        QString fileName; // the database that failed
+        OpenError openError = OpenError::None; // it could not be opened
+        QString detail; // what the engine said
+    };
+    static CopiesResult copyEach(const StoreLocation &location, const QStringList &fileNames,
+                                 const QString &password, const QString &folder,
+                                 const std::function<bool(const QString &fileName, const QString &copy)> &copied);
+
     // Copies this database into the connection `target` (another engine's,
     // inside its write transaction, holding the store's two tables only).
     // Internal to the store.
@@ -186,7 +203,8 @@ private:
     QFileDevice::Permissions copyPermissions() const;
     static bool createEmptyFile(const QString &path, QFileDevice::Permissions permissions, QString *error);
     // copyTo() for an engine that cannot write a file itself.
-    bool copyToFile(const QString &temporary, QString *error);
+    bool copyToFile(const QString &temporary, QString *error, bool inOwnTransaction = true);
+    bool copyToPath(const QString &targetPath, bool flush);
 
     std::shared_ptr<StoreConnection> m_connection;
     mutable QString m_error;

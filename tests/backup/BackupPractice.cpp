@@ -52,7 +52,7 @@ bool text(const QString &path, const QString &contents)
 
 } // namespace
 
-BackupPractice::BackupPractice()
+BackupPractice::BackupPractice(TestInstallation::Storage storage) : installation(storage)
 {
     if (!installation.isValid())
         return;
@@ -112,8 +112,9 @@ BackupPractice::BackupPractice()
 
 BackupRun::Installation BackupPractice::where() const
 {
-    return {installation.appDir(), installation.dataDir(),
-            const_cast<TestInstallation &>(installation).program().installation.databasePassword};
+    Program &program = const_cast<TestInstallation &>(installation).program();
+    return {installation.appDir(), installation.dataDir(), program.installation.databasePassword,
+            program.storeLocation()};
 }
 
 QString BackupPractice::folder() const
