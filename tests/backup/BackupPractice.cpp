@@ -63,6 +63,8 @@ BackupPractice::BackupPractice()
             return;
         }
         for (const TableDef &table : definition.tables) {
+            if (table.name == Schema::historyTable())
+                continue; // the store writes it with the records
             const std::unique_ptr<RecordSet> records = database->openRecordSet(table.name);
             for (int record = 1; record <= 2; ++record) {
                 if (!records || !records->addNew()) {

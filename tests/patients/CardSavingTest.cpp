@@ -276,6 +276,9 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
     const QStringList logged = card.installation.logLines();
     QCOMPARE(logged, QStringList{QStringLiteral("Zapis odrzucony: tabela Pacjenci, klucz 1, pola Kasa: ") + reason});
     QVERIFY(!QStringList(card.installation.logLines(false)).join(QLatin1Char('\n')).contains(QStringLiteral("ląsk")));
+    // A refused save leaves no history line either.
+    StoredTable history(card.installation, Schema::mainDatabase(), Schema::historyTable());
+    QVERIFY(!history.texts(QStringLiteral("Pole")).contains(QStringLiteral("Kasa")));
     obstacle.clear();
     if (!recovers) {
         typeText(fund, QStringLiteral(" Kasa"));
@@ -289,6 +292,10 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
     // Once the fault ends the change is saved in the background, without another key.
     QTRY_COMPARE_WITH_TIMEOUT(card.stored(1, QStringLiteral("Kasa")), QStringLiteral("Śląska"), 3 * BoundForm::retryIntervalMs);
     QVERIFY(!card.foto->form().editPending());
+    // The save that got through has its one line, from what was stored to what was typed.
+    QCOMPARE(history.texts(QStringLiteral("Pole")).count(QStringLiteral("Kasa")), 1);
+    QCOMPARE(history.texts(QStringLiteral("Po")).last(), QStringLiteral("Śląska"));
+    QCOMPARE(history.texts(QStringLiteral("Przed")).last(), QString());
     QVERIFY(notice->isHidden());
     QCOMPARE(fund->text(), QStringLiteral("Śląska"));
     QCOMPARE(countStarting(card.dialogs(), SaveFailure::prefix()), 0);
