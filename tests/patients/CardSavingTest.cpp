@@ -379,6 +379,12 @@ void CardSavingTest::everyWayOfChangingABoxIsSaved()
     QApplication::clipboard()->setText(QStringLiteral("-ABC"));
     QVERIFY(chooseFromContextMenu(box, action));
     QCOMPARE(card.stored(1, field), expected);
+    // The menu's change counts in the history as typing does: its own line, both values.
+    StoredTable history(card.installation, Schema::mainDatabase(), Schema::historyTable());
+    QCOMPARE(history.texts(QStringLiteral("Pole")).last(), field);
+    QCOMPARE(history.texts(QStringLiteral("Przed")).last(), QStringLiteral("Nowakx"));
+    QCOMPARE(history.texts(QStringLiteral("Po")).last(), expected);
+    QCOMPARE(history.texts(QStringLiteral("Zdarzenie")).last(), QStringLiteral("zmiana"));
 }
 
 void CardSavingTest::middleClickPasteIsSaved()
@@ -542,6 +548,11 @@ void CardSavingTest::endCommandKeepsATick()
     end->trigger();
     QVERIFY(card.installation.program().endWasRequested());
     QCOMPARE(card.stored(1, QStringLiteral("BozeNar")), QStringLiteral("true"));
+    // The tick has its one line.
+    StoredTable history(card.installation, Schema::mainDatabase(), Schema::historyTable());
+    QCOMPARE(history.texts(QStringLiteral("Pole")).count(QStringLiteral("BozeNar")), 1);
+    QCOMPARE(history.texts(QStringLiteral("Przed")).last(), QStringLiteral("False"));
+    QCOMPARE(history.texts(QStringLiteral("Po")).last(), QStringLiteral("True"));
 }
 
 #include "CardSavingTest.moc"
