@@ -101,29 +101,9 @@ bool sameDirectory(const QString &a, const QString &b)
     return !left.isEmpty() && left == QFileInfo(b).canonicalFilePath();
 }
 
-// The installation's directories: APPDIR with the data directory the paths
-// file names for it (else its own "dane"), or both from the paths file.
 std::optional<PathsFile::Paths> installationPaths(const Arguments &arguments, QTextStream &err)
 {
-    const std::optional<PathsFile::Paths> named = PathsFile::read(PathsFile::location());
-    if (arguments.positional.isEmpty()) {
-        if (!named) {
-            err << "Nie podano katalogu aplikacji, a plik ścieżek " << PathsFile::location()
-                << " nie istnieje lub nie daje się odczytać\n";
-            return std::nullopt;
-        }
-        return named;
-    }
-    const QString appDir = withTrailingSeparator(QDir(arguments.positional.first()).absolutePath());
-    if (named && sameDirectory(named->appDir, appDir))
-        return PathsFile::Paths{appDir, named->dataDir};
-    const QString ownData = Installer::dataDirOf(appDir);
-    if (!QFileInfo(ownData).isDir()) {
-        err << "Nie wiadomo, gdzie jest katalog baz danych instalacji " << appDir
-            << " (plik ścieżek wskazuje inną instalację, a katalogu " << ownData << " nie ma)\n";
-        return std::nullopt;
-    }
-    return PathsFile::Paths{appDir, ownData};
+    return BackupCommands::installationPaths(arguments.positional.value(0), err);
 }
 
 int verify(const Arguments &arguments, QTextStream &out, QTextStream &err)
@@ -149,6 +129,31 @@ int verify(const Arguments &arguments, QTextStream &out, QTextStream &err)
 }
 
 } // namespace
+
+// The installation's directories: APPDIR with the data directory the paths
+// file names for it (else its own "dane"), or both from the paths file.
+std::optional<PathsFile::Paths> installationPaths(const QString &appDirGiven, QTextStream &err)
+{
+    const std::optional<PathsFile::Paths> named = PathsFile::read(PathsFile::location());
+    if (appDirGiven.isEmpty()) {
+        if (!named) {
+            err << "Nie podano katalogu aplikacji, a plik ścieżek " << PathsFile::location()
+                << " nie istnieje lub nie daje się odczytać\n";
+            return std::nullopt;
+        }
+        return named;
+    }
+    const QString appDir = withTrailingSeparator(QDir(appDirGiven).absolutePath());
+    if (named && sameDirectory(named->appDir, appDir))
+        return PathsFile::Paths{appDir, named->dataDir};
+    const QString ownData = Installer::dataDirOf(appDir);
+    if (!QFileInfo(ownData).isDir()) {
+        err << "Nie wiadomo, gdzie jest katalog baz danych instalacji " << appDir
+            << " (plik ścieżek wskazuje inną instalację, a katalogu " << ownData << " nie ma)\n";
+        return std::nullopt;
+    }
+    return PathsFile::Paths{appDir, ownData};
+}
 
 const char *backupUsage()
 {

@@ -219,6 +219,15 @@ void BackupTest::backupTakenWhileAnotherWorkstationTypesRestoresEverything()
         QMap<QString, QList<QVariantList>> source = allRows(sourceData + name);
         QMap<QString, QList<QVariantList>> copy = allRows(restored + QStringLiteral("/dane/") + name);
         QVERIFY2(!copy.isEmpty(), qPrintable(name));
+        // The copy's history is the practice's up to the copy: the typing went on after it.
+        const QList<QVariantList> copiedHistory = copy.take(Schema::historyTable());
+        const QList<QVariantList> history = source.take(Schema::historyTable());
+        QVERIFY(copiedHistory.size() <= history.size());
+        QCOMPARE(copiedHistory, history.mid(0, copiedHistory.size()));
+        for (auto *rows : {&source, &copy}) {
+            (*rows)[QStringLiteral("sqlite_sequence")].removeIf(
+                [](const QVariantList &row) { return row.value(0).toString() == Schema::historyTable(); });
+        }
         if (name == QLatin1String("lekovia.mdb")) {
             QVERIFY(!source.value(QStringLiteral("Pacjenci")).isEmpty());
             // The surname's search index follows the typing: its tables hold the state of the copy.
