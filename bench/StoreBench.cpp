@@ -7,6 +7,7 @@
 
 #include "BenchData.h"
 #include "CardBench.h"
+#include "HistoryBench.h"
 #include "Practice.h"
 #include "RatioReporter.h"
 #include "BackupBench.h"
@@ -525,6 +526,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the backup benchmark's installation cannot be made\n");
         RatioReporter reporter;
         registerCardBenchmarks(smallPractice, largePractice, reporter);
+        if (!registerHistoryBenchmarks())
+            std::fprintf(stderr, "the histories of the history window's benchmark cannot be written\n");
         registerServerBenchmarks(reporter);
         std::printf("Start-up: %s ...\n", "10 paired launches");
         std::fflush(stdout);
@@ -536,6 +539,7 @@ int main(int argc, char **argv)
         finishVisitBenchmarks();
         finishRichTextBenchmarks();
         finishBackupBenchmarks();
+        finishHistoryBenchmarks();
 
         closeCardBenchmarks();
         opened.patients.reset();
