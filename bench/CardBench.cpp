@@ -19,7 +19,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringListModel>
@@ -71,7 +71,7 @@ QWidget &bareCard(Side *side)
 {
     if (!side->bareCardShown) {
         side->bareCardShown = side->bareCard.build();
-        side->bareCardShown->findChild<QListView *>(QStringLiteral("visitList"))
+        side->bareCardShown->findChild<QAbstractItemView *>(QStringLiteral("visitList"))
             ->setModel(new VisitListModel(side->bareCardShown.get()));
         QCoreApplication::processEvents();
     }
@@ -91,7 +91,7 @@ void showOnBareCard(Side *side, QSqlQuery &record, qint64 id)
     record.finish();
     if (id != side->bareCardId) {
         side->bareCardId = id;
-        auto *list = card.findChild<QListView *>(QStringLiteral("visitList"));
+        auto *list = card.findChild<QAbstractItemView *>(QStringLiteral("visitList"));
         static_cast<VisitListModel *>(list->model())
             ->setVisits(VisitList::scan(VisitList::fileName(side->program().AppDir, int(id))));
     }
@@ -291,7 +291,7 @@ void cardOpenSql(benchmark::State &state, Side *side)
         const QString name = QStringLiteral("card-open-%1").arg(plainCounter.fetchAndAddRelaxed(1));
         {
             std::unique_ptr<QWidget> window = side->bareCard.build();
-            auto *list = window->findChild<QListView *>(QStringLiteral("visitList"));
+            auto *list = window->findChild<QAbstractItemView *>(QStringLiteral("visitList"));
             auto *visits = new VisitListModel(window.get());
             list->setModel(visits);
             QSqlDatabase db = BenchData::plainConnection(name, path);
@@ -319,7 +319,7 @@ void cardOpenSql(benchmark::State &state, Side *side)
 void nextPatientStore(benchmark::State &state, Side *side, int firstPatient)
 {
     Foto &card = shownCard(side);
-    auto *list = card.findChild<QListView *>(QStringLiteral("visitList"));
+    auto *list = card.findChild<QAbstractItemView *>(QStringLiteral("visitList"));
     card.moveFirst();
     for (int i = 1; i < firstPatient; ++i)
         card.moveNext();

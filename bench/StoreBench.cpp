@@ -8,6 +8,7 @@
 #include "BenchData.h"
 #include "CardBench.h"
 #include "HistoryBench.h"
+#include "JournalCleanUpBench.h"
 #include "Practice.h"
 #include "RatioReporter.h"
 #include "BackupBench.h"
@@ -458,6 +459,9 @@ int main(int argc, char **argv)
         }
     }
     QApplication app(argc, argv);
+    // The journal's clean-up alone: half a minute instead of the whole run.
+    if (argc > 1 && std::strcmp(argv[1], "--journal-clean-up") == 0)
+        return JournalCleanUpBench::run() ? 0 : 1;
     benchmark::Initialize(&argc, argv);
 
     std::printf("Making two practices: %d patients and %d appointments, 1 000 and %d ...\n", Patients, LargeJournal,
@@ -535,6 +539,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the start-up runs failed\n");
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.printSummary();
+        if (!JournalCleanUpBench::run())
+            std::fprintf(stderr, "the journal clean-up benchmark failed\n");
         finishServerBenchmarks();
         finishVisitBenchmarks();
         finishRichTextBenchmarks();

@@ -135,7 +135,9 @@ void BoundForm::show(Binding &binding, const QVariant &value)
 {
     const bool wasLoading = m_loading;
     m_loading = true;
-    if (binding.control)
+    // A box that shows the value already is left as it is, its cursor where
+    // the user left it (reading the record again at an activation).
+    if (binding.control && valueOf(binding.control) != value)
         showValue(binding.control, value);
     binding.shown = value;
     m_loading = wasLoading;

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +90,24 @@ void showReadOnly(QWidget *box, bool readOnly)
         box->setProperty(editablePalette, QVariant());
     }
     box->setProperty("kurandisShownReadOnly", readOnly);
+}
+
+CaptionGrid::CaptionGrid(int columnSpacing, int rowSpacing) : m_grid(new QGridLayout)
+{
+    m_grid->setHorizontalSpacing(columnSpacing);
+    m_grid->setVerticalSpacing(rowSpacing);
+    m_grid->setColumnStretch(1, 3);
+    m_grid->setColumnStretch(3, 2);
+}
+
+int CaptionGrid::addRow(const QList<QWidget *> &cells, int lastSpan)
+{
+    const int row = m_rows++;
+    for (qsizetype column = 0; column < cells.size(); ++column) {
+        if (cells[column])
+            m_grid->addWidget(cells[column], row, int(column), 1, column + 1 == cells.size() ? lastSpan : 1);
+    }
+    return row;
 }
 
 } // namespace FormBoxes

@@ -5,6 +5,7 @@
 
 class DateBox;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -29,6 +30,25 @@ QCheckBox *checkBox(QWidget *parent, const QString &caption, const QString &name
 // keeps them to the left, leaving the rest of the row empty.
 enum class RowEnd { Spread, Packed };
 QWidget *row(QWidget *parent, const QList<QWidget *> &widgets, int spacing = 3, RowEnd end = RowEnd::Spread);
+
+// The grid of a record window: rows of two captioned boxes in the columns
+// caption, box, caption, box, the box columns taking the width left in the
+// proportion 3 to 2.
+class CaptionGrid
+{
+public:
+    CaptionGrid(int columnSpacing, int rowSpacing);
+
+    // The layout, for the window to place (and for a cell of its own).
+    QGridLayout *layout() const { return m_grid; }
+    // The next row: the widgets from column 0 on, nullptr leaving a cell
+    // empty; the last one spans `lastSpan` columns. The row's number.
+    int addRow(const QList<QWidget *> &cells, int lastSpan = 1);
+
+private:
+    QGridLayout *m_grid;
+    int m_rows = 0;
+};
 
 // A text box that takes no typing looks so: its ground is the window's, as a
 // read-only box of the system's own dialogs is, instead of the white of a box

@@ -58,11 +58,51 @@ public:
         return {start, end};
     }
 
+    // Where the next field's reading starts, and a move past fields read otherwise.
+    qsizetype position() const { return m_pos; }
+    void moveTo(qsizetype position) { m_pos = position; }
+
 private:
     const char *m_data;
     qsizetype m_size;
     qsizetype m_pos = 0;
 };
+
+// The group the visit window writes, `"date","kind",key` on one line or its
+// three fields on three lines, read at `pos` in one quick pass: the same
+// fields the scanner gives for it. Anything else (blanks, a key in quotes, a
+// damaged group) gives -1 and is left to the scanner; otherwise the position
+// after the key.
+qsizetype regularGroup(const char *data, qsizetype size, qsizetype pos, std::pair<qsizetype, qsizetype> *fields,
+                       int *key)
+{
+    while (pos < size && isLineEnd(data[pos]))
+        ++pos;
+    for (int i = 0; i < 2; ++i) {
+        if (pos >= size || data[pos] != '"')
+            return -1;
+        const auto *close = static_cast<const char *>(memchr(data + pos + 1, '"', size_t(size - pos - 1)));
+        if (!close)
+            return -1;
+        fields[i] = {pos + 1, close - data};
+        pos = close - data + 1;
+        if (pos < size && data[pos] == ',')
+            ++pos;
+        else if (pos < size && isLineEnd(data[pos]))
+            while (pos < size && isLineEnd(data[pos]))
+                ++pos;
+        else
+            return -1;
+    }
+    const qsizetype start = pos;
+    int number = 0;
+    while (pos < size && pos - start < 9 && data[pos] >= '0' && data[pos] <= '9')
+        number = number * 10 + (data[pos++] - '0');
+    if (pos == start || (pos < size && !isLineEnd(data[pos])))
+        return -1;
+    *key = number;
+    return pos;
+}
 
 // A whole number as QString::toInt() reads the trimmed text; plain digits,
 // which is nearly every key, without decoding.
@@ -89,36 +129,55 @@ bool wholeNumber(const QByteArray &bytes, qsizetype start, qsizetype end, int *v
 
 VisitListRows::VisitListRows(const QByteArray &bytes) : m_bytes(bytes)
 {
-    QList<std::pair<qsizetype, qsizetype>> fields;
+    using Field = std::pair<qsizetype, qsizetype>;
     FieldScanner scanner(m_bytes);
-    while (!scanner.atEnd())
-        fields << scanner.next();
-    const auto holdsDigit = [this](std::pair<qsizetype, qsizetype> field) {
+    const auto holdsDigit = [this](Field field) {
         const QString text = TextFile::decode(m_bytes.mid(field.first, field.second - field.first));
         return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
     };
-    const auto isWholeNumber = [this](std::pair<qsizetype, qsizetype> field) {
-        return wholeNumber(m_bytes, field.first, field.second);
+    const auto isWholeNumber = [this](Field field) { return wholeNumber(m_bytes, field.first, field.second); };
+    // The fields are read as the groups take them, three at a time: a window
+    // of the next three, never a list of the whole file's fields.
+    Field window[3];
+    int held = 0;
+    const auto fill = [&] {
+        while (held < 3 && !scanner.atEnd())
+            window[held++] = scanner.next();
+        return held == 3;
     };
     // After a damaged group the reading slides on one field at a time until a
     // group fits again: a date (it holds a digit, but is no whole number), a
     // kind and a whole-number key.
     bool resyncing = false;
-    for (qsizetype i = 0; i + 2 < fields.size();) {
-        Group group{{fields[i].first, fields[i].second}, {fields[i + 1].first, fields[i + 1].second}, 0};
-        const bool keyFits = wholeNumber(m_bytes, fields[i + 2].first, fields[i + 2].second, &group.visitId);
+    for (;;) {
+        if (held == 0 && !resyncing) {
+            Field regular[2];
+            int key = 0;
+            const qsizetype after = regularGroup(m_bytes.constData(), m_bytes.size(), scanner.position(), regular, &key);
+            if (after >= 0) {
+                m_groups << Group{{regular[0].first, regular[0].second}, {regular[1].first, regular[1].second}, key};
+                scanner.moveTo(after);
+                continue;
+            }
+        }
+        if (!fill())
+            break;
+        Group group{{window[0].first, window[0].second}, {window[1].first, window[1].second}, 0};
+        const bool keyFits = wholeNumber(m_bytes, window[2].first, window[2].second, &group.visitId);
         const bool dateFits = !resyncing
-            || (holdsDigit(fields[i]) && !isWholeNumber(fields[i]) && !isWholeNumber(fields[i + 1]));
+            || (holdsDigit(window[0]) && !isWholeNumber(window[0]) && !isWholeNumber(window[1]));
         if (keyFits && dateFits) {
             m_groups << group;
             resyncing = false;
-            i += 3;
+            held = 0;
         } else {
             resyncing = true;
-            ++i;
+            window[0] = window[1];
+            window[1] = window[2];
+            held = 2;
         }
     }
-    m_lines = std::make_shared<QList<QString>>(m_groups.size());
+    m_lines = std::make_shared<QHash<qsizetype, QString>>();
 }
 
 QString VisitListRows::text(Span span) const
@@ -134,10 +193,10 @@ VisitListEntry VisitListRows::at(qsizetype i) const
 
 QString VisitListRows::lineText(qsizetype i) const
 {
-    QString &line = (*m_lines)[i];
-    if (line.isNull())
-        line = at(i).lineText();
-    return line;
+    auto known = m_lines->constFind(i);
+    if (known == m_lines->cend())
+        known = m_lines->insert(i, at(i).lineText());
+    return *known;
 }
 
 QList<VisitListEntry> VisitListRows::all() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -55,7 +56,7 @@ private:
 
     QByteArray m_bytes;
     QList<Group> m_groups;
-    std::shared_ptr<QList<QString>> m_lines; // by position; null until decoded
+    std::shared_ptr<QHash<qsizetype, QString>> m_lines; // by position, the lines decoded so far
 };
 
 // The visit list file of one patient, written by the visit window.

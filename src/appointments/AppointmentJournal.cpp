@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -170,51 +171,90 @@ AppointmentJournal::SaveResult AppointmentJournal::save(QDate day, int slot, con
 
 std::optional<int> AppointmentJournal::compact()
 {
+    const std::optional<QList<qint64>> replaced = findReplaced();
+    return replaced ? removeReplaced(*replaced) : std::nullopt;
+}
+
+std::optional<QList<qint64>> AppointmentJournal::findReplaced(const Progress &progress, const Cancelled &cancelled)
+{
+    m_error.clear();
     if (!fillMissingKeys())
         return std::nullopt;
-    int removed = 0;
-    const bool done = m_database.transaction([&] {
-        std::unique_ptr<RecordSet> records = m_database.openRecordSet(table, RecordSet::Snapshot);
-        if (!records)
-            return fail(m_database.lastError());
-        struct Chain
-        {
-            qint64 last = 0;
-            bool lastIsEmpty = false;
-            bool replacesOthers = false;
-        };
-        QHash<QString, Chain> chains;
-        QList<qint64> replaced;
-        for (bool more = records->moveFirst(); more; more = records->moveNext()) {
-            const QString key = records->text(keyField);
-            const int slot = DaySlots::slotOf(records->text(timeField));
-            if (key.isEmpty() || slot == 0)
+    const std::optional<qint64> total = m_database.countRecords(table);
+    if (!total) {
+        fail(m_database.lastError());
+        return std::nullopt;
+    }
+    struct Chain
+    {
+        qint64 last = 0;
+        bool lastIsEmpty = false;
+        bool replacesOthers = false;
+    };
+    QHash<QString, Chain> chains;
+    QList<qint64> replaced;
+    const QStringList fields{keyField, timeField, surnameField, firstNameField, descriptionField};
+    qint64 afterKey = 0;
+    int read = 0;
+    for (;;) {
+        if (cancelled && cancelled())
+            return std::nullopt;
+        const std::optional<QList<QVariantList>> step = m_database.readRecords(table, fields, afterKey, ReadStep);
+        if (!step) {
+            fail(m_database.lastError());
+            return std::nullopt;
+        }
+        for (const QVariantList &record : *step) {
+            const qint64 key = record[0].toLongLong();
+            afterKey = key;
+            const QString day = record[1].toString();
+            const int slot = DaySlots::slotOf(record[2].toString());
+            if (day.isEmpty() || slot == 0)
                 continue; // shown nowhere, replaced by nothing: kept as it is
-            Chain &chain = chains[key + QLatin1Char(' ') + QString::number(slot)];
+            Chain &chain = chains[day + QLatin1Char(' ') + QString::number(slot)];
             if (chain.last != 0) {
                 replaced << chain.last;
                 chain.replacesOthers = true;
             }
-            chain.last = records->value(idField).toLongLong();
-            chain.lastIsEmpty = appointmentOf(*records).isEmpty();
+            chain.last = key;
+            chain.lastIsEmpty = Appointment{record[3].toString(), record[4].toString(), record[5].toString()}.isEmpty();
         }
-        for (const Chain &chain : std::as_const(chains)) {
-            if (chain.replacesOthers && chain.lastIsEmpty)
-                replaced << chain.last;
-        }
-        for (qint64 id : std::as_const(replaced)) {
-            std::unique_ptr<RecordSet> one = m_database.openRecordSet(table, RecordSet::Updatable,
-                                                                      Criterion::exactly(idField, id));
-            if (!one || !one->remove())
-                return fail(one ? one->lastError() : m_database.lastError());
-        }
-        removed = int(replaced.size());
-        return true;
-    });
-    if (!done) {
-        if (m_error.isEmpty())
-            m_error = m_database.lastError();
+        read += int(step->size());
+        if (progress)
+            progress(read, int(std::max<qint64>(*total, read)));
+        if (step->size() < ReadStep)
+            break;
+    }
+    if (cancelled && cancelled())
         return std::nullopt;
+    for (const Chain &chain : std::as_const(chains)) {
+        if (chain.replacesOthers && chain.lastIsEmpty)
+            replaced << chain.last;
+    }
+    std::sort(replaced.begin(), replaced.end());
+    return replaced;
+}
+
+std::optional<int> AppointmentJournal::removeReplaced(const QList<qint64> &records, const Progress &progress,
+                                                      int *removedBeforeFailure)
+{
+    m_error.clear();
+    int removed = 0;
+    if (removedBeforeFailure)
+        *removedBeforeFailure = 0;
+    for (qsizetype start = 0; start < records.size(); start += RemoveStep) {
+        const QList<qint64> step = records.mid(start, RemoveStep);
+        std::optional<int> gone;
+        if (!m_database.transaction([&] { return (gone = m_database.removeRecords(table, step)).has_value(); })) {
+            fail(m_database.lastError());
+            // The steps done stay done: each left every slot as it was.
+            if (removedBeforeFailure)
+                *removedBeforeFailure = removed;
+            return std::nullopt;
+        }
+        removed += *gone;
+        if (progress)
+            progress(int(start + step.size()), int(records.size()));
     }
     return removed;
 }

@@ -77,10 +77,35 @@ public:
                     StoredSlot *current = nullptr);
 
     // Removes every record that a later record of the same day and slot
-    // replaces, and an empty record that ends such a chain, in one transaction;
-    // what every day shows stays as it was. The number removed, or nullopt when
-    // nothing could be removed.
+    // replaces, and an empty record that ends such a chain; what every day
+    // shows stays as it was. findReplaced() and removeReplaced() without
+    // progress. The number removed, or nullopt when nothing could be removed.
     std::optional<int> compact();
+
+    // The clean-up in steps, for a journal of any size, that other
+    // workstations go on saving through:
+    //
+    // 1. findReplaced(): the journal is read ReadStep records at a time, each
+    //    a short read of its own, and the records to remove are noted in key
+    //    order. Nothing changes: `cancelled` is asked after every step, and
+    //    after a cancel (nullopt, lastError() empty) the journal is as it was.
+    // 2. removeReplaced(): the noted records go in key order, RemoveStep of
+    //    them per transaction of its own, so a save elsewhere waits for one
+    //    step at most. In key order what is left of a chain is always its end,
+    //    so every slot shows what it showed before at every step; a record
+    //    saved meanwhile is later than all of them and stays.
+    // 3. Database::compact() gives the room back to the disk (the caller's).
+    //
+    // Progress is told as records read of the journal's records, then as
+    // records removed of those noted.
+    using Cancelled = std::function<bool()>;
+    static constexpr int ReadStep = 20000;
+    static constexpr int RemoveStep = 5000;
+    std::optional<QList<qint64>> findReplaced(const Progress &progress = {}, const Cancelled &cancelled = {});
+    // nullopt when a step fails; the steps before it stay done, and
+    // `removedBeforeFailure` receives how many records they removed.
+    std::optional<int> removeReplaced(const QList<qint64> &records, const Progress &progress = {},
+                                      int *removedBeforeFailure = nullptr);
 
     QString lastError() const { return m_error; }
 

@@ -56,8 +56,6 @@ Pracownicy::Pracownicy(Program &program)
     readRegister();
 }
 
-Pracownicy::~Pracownicy() = default;
-
 QLineEdit *Pracownicy::box(const QString &field) const
 {
     return findChild<QLineEdit *>(field);

@@ -29,7 +29,10 @@ class Pracownicy : public RecordWindow
 
 public:
     explicit Pracownicy(Program &program);
-    ~Pracownicy() override;
+
+    // Shows the register in front; a register that was closed is read again
+    // from its first record, as when it was first opened.
+    void open();
 
     // The register's record set; nullptr when the main database did not open.
     RecordSet *employees() const { return records(); }
@@ -37,10 +40,6 @@ public:
     int lastNumber() const { return m_lastNumber; }
     QAction *addAction() const { return m_addAction; }
     QList<QMenu *> menus() const { return m_menus; }
-
-    // Shows the register in front; a register that was closed is read again
-    // from its first record, as when it was first opened.
-    void open();
 
     // "&Dodaj nową pozycję": appends an employee numbered after the largest
     // number in the table and shows the empty record. Not at level "1".

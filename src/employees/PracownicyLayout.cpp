@@ -64,62 +64,37 @@ void Pracownicy::buildFields()
     connect(navigator, &RecordNavigator::moveRequested, this, &Pracownicy::move);
     top->addWidget(navigator);
 
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    int r = 0;
-    grid->addWidget(large(caption(c, QStringLiteral("Nazwisko:"))), r, 0);
-    grid->addWidget(large(lineBox(c, QStringLiteral("Nazwisko"))), r, 1);
-    grid->addWidget(large(caption(c, QStringLiteral("Imie:"))), r, 2);
-    grid->addWidget(large(lineBox(c, QStringLiteral("Imie"))), r, 3);
-    ++r;
-    grid->addWidget(large(caption(c, QStringLiteral("Adres:"))), r, 0);
-    grid->addWidget(large(lineBox(c, QStringLiteral("Adres"))), r, 1, 1, 3);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("Kod, Miejscowość:")), r, 0);
-    grid->addWidget(lineBox(c, QStringLiteral("Miasto")), r, 1);
-    grid->addWidget(caption(c, QStringLiteral("Tel.:")), r, 2);
-    grid->addWidget(lineBox(c, QStringLiteral("Telefon")), r, 3);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("Data urodzenia:")), r, 0);
-    grid->addWidget(row(c, {caption(c, QStringLiteral("Dzień:")), lineBox(c, QStringLiteral("Dur"), 30),
-                            caption(c, QStringLiteral("Miesiąc:")), lineBox(c, QStringLiteral("Mur"), 30),
-                            caption(c, QStringLiteral("Rok:")), lineBox(c, QStringLiteral("Rur"), 48)},
-                        4, FormBoxes::RowEnd::Packed),
-                    r, 1);
-    grid->addWidget(caption(c, QStringLiteral("Wiek:")), r, 2);
-    grid->addWidget(row(c, {lineBox(c, QStringLiteral("Wiek"), 40), checkBox(c, QStringLiteral("K"), QStringLiteral("K")),
-                            checkBox(c, QStringLiteral("M"), QStringLiteral("M"))},
-                        4, FormBoxes::RowEnd::Packed),
-                    r, 3);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("PESEL:")), r, 0);
-    grid->addWidget(lineBox(c, QStringLiteral("Pesel")), r, 1);
-    grid->addWidget(caption(c, QStringLiteral("Stanowisko:")), r, 2);
-    grid->addWidget(lineBox(c, QStringLiteral("Zawod")), r, 3);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("Stawka:")), r, 0);
-    grid->addWidget(lineBox(c, QStringLiteral("Stawka")), r, 1);
-    grid->addWidget(caption(c, QStringLiteral("Data przyjęcia:")), r, 2);
-    grid->addWidget(lineBox(c, QStringLiteral("Praca")), r, 3);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("Wykształcenie")), r, 0);
-    grid->addWidget(lineBox(c, QStringLiteral("rozp")), r, 1, 1, 3);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("Urząd Skarbowy:")), r, 0);
-    grid->addWidget(lineBox(c, QStringLiteral("choroby")), r, 1, 1, 3);
-    ++r;
-    grid->addWidget(checkBox(c, QStringLiteral("Zwolniony"), QStringLiteral("Zw")), r, 1);
-    grid->addWidget(caption(c, QStringLiteral("Data zwolnienia:")), r, 2);
-    grid->addWidget(lineBox(c, QStringLiteral("DataZw")), r, 3);
-    grid->setColumnStretch(1, 3);
-    grid->setColumnStretch(3, 2);
+    FormBoxes::CaptionGrid grid(6, 4);
+    grid.addRow({large(caption(c, QStringLiteral("Nazwisko:"))), large(lineBox(c, QStringLiteral("Nazwisko"))),
+                 large(caption(c, QStringLiteral("Imie:"))), large(lineBox(c, QStringLiteral("Imie")))});
+    grid.addRow({large(caption(c, QStringLiteral("Adres:"))), large(lineBox(c, QStringLiteral("Adres")))}, 3);
+    grid.addRow({caption(c, QStringLiteral("Kod, Miejscowość:")), lineBox(c, QStringLiteral("Miasto")),
+                 caption(c, QStringLiteral("Tel.:")), lineBox(c, QStringLiteral("Telefon"))});
+    grid.addRow({caption(c, QStringLiteral("Data urodzenia:")),
+                 row(c,
+                     {caption(c, QStringLiteral("Dzień:")), lineBox(c, QStringLiteral("Dur"), 30),
+                      caption(c, QStringLiteral("Miesiąc:")), lineBox(c, QStringLiteral("Mur"), 30),
+                      caption(c, QStringLiteral("Rok:")), lineBox(c, QStringLiteral("Rur"), 48)},
+                     4, FormBoxes::RowEnd::Packed),
+                 caption(c, QStringLiteral("Wiek:")),
+                 row(c,
+                     {lineBox(c, QStringLiteral("Wiek"), 40), checkBox(c, QStringLiteral("K"), QStringLiteral("K")),
+                      checkBox(c, QStringLiteral("M"), QStringLiteral("M"))},
+                     4, FormBoxes::RowEnd::Packed)});
+    grid.addRow({caption(c, QStringLiteral("PESEL:")), lineBox(c, QStringLiteral("Pesel")),
+                 caption(c, QStringLiteral("Stanowisko:")), lineBox(c, QStringLiteral("Zawod"))});
+    grid.addRow({caption(c, QStringLiteral("Stawka:")), lineBox(c, QStringLiteral("Stawka")),
+                 caption(c, QStringLiteral("Data przyjęcia:")), lineBox(c, QStringLiteral("Praca"))});
+    grid.addRow({caption(c, QStringLiteral("Wykształcenie")), lineBox(c, QStringLiteral("rozp"))}, 3);
+    grid.addRow({caption(c, QStringLiteral("Urząd Skarbowy:")), lineBox(c, QStringLiteral("choroby"))}, 3);
+    grid.addRow({nullptr, checkBox(c, QStringLiteral("Zwolniony"), QStringLiteral("Zw")),
+                 caption(c, QStringLiteral("Data zwolnienia:")), lineBox(c, QStringLiteral("DataZw"))});
 
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(8);
     layout->addLayout(top);
-    layout->addLayout(grid);
+    layout->addLayout(grid.layout());
     layout->addStretch();
 }
 

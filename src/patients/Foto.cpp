@@ -20,6 +20,7 @@
 #include "patients/DatabaseCopy.h"
 #include "patients/SQLEdytor.h"
 #include "patients/VisitListModel.h"
+#include "patients/VisitListView.h"
 #include "patients/VoivodeshipBox.h"
 #include "store/Database.h"
 
@@ -31,7 +32,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -118,7 +118,7 @@ void Foto::bindFields()
     connect(male, &QCheckBox::clicked, this, [=, this] { sexClicked(male, female); });
     connect(female, &QCheckBox::clicked, this, [=, this] { sexClicked(female, male); });
     warnOnTelephone(m_form->control(QStringLiteral("Telefon")));
-    connect(m_visitList, &QListView::clicked, this, [this](const QModelIndex &index) { visitClicked(index.row()); });
+    connect(m_visitList, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { visitClicked(index.row()); });
 }
 
 RecordSet *Foto::searchedPatients()

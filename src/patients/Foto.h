@@ -18,7 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListView;
+class VisitListView;
 class QMenu;
 class QStackedWidget;
 class QTimer;
@@ -130,7 +130,7 @@ private:
     bool m_scanning = false;
 
     VisitListModel *m_visitModel = nullptr;
-    QListView *m_visitList = nullptr;
+    VisitListView *m_visitList = nullptr;
     QComboBox *m_paneSelector = nullptr;
     QStackedWidget *m_paneAreas = nullptr;
     QMenu *m_fileMenu = nullptr;

@@ -4,6 +4,7 @@
 
 #include "app/FormBoxes.h"
 #include "patients/VisitListModel.h"
+#include "patients/VisitListView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -46,80 +46,50 @@ void Foto::buildFields()
     central->installEventFilter(this);
     setCentralWidget(central);
 
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
     QWidget *c = central;
-
-    int r = 0;
-    grid->addWidget(caption(c, QStringLiteral("Nazwisko:")), r, 0);
-    grid->addWidget(row(c, {lineBox(c, QStringLiteral("Nazwisko")), dictionaryButton(c, QStringLiteral("Nazwisko"))}), r, 1);
-    grid->addWidget(caption(c, QStringLiteral("Imie:")), r, 2);
-    grid->addWidget(lineBox(c, QStringLiteral("Imie")), r, 3);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("Adres:")), r, 0);
-    grid->addWidget(lineBox(c, QStringLiteral("Adres")), r, 1);
-    grid->addWidget(caption(c, QStringLiteral("Nr:")), r, 2);
-    grid->addWidget(lineBox(c, QStringLiteral("NrKart")), r, 3);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("Miejscowość:")), r, 0);
-    grid->addWidget(row(c, {lineBox(c, QStringLiteral("Miasto")), caption(c, QStringLiteral("Kod:")),
-                            lineBox(c, QStringLiteral("KodM"), 60)}), r, 1);
-    grid->addWidget(caption(c, QStringLiteral("Tel. dom:")), r, 2);
-    grid->addWidget(lineBox(c, QStringLiteral("Telefon")), r, 3);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("Województwo:")), r, 0);
+    FormBoxes::CaptionGrid grid(4, 2);
+    grid.addRow({caption(c, QStringLiteral("Nazwisko:")),
+                 row(c, {lineBox(c, QStringLiteral("Nazwisko")), dictionaryButton(c, QStringLiteral("Nazwisko"))}),
+                 caption(c, QStringLiteral("Imie:")), lineBox(c, QStringLiteral("Imie"))});
+    grid.addRow({caption(c, QStringLiteral("Adres:")), lineBox(c, QStringLiteral("Adres")),
+                 caption(c, QStringLiteral("Nr:")), lineBox(c, QStringLiteral("NrKart"))});
+    grid.addRow({caption(c, QStringLiteral("Miejscowość:")),
+                 row(c, {lineBox(c, QStringLiteral("Miasto")), caption(c, QStringLiteral("Kod:")),
+                         lineBox(c, QStringLiteral("KodM"), 60)}),
+                 caption(c, QStringLiteral("Tel. dom:")), lineBox(c, QStringLiteral("Telefon"))});
     // Made in its place among the boxes, so that Tab and Shift+Tab pass through it.
     auto *woj = new QComboBox(c);
     woj->setObjectName(QStringLiteral("Woj"));
-    grid->addWidget(row(c, {woj, lineBox(c, QStringLiteral("WojKod"), 30)}), r, 1);
-    grid->addWidget(caption(c, QStringLiteral("Tel. praca:")), r, 2);
-    grid->addWidget(lineBox(c, QStringLiteral("TelPr")), r, 3);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("Kasa chorych:")), r, 0);
-    grid->addWidget(lineBox(c, QStringLiteral("Kasa")), r, 1);
-    grid->addWidget(caption(c, QStringLiteral("NIP:")), r, 2);
-    grid->addWidget(lineBox(c, QStringLiteral("NIP")), r, 3);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("Data urodzenia:")), r, 0);
-    grid->addWidget(row(c, {caption(c, QStringLiteral("D")), lineBox(c, QStringLiteral("Dur"), 26),
-                            caption(c, QStringLiteral("M")), lineBox(c, QStringLiteral("Mur"), 26),
-                            caption(c, QStringLiteral("R")), lineBox(c, QStringLiteral("Rur"), 40),
-                            caption(c, QStringLiteral("Wiek:")), lineBox(c, QStringLiteral("Wiek"), 30),
-                            checkBox(c, QStringLiteral("M"), QStringLiteral("M")),
-                            checkBox(c, QStringLiteral("K"), QStringLiteral("K"))}),
-                    r, 1);
-    grid->addWidget(caption(c, QStringLiteral("Nr ubezp.:")), r, 2);
-    grid->addWidget(lineBox(c, QStringLiteral("NrUbezp")), r, 3);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("Wykształcenie:")), r, 0);
-    grid->addWidget(row(c, {lineBox(c, QStringLiteral("Wyksz")), dictionaryButton(c, QStringLiteral("Wyksz"))}), r, 1);
-    grid->addWidget(caption(c, QStringLiteral("Gr. krwi:")), r, 2);
-    grid->addWidget(row(c, {lineBox(c, QStringLiteral("Krew")), caption(c, QStringLiteral("Rh:")),
-                            lineBox(c, QStringLiteral("Rh"), 40)}),
-                    r, 3);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("Miejsce pracy:")), r, 0);
-    grid->addWidget(lineBox(c, QStringLiteral("Praca")), r, 1);
-    grid->addWidget(caption(c, QStringLiteral("Zawód:")), r, 2);
-    grid->addWidget(lineBox(c, QStringLiteral("Zawod")), r, 3);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("Rozpoznanie:")), r, 0);
-    grid->addWidget(lineBox(c, QStringLiteral("rozp")), r, 1);
-    grid->addWidget(caption(c, QStringLiteral("Uczulenia:")), r, 2, Qt::AlignTop);
+    grid.addRow({caption(c, QStringLiteral("Województwo:")), row(c, {woj, lineBox(c, QStringLiteral("WojKod"), 30)}),
+                 caption(c, QStringLiteral("Tel. praca:")), lineBox(c, QStringLiteral("TelPr"))});
+    grid.addRow({caption(c, QStringLiteral("Kasa chorych:")), lineBox(c, QStringLiteral("Kasa")),
+                 caption(c, QStringLiteral("NIP:")), lineBox(c, QStringLiteral("NIP"))});
+    grid.addRow({caption(c, QStringLiteral("Data urodzenia:")),
+                 row(c, {caption(c, QStringLiteral("D")), lineBox(c, QStringLiteral("Dur"), 26),
+                         caption(c, QStringLiteral("M")), lineBox(c, QStringLiteral("Mur"), 26),
+                         caption(c, QStringLiteral("R")), lineBox(c, QStringLiteral("Rur"), 40),
+                         caption(c, QStringLiteral("Wiek:")), lineBox(c, QStringLiteral("Wiek"), 30),
+                         checkBox(c, QStringLiteral("M"), QStringLiteral("M")),
+                         checkBox(c, QStringLiteral("K"), QStringLiteral("K"))}),
+                 caption(c, QStringLiteral("Nr ubezp.:")), lineBox(c, QStringLiteral("NrUbezp"))});
+    grid.addRow({caption(c, QStringLiteral("Wykształcenie:")),
+                 row(c, {lineBox(c, QStringLiteral("Wyksz")), dictionaryButton(c, QStringLiteral("Wyksz"))}),
+                 caption(c, QStringLiteral("Gr. krwi:")),
+                 row(c, {lineBox(c, QStringLiteral("Krew")), caption(c, QStringLiteral("Rh:")),
+                         lineBox(c, QStringLiteral("Rh"), 40)})});
+    grid.addRow({caption(c, QStringLiteral("Miejsce pracy:")), lineBox(c, QStringLiteral("Praca")),
+                 caption(c, QStringLiteral("Zawód:")), lineBox(c, QStringLiteral("Zawod"))});
+    // The allergies stand beside the diagnosis and the past diseases.
+    const int diagnosisRow = grid.addRow({caption(c, QStringLiteral("Rozpoznanie:")), lineBox(c, QStringLiteral("rozp"))});
+    grid.layout()->addWidget(caption(c, QStringLiteral("Uczulenia:")), diagnosisRow, 2, Qt::AlignTop);
     auto *allergies = textArea(c, QStringLiteral("Uczulony"));
-    grid->addWidget(row(c, {allergies, dictionaryButton(c, QStringLiteral("Uczulony"))}), r, 3, 2, 1);
-    ++r;
-    grid->addWidget(caption(c, QStringLiteral("Przebyte choroby:")), r, 0);
-    grid->addWidget(row(c, {lineBox(c, QStringLiteral("choroby")), dictionaryButton(c, QStringLiteral("choroby"))}), r, 1);
-    grid->setColumnStretch(1, 3);
-    grid->setColumnStretch(3, 2);
+    grid.layout()->addWidget(row(c, {allergies, dictionaryButton(c, QStringLiteral("Uczulony"))}), diagnosisRow, 3, 2, 1);
+    grid.addRow({caption(c, QStringLiteral("Przebyte choroby:")),
+                 row(c, {lineBox(c, QStringLiteral("choroby")), dictionaryButton(c, QStringLiteral("choroby"))})});
 
-    m_visitList = new QListView(c);
+    m_visitList = new VisitListView(c);
     m_visitList->setObjectName(QStringLiteral("visitList"));
     m_visitList->setModel(m_visitModel);
-    m_visitList->setUniformItemSizes(true); // no row is measured: long lists page at once
-    m_visitList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto *visits = new QVBoxLayout;
     visits->setSpacing(1);
     visits->addWidget(caption(c, QStringLiteral("Dotychczasowe wizyty:")));
@@ -132,7 +102,7 @@ void Foto::buildFields()
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(3);
-    layout->addLayout(grid);
+    layout->addLayout(grid.layout());
     layout->addLayout(bottom, 1);
 }
 

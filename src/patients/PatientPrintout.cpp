@@ -9,7 +9,7 @@
 #include <QFont>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QPlainTextEdit>
 #include <functional>
 
@@ -221,7 +221,7 @@ CardText readCard(const QWidget &card)
     for (const QCheckBox *box : card.findChildren<QCheckBox *>())
         if (box->isChecked())
             text.ticked.insert(box->objectName());
-    if (const auto *visits = card.findChild<QListView *>(QStringLiteral("visitList"))) {
+    if (const auto *visits = card.findChild<QAbstractItemView *>(QStringLiteral("visitList"))) {
         const QModelIndex current = visits->currentIndex();
         if (current.isValid() && visits->selectionModel() && visits->selectionModel()->isSelected(current))
             text.selectedVisit = current.data().toString();

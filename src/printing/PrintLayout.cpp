@@ -1,5 +1,6 @@
 #include "printing/PrintLayout.h"
 
+#include "printing/LineWrap.h"
 #include "printing/PageScale.h"
 #include "printing/PrintServices.h"
 #include "printing/PrinterSurface.h"
@@ -12,6 +13,10 @@
 namespace {
 
 constexpr int footerSize = 12;
+// A footer line starts at the middle of the page and ends, wrapped when it is
+// longer, at the right margin most printouts keep (a tenth of the page, as on
+// the left), short of the edge that no printer prints on.
+constexpr double footerRightEdge = 0.9;
 constexpr int bodySize = 12;
 
 // The window's own measure: its font on the screen, turned into twips.
@@ -189,11 +194,21 @@ void PrintLayout::PrintTextBlock(const QString &text, const QString &face, int s
     }
 }
 
+void PrintLayout::printFooterLine(const QString &text)
+{
+    const int room = PageScale::roundHalfEven(footerRightEdge * width()) - PageScale::roundHalfEven(width() / 2);
+    const QStringList lines =
+        wrappedLines(text, room, [this](const QString &piece) { return m_surface.textWidth(piece); });
+    for (const QString &line : lines) {
+        setX(width() / 2);
+        printText(line);
+    }
+}
+
 void PrintLayout::printSecondFooterLine()
 {
     const QString second = m_settings.printSetting(QStringLiteral("Stopka2"));
-    setX(width() / 2);
-    printText(second.isEmpty() ? QStringLiteral("Strona: %1").arg(m_surface.pageNumber()) : second);
+    printFooterLine(second.isEmpty() ? QStringLiteral("Strona: %1").arg(m_surface.pageNumber()) : second);
 }
 
 void PrintLayout::BreakPage()
@@ -203,8 +218,7 @@ void PrintLayout::BreakPage()
     reselectFont();
     setY(0.75 * height());
     m_surface.setFontSize(scaledFontSize(footerSize));
-    setX(width() / 2);
-    printText(m_settings.printSetting(QStringLiteral("Stopka1")));
+    printFooterLine(m_settings.printSetting(QStringLiteral("Stopka1")));
     printSecondFooterLine();
     printText(QStringLiteral(" "));
 
@@ -223,8 +237,7 @@ void PrintLayout::PrintFooter()
     // The closing footer keeps the size of the last line printed.
     reselectFont();
     setY(0.75 * height());
-    setX(width() / 2);
-    printText(m_settings.printSetting(QStringLiteral("Stopka1")));
+    printFooterLine(m_settings.printSetting(QStringLiteral("Stopka1")));
     printSecondFooterLine();
 }
 

@@ -86,6 +86,8 @@ private:
     void applyFont(const QString &face, int size, bool bold, bool italic, bool underline);
     void reselectFont();
     void printText(const QString &text);
+    // At the middle of the page, wrapped to the page's right margin.
+    void printFooterLine(const QString &text);
     void printSecondFooterLine();
     void setX(double twips);
     void setY(double twips);

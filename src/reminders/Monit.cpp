@@ -10,6 +10,7 @@
 #include "app/WindowPlacement.h"
 #include "printing/PrintLayout.h"
 #include "printing/PrinterSurface.h"
+#include "reminders/Addressee.h"
 #include "reminders/LetterPrintout.h"
 #include "reminders/ReminderFiles.h"
 #include "richtext/RichTextEdit.h"
@@ -129,7 +130,7 @@ void Monit::refill()
     m_fields[1]->setText(patient.firstName);
     m_fields[2]->setText(patient.surname);
     m_fields[3]->setText(patient.address);
-    m_fields[4]->setText(patient.city);
+    m_fields[4]->setText(addresseeTownLine(patient.postcode, patient.city));
     // An occasion card keeps its own date: a glance at another window must not
     // re-date it to the next visit.
     if (m_occasionLetter)

@@ -1,5 +1,6 @@
 #include "store/Database.h"
 
+#include "store/FieldValues.h"
 #include "store/FileReplace.h"
 #include "store/PasswordRecord.h"
 #include "store/PostgresDialect.h"
@@ -767,6 +768,138 @@ bool Database::addField(const QString &table, const FieldDef &field, bool indexe
     m_connection->forgetTables();
     if (!added)
         return fail(error.isEmpty() ? m_error : error);
+    return true;
+}
+
+std::optional<QList<QVariantList>> Database::readRecords(const QString &table, const QStringList &fields,
+                                                          qint64 afterKey, int limit)
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("the database is closed"));
+        return std::nullopt;
+    }
+    QString error;
+    const std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
+    if (!info) {
+        fail(error);
+        return std::nullopt;
+    }
+    QList<int> indexes;
+    QString columns = info->rowKey;
+    for (const QString &field : fields) {
+        const int index = info->indexOf(field);
+        if (index < 0) {
+            fail(QStringLiteral("the table %1 has no field %2").arg(info->name, field));
+            return std::nullopt;
+        }
+        indexes << index;
+        columns += QStringLiteral(", ") + SqlDialect::quoteIdentifier(info->fields[index].name);
+    }
+    m_connection->settleAppend();
+    const std::shared_ptr<QSqlQuery> query =
+        m_connection->prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3 LIMIT ?")
+                                   .arg(columns, info->quotedName, info->rowKey),
+                               &error);
+    if (!query) {
+        fail(error);
+        return std::nullopt;
+    }
+    StatementUse use(*query);
+    query->bindValue(0, afterKey);
+    query->bindValue(1, limit);
+    if (!query->exec()) {
+        m_connection->noteFailure(query->lastError());
+        fail(query->lastError().text());
+        return std::nullopt;
+    }
+    QList<QVariantList> records;
+    while (query->next()) {
+        QVariantList record{query->value(0).toLongLong()};
+        for (int i = 0; i < indexes.size(); ++i)
+            record << FieldValues::fromStorage(info->fields[indexes[i]].kind, query->value(i + 1));
+        records << record;
+    }
+    if (query->lastError().isValid()) {
+        m_connection->noteFailure(query->lastError());
+        fail(query->lastError().text());
+        return std::nullopt;
+    }
+    return records;
+}
+
+std::optional<qint64> Database::countRecords(const QString &table)
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("the database is closed"));
+        return std::nullopt;
+    }
+    QString error;
+    const std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
+    const std::shared_ptr<QSqlQuery> query =
+        info ? m_connection->prepared(QStringLiteral("SELECT COUNT(*) FROM ") + info->quotedName, &error) : nullptr;
+    if (!query) {
+        fail(error);
+        return std::nullopt;
+    }
+    m_connection->settleAppend();
+    StatementUse use(*query);
+    if (!query->exec() || !query->next()) {
+        m_connection->noteFailure(query->lastError());
+        fail(query->lastError().text());
+        return std::nullopt;
+    }
+    return query->value(0).toLongLong();
+}
+
+std::optional<int> Database::removeRecords(const QString &table, const QList<qint64> &keys)
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("the database is closed"));
+        return std::nullopt;
+    }
+    QString error;
+    const std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
+    if (!info) {
+        fail(error);
+        return std::nullopt;
+    }
+    if (info->keysArePositions) {
+        fail(QStringLiteral("records of %1 are never removed: their keys are their positions").arg(info->name));
+        return std::nullopt;
+    }
+    // A few hundred keys a statement: two statement texts at most, each prepared once.
+    constexpr int KeysPerStatement = 500;
+    int removed = 0;
+    for (qsizetype start = 0; start < keys.size(); start += KeysPerStatement) {
+        const QList<qint64> some = keys.mid(start, KeysPerStatement);
+        QStringList marks;
+        QVariantList values;
+        for (qint64 key : some) {
+            marks << QStringLiteral("?");
+            values << key;
+        }
+        int affected = 0;
+        if (!m_connection->execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+                                       .arg(info->quotedName, info->rowKey, marks.join(QLatin1Char(','))),
+                                   values, &error, &affected)) {
+            fail(error);
+            return std::nullopt;
+        }
+        removed += affected;
+    }
+    return removed;
+}
+
+bool Database::compact()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    m_connection->settleAppend();
+    QString error;
+    for (const QString &statement : m_connection->dialect().compactStatements()) {
+        if (!m_connection->execute(statement, {}, &error))
+            return fail(error);
+    }
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -127,6 +128,29 @@ public:
     // commit fails. Inside it record sets may edit, update and remove (each
     // change waits for the commit) but not addNew(). False when it did not commit.
     bool transaction(const std::function<bool()> &work);
+
+    // Work over a whole table, a batch at a time (the appointment journal's
+    // clean-up), for tables too large for a record set's record-by-record reading.
+    //
+    // Up to `limit` records of `table` whose key is above `afterKey`, in key
+    // order, each as its key followed by the values of `fields` (as
+    // RecordSet::value reads them). Each call is one short read, so writers on
+    // other connections go on between calls. nullopt, with the reason in
+    // lastError(), for an unknown table or field, or a failed read.
+    std::optional<QList<QVariantList>> readRecords(const QString &table, const QStringList &fields, qint64 afterKey,
+                                                   int limit);
+    // How many records `table` holds; nullopt for an unknown table or a failed read.
+    std::optional<qint64> countRecords(const QString &table);
+    // Removes the records of `table` with these keys (inside the caller's
+    // transaction when one is running); keys of no record are passed over.
+    // Refused for a table whose keys are positions (TableDef::keysArePositions),
+    // which no one deletes from. The number removed, or nullopt.
+    std::optional<int> removeRecords(const QString &table, const QList<qint64> &keys);
+    // Gives the room of removed records back to the disk: SQLite rewrites the
+    // file (VACUUM), waiting for other connections' writes and holding them
+    // back while it runs; a server reclaims room by itself, so nothing is done
+    // there. Not inside a transaction.
+    bool compact();
 
     // Writes a consistent copy of the database to `targetPath`, replacing a
     // file there: a database file that this program opens, whichever engine

@@ -845,22 +845,21 @@ bool RecordSet::findByKey(qint64 fromKey, const CriterionSql &wanted, qint64 *fo
         // A common part matches close by; anything else is read off the
         // substring index from where the search starts, whatever lies between.
         // (The index costs about as much as reading a few dozen records.)
+        // Both in one statement, one round trip to a server: COALESCE reads
+        // the index only when nothing lies close by.
         constexpr int PartCloseBy = 16;
-        if (!first(inKeyOrder, {fromKey, fromKey + PartCloseBy}, &row))
-            return false;
-        if (!row.isEmpty()) {
-            *found = row.value(0).toLongLong();
-            return true;
-        }
-        QString sql = QStringLiteral("SELECT kurandis_key FROM (") + wanted.substringKeys
+        QString indexed = QStringLiteral("SELECT kurandis_key FROM (") + wanted.substringKeys
             + QStringLiteral(") AS found WHERE kurandis_key >= ?");
-        QVariantList values = {wanted.substringValue, fromKey + PartCloseBy};
+        QVariantList values = wanted.values;
+        values << fromKey << fromKey + PartCloseBy << wanted.substringValue << fromKey + PartCloseBy;
         if (!wanted.substringKeysMatch) {
-            sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + m_table->quotedName + QStringLiteral(" WHERE ") + rowKey
-                + QStringLiteral(" = kurandis_key AND (") + wanted.condition + QStringLiteral("))");
+            indexed += QStringLiteral(" AND EXISTS (SELECT 1 FROM ") + m_table->quotedName + QStringLiteral(" WHERE ")
+                + rowKey + QStringLiteral(" = kurandis_key AND (") + wanted.condition + QStringLiteral("))");
             values += wanted.values;
         }
-        if (!firstRow(sql + QStringLiteral(" ORDER BY kurandis_key LIMIT 1"), values, &row))
+        const QString sql = QStringLiteral("SELECT COALESCE((") + inKeyOrder + QStringLiteral("), (") + indexed
+            + QStringLiteral(" ORDER BY kurandis_key LIMIT 1))");
+        if (!firstRow(sql, values, &row))
             return false;
         *found = row.value(0).toLongLong();
         return true;

@@ -126,4 +126,7 @@ public:
     // A statement with one placeholder (the target file) writing a consistent
     // copy of the open database; empty when the engine has no such thing.
     virtual QString copyStatement() const = 0;
+    // The statements that give the room of removed rows back (Database::compact);
+    // empty where the engine does it by itself.
+    virtual QStringList compactStatements() const { return {}; }
 };

@@ -44,6 +44,12 @@ public:
     QList<std::pair<QString, QVariantList>> setCounterMark(const QString &table, const QString &column,
                                                            qint64 mark) const override;
     QString copyStatement() const override { return QStringLiteral("VACUUM INTO ?"); }
+    // In WAL the rewritten file is in the log until a checkpoint: the
+    // checkpoint that truncates the log hands the room back at once.
+    QStringList compactStatements() const override
+    {
+        return {QStringLiteral("VACUUM"), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")};
+    }
 
     // How much of a file on a local disk is read through memory.
     static constexpr qint64 MemoryMappedBytes = qint64(256) << 20;

@@ -1,4 +1,5 @@
 #include "visits/EdytorZw.h"
+#include "visits/TabButtons.h"
 
 #include "app/Clock.h"
 #include "app/Dialogs.h"
@@ -23,18 +24,6 @@ constexpr int windowWidth = twipsToPixels(9000);
 constexpr int windowHeight = twipsToPixels(6600);
 constexpr int margin = 12;
 constexpr int twipsPerPixel = 15;
-
-QToolButton *pictureButton(QWidget *parent, const QString &name, QStyle::StandardPixmap picture,
-                           const QString &description)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(picture));
-    button->setToolTip(description);
-    button->setAccessibleName(description);
-    button->setFixedSize(28, 28);
-    return button;
-}
 
 } // namespace
 
@@ -62,11 +51,8 @@ EdytorZw::EdytorZw(Program &program)
     m_closing = new RichTextEdit(this);
     m_closing->setObjectName(QStringLiteral("certificateClosing"));
     m_printButton = pictureButton(this, QStringLiteral("certificatePrintButton"), QStyle::SP_FileDialogDetailedView,
-                                  QStringLiteral("Drukuj zwolnienie"));
-    m_fontButton = pictureButton(this, QStringLiteral("certificateFontButton"), QStyle::SP_FileDialogListView,
-                                 QStringLiteral("Czcionka"));
-    m_fontButton->setIcon({});
-    m_fontButton->setText(QStringLiteral("A"));
+                                  QStringLiteral("Drukuj zwolnienie"), 28);
+    m_fontButton = fontButton(this, QStringLiteral("certificateFontButton"), QStringLiteral("Czcionka"), 28);
 
     m_title->installEventFilter(this);
     m_body->viewport()->installEventFilter(this);
@@ -155,23 +141,9 @@ bool EdytorZw::eventFilter(QObject *watched, QEvent *event)
 
 void EdytorZw::chooseFont()
 {
-    QString prefix;
-    QList<QWidget *> targets;
-    switch (m_fontTarget) {
-    case FontTarget::Title:
-        prefix = QStringLiteral("Zw1");
-        targets = {m_title};
-        break;
-    case FontTarget::Body:
-        prefix = QStringLiteral("Zw2");
-        targets = {m_body};
-        break;
-    case FontTarget::Closing:
-        prefix = QStringLiteral("Zw3");
-        targets = {m_closing, m_date};
-        break;
-    }
-    if (FontSettings::chooseFor(m_program, prefix, targets))
+    // The title, the body, and the closing with its date: "Zw1" to "Zw3".
+    if (FontSettings::chooseNumbered(m_program, QStringLiteral("Zw"), int(m_fontTarget),
+                                     {{m_title}, {m_body}, {m_closing, m_date}}))
         centreTitle();
 }
 

@@ -53,4 +53,11 @@ bool chooseFor(Program &program, const QString &prefix, const QList<QWidget *> &
     return true;
 }
 
+bool chooseNumbered(Program &program, const QString &stem, int number, const QList<QList<QWidget *>> &targets)
+{
+    if (number < 1 || number > targets.size())
+        return false;
+    return chooseFor(program, stem + QString::number(number), targets.at(number - 1));
+}
+
 } // namespace FontSettings

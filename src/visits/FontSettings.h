@@ -24,5 +24,8 @@ void store(Program &program, const QString &prefix, const QFont &font);
 // first target's font), the choice given to every target and stored at once.
 // False when the user cancelled.
 bool chooseFor(Program &program, const QString &prefix, const QList<QWidget *> &targets);
+// The same for the target `number` (from 1) of a window's `targets`, kept
+// under `stem` + number ("Sk2"). False also for a number that names none.
+bool chooseNumbered(Program &program, const QString &stem, int number, const QList<QList<QWidget *>> &targets);
 
 } // namespace FontSettings

@@ -1,7 +1,7 @@
 // The tab "Ogólne": the visit kind, the reminder box, the sick-leave dates,
 // the drugs with their dictionary and font, the next appointment.
 #include "visits/GeneralTab.h"
-#include "app/StandardIcons.h"
+#include "visits/TabButtons.h"
 
 #include "app/BoundForm.h"
 #include "app/Clock.h"
@@ -34,22 +34,6 @@ using FormBoxes::checkBox;
 using FormBoxes::dateBox;
 using FormBoxes::lineBox;
 using FormBoxes::textArea;
-
-namespace {
-
-QToolButton *pictureButton(QWidget *parent, const QString &name, QStyle::StandardPixmap picture,
-                           const QString &description)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(standardIcon(parent, picture));
-    button->setToolTip(description);
-    button->setAccessibleName(description);
-    button->setFixedSize(24, 24);
-    return button;
-}
-
-} // namespace
 
 GeneralTab::GeneralTab(Program &program, BoundForm &form, QWidget *parent)
     : VisitTab(parent), m_program(program), m_form(form)
@@ -89,10 +73,7 @@ void GeneralTab::build()
                                  QStringLiteral("Drukuj leki"));
     m_drugDictionary = pictureButton(this, QStringLiteral("drugDictionaryButton"), QStyle::SP_FileDialogContentsView,
                                      QStringLiteral("Słownik leków"));
-    m_drugFont = pictureButton(this, QStringLiteral("drugFontButton"), QStyle::SP_FileDialogListView,
-                               QStringLiteral("Czcionka leków"));
-    m_drugFont->setIcon({});
-    m_drugFont->setText(QStringLiteral("A"));
+    m_drugFont = fontButton(this, QStringLiteral("drugFontButton"), QStringLiteral("Czcionka leków"));
     m_sickLeave = pictureButton(this, QStringLiteral("sickLeaveButton"), QStyle::SP_FileIcon,
                                 QStringLiteral("Zwolnienie lekarskie"));
 

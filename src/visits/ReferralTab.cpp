@@ -1,5 +1,6 @@
 // The tab "Badania zlecone": referrals and recommendation letters of a visit.
 #include "visits/ReferralTab.h"
+#include "visits/TabButtons.h"
 
 #include "app/Clock.h"
 #include "app/Dialogs.h"
@@ -28,18 +29,6 @@ namespace {
 
 constexpr int twipsPerPixel = 15;
 
-QToolButton *pictureButton(QWidget *parent, const QString &name, QStyle::StandardPixmap picture,
-                           const QString &description)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(picture));
-    button->setToolTip(description);
-    button->setAccessibleName(description);
-    button->setFixedSize(24, 24);
-    return button;
-}
-
 QString unreadableMessage(const QString &path)
 {
     return QStringLiteral("Nie można odczytać skierowania: ") + QDir::toNativeSeparators(path);
@@ -65,10 +54,7 @@ ReferralTab::ReferralTab(Program &program, QWidget *parent) : VisitTab(parent), 
     m_diagnosis->setObjectName(QStringLiteral("referralDiagnosis"));
     m_printButton = pictureButton(this, QStringLiteral("referralPrintButton"), QStyle::SP_FileDialogDetailedView,
                                   QStringLiteral("Drukuj skierowanie"));
-    m_fontButton = pictureButton(this, QStringLiteral("referralFontButton"), QStyle::SP_FileDialogListView,
-                                 QStringLiteral("Czcionka"));
-    m_fontButton->setIcon({});
-    m_fontButton->setText(QStringLiteral("A"));
+    m_fontButton = fontButton(this, QStringLiteral("referralFontButton"), QStringLiteral("Czcionka"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_printButton);
@@ -165,6 +151,14 @@ void ReferralTab::applyFonts()
     const QFont texts = FontSettings::read(m_program, QStringLiteral("Sk3"), m_examinations->font());
     m_examinations->setFont(texts);
     m_diagnosis->setFont(texts);
+}
+
+void ReferralTab::chooseFont()
+{
+    // The kind, the heading, and the two texts: "Sk1" to "Sk3"; none before a click.
+    if (FontSettings::chooseNumbered(m_program, QStringLiteral("Sk"), int(m_fontTarget),
+                                     {{m_kind}, {m_heading}, {m_examinations, m_diagnosis}}))
+        fitHeading();
 }
 
 void ReferralTab::kindChosen(int index)
@@ -384,40 +378,17 @@ bool ReferralTab::eventFilter(QObject *watched, QEvent *event)
     return VisitTab::eventFilter(watched, event);
 }
 
-void ReferralTab::chooseFont()
-{
-    QString prefix;
-    QList<QWidget *> targets;
-    switch (m_fontTarget) {
-    case FontTarget::None:
-        return;
-    case FontTarget::Kind:
-        prefix = QStringLiteral("Sk1");
-        targets = {m_kind};
-        break;
-    case FontTarget::Heading:
-        prefix = QStringLiteral("Sk2");
-        targets = {m_heading};
-        break;
-    case FontTarget::Texts:
-        prefix = QStringLiteral("Sk3");
-        targets = {m_examinations, m_diagnosis};
-        break;
-    }
-    if (FontSettings::chooseFor(m_program, prefix, targets))
-        fitHeading();
-}
-
 void ReferralTab::print()
 {
-    ReferralPrintout referral;
-    referral.title = m_kind->currentText();
-    referral.titleFont = m_kind->font();
-    referral.heading = m_heading->document();
-    referral.examinations = m_examinations->document();
-    referral.diagnosis = m_diagnosis->document();
-    referral.headingHeight = m_heading->height() * twipsPerPixel;
-    referral.examinationsHeight = m_examinations->height() * twipsPerPixel;
-    referral.labelHeight = QFontMetrics(window()->font()).height() * twipsPerPixel;
+    const ReferralPrintout referral{
+        .title = m_kind->currentText(),
+        .titleFont = m_kind->font(),
+        .heading = m_heading->document(),
+        .examinations = m_examinations->document(),
+        .diagnosis = m_diagnosis->document(),
+        .headingHeight = m_heading->height() * twipsPerPixel,
+        .examinationsHeight = m_examinations->height() * twipsPerPixel,
+        .labelHeight = QFontMetrics(window()->font()).height() * twipsPerPixel,
+    };
     ReferralPrintouts::print(m_program, referral, window()->font());
 }

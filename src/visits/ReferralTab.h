@@ -23,8 +23,8 @@ class ReferralTab : public VisitTab
     Q_OBJECT
 
 public:
-    // Which controls the font button changes.
-    enum class FontTarget { None, Kind, Heading, Texts };
+    // Which controls the font button changes; the number of their settings.
+    enum class FontTarget { None = 0, Kind = 1, Heading = 2, Texts = 3 };
 
     explicit ReferralTab(Program &program, QWidget *parent = nullptr);
 

@@ -39,6 +39,26 @@ std::optional<QStringList> lines(const QString &dateText, const Kind &kind, int 
     return QStringList{*date, *word, QString::number(visitId)};
 }
 
+QString unlistedQuestion(const QString &dateText, const Kind &kind, bool hasPatient, QDate today)
+{
+    QStringList missing;
+    if (!hasPatient)
+        missing << QStringLiteral("pacjenta");
+    if (!kindWord(kind))
+        missing << QStringLiteral("rodzaju");
+    if (!listDate(dateText, today))
+        missing << QStringLiteral("daty");
+    QString statement = QStringLiteral("Wizyta nie trafiła na listę wizyt pacjenta.");
+    if (!missing.isEmpty()) {
+        const QString last = missing.takeLast();
+        const QString named =
+            missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" ani ") + last;
+        statement =
+            QStringLiteral("Wizyta nie ma ") + named + QStringLiteral(", więc nie trafi na listę wizyt pacjenta.");
+    }
+    return statement + QLatin1Char('\r') + QStringLiteral("Czy mimo to ją opuścić?");
+}
+
 bool rewriteInList(const QString &path, const QStringList &lines)
 {
     if (lines.size() != 3)

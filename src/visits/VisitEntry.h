@@ -29,6 +29,12 @@ std::optional<QString> listDate(const QString &dateText, QDate today);
 // (no kind, no valid date, or an id below 1).
 std::optional<QStringList> lines(const QString &dateText, const Kind &kind, int visitId, QDate today);
 
+// The question asked on leaving a new visit that is not entered in its
+// patient's list, naming what it lacks: its patient (a visit names no patient
+// of its own, the list is its only link), its kind, its date. With nothing
+// lacking (the list could not be written) it says only that it is not listed.
+QString unlistedQuestion(const QString &dateText, const Kind &kind, bool hasPatient, QDate today);
+
 // Replaces the date and kind of the entry of `lines`' visit id (the last line)
 // with those of `lines`, rewriting the file whole (write-and-rename); every
 // other line stays as it was. False when the file cannot be read or written,

@@ -36,6 +36,13 @@ constexpr int windowHeight = twipsToPixels(8100);
 
 const QString captionPrefix = QStringLiteral("Wizyta z dnia ");
 
+// A card that shows a record with a name on it; the empty first card of a
+// fresh installation is nobody's.
+bool isChosenPatient(const CurrentPatient &patient)
+{
+    return patient.isShown() && !(patient.surname.trimmed().isEmpty() && patient.firstName.trimmed().isEmpty());
+}
+
 } // namespace
 
 Wizyta::Wizyta(Program &program) : QMainWindow(nullptr), m_program(program), m_form(new BoundForm(program, this))
@@ -244,9 +251,8 @@ bool Wizyta::leaveShownVisit(bool mayStay)
     // One that cannot be entered is reached from no list afterwards: what was
     // written into it is not left behind without asking.
     if (m_newVisitPending && !enterVisit() && mayStay && visitHasContent()
-        && !m_program.dialogs().confirm(QStringLiteral("Wizyta nie ma rodzaju lub daty, więc nie trafi na listę "
-                                                       "wizyt pacjenta.")
-                                            + QLatin1Char('\r') + QStringLiteral("Czy mimo to ją opuścić?"),
+        && !m_program.dialogs().confirm(VisitEntry::unlistedQuestion(m_general->date(), m_general->kind(),
+                                                                     m_patientId > 0, m_program.clock().today()),
                                         Dialogs::programTitle()))
         return false;
     setNewVisitPending(false);
@@ -283,6 +289,12 @@ bool Wizyta::openNewVisit()
 {
     if (m_program.isReader()) {
         m_program.dialogs().message(QStringLiteral("Brak uprawnień do tworzenia wizyt"), Dialogs::programTitle());
+        return false;
+    }
+    // A visit names no patient of its own: without one on the card it could
+    // never be listed, and what was typed into it would be reached from nowhere.
+    if (!isChosenPatient(m_program.currentPatient())) {
+        m_program.dialogs().message(QStringLiteral("Wybierz pacjenta"), Dialogs::programTitle());
         return false;
     }
     if (m_loaded && !leaveShownVisit())

@@ -19,7 +19,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -65,7 +65,7 @@ private:
         }
         void clickListLine(int row)
         {
-            auto *list = in<QListView>(card(), "visitList");
+            auto *list = in<QAbstractItemView>(card(), "visitList");
             const QRect line = list->visualRect(list->model()->index(row, 0));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
         }
@@ -119,7 +119,7 @@ private slots:
         QTest::mouseClick(p.in<QPushButton>(visit, "saveButton"), Qt::LeftButton);
         const QByteArray firstEntry = "05.05.98\r\nKontrola\r\n" + QByteArray::number(first) + "\r\n";
         QCOMPARE(p.listFile(), firstEntry);
-        auto *list = p.in<QListView>(card, "visitList");
+        auto *list = p.in<QAbstractItemView>(card, "visitList");
         QCOMPARE(list->model()->index(0, 0).data().toString(), QString("05.05.98      Kontrola"));
 
         // A second visit of today, entered by the move to another tab.

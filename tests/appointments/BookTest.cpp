@@ -1,6 +1,7 @@
 #include "app/AccessLevel.h"
 #include "app/Program.h"
 #include "app/Settings.h"
+#include "appointments/AppointmentJournal.h"
 #include "appointments/AppointmentPrintouts.h"
 #include "appointments/DaneTer.h"
 #include "appointments/DaySlots.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +46,76 @@
 namespace {
 
 const QDate handOffDay(1998, 12, 20);
+
+// A journal that has seen long use, written as the program writes it: each
+// slot of CleanUpDays days saved CleanUpVersions times over the months (the
+// saves of all slots interleaved), every seventh slot's last save emptying it.
+constexpr int CleanUpDays = 20;
+constexpr int CleanUpVersions = 32;
+constexpr int CleanUpChains = CleanUpDays * 49;
+constexpr int CleanUpEmptied = (CleanUpChains + 6) / 7;
+constexpr int CleanUpReplaced = CleanUpChains * (CleanUpVersions - 1) + CleanUpEmptied;
+
+QDate cleanUpDay(int n) { return QDate(1998, 11, 2).addDays(n); }
+
+bool fillLongUsedJournal(const QString &databaseFile)
+{
+    bool filled = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("long use"));
+        db.setDatabaseName(databaseFile);
+        QSqlQuery insert(db);
+        filled = db.open() && db.transaction()
+            && insert.prepare(QStringLiteral(
+                "INSERT INTO Termin (Dzien, Godzina, Nazwisko, Imie, Opis, DayKey) VALUES (?, ?, ?, ?, ?, ?)"));
+        for (int version = 0; filled && version < CleanUpVersions; ++version) {
+            for (int chain = 0; filled && chain < CleanUpChains; ++chain) {
+                const QDate day = cleanUpDay(chain / 49);
+                const bool emptied = version == CleanUpVersions - 1 && chain % 7 == 0;
+                insert.bindValue(0, day.toString(QStringLiteral("dd.MM.yy")));
+                insert.bindValue(1, DaySlots::label(1 + chain % 49));
+                insert.bindValue(2, emptied ? QString() : QStringLiteral("Pacjent %1").arg(version));
+                insert.bindValue(3, emptied ? QString() : QStringLiteral("Imię %1").arg(chain));
+                insert.bindValue(4, QString());
+                insert.bindValue(5, DaySlots::dayKey(day));
+                filled = insert.exec();
+            }
+        }
+        insert.finish();
+        filled = filled && db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("long use"));
+    return filled;
+}
+
+// What the book shows on every day of that journal (and one more).
+QStringList shownDays(Database &database)
+{
+    AppointmentJournal journal(database, handOffDay);
+    QStringList shown;
+    for (int n = 0; n <= CleanUpDays; ++n) {
+        const std::optional<QList<StoredSlot>> day = journal.readDay(cleanUpDay(n));
+        if (!day)
+            return {QStringLiteral("unreadable")};
+        for (int slot = 0; slot < day->size(); ++slot) {
+            const Appointment &a = day->at(slot).appointment;
+            if (!a.isEmpty())
+                shown << QStringLiteral("%1 %2 %3|%4|%5").arg(n).arg(slot + 1).arg(a.surname, a.firstName, a.description);
+        }
+    }
+    return shown;
+}
+
+// The clean-up's progress window while it is open; nullptr when none.
+QProgressDialog *cleanUpProgress()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("cleanUpProgress") && window->isVisible())
+            return qobject_cast<QProgressDialog *>(window);
+    }
+    return nullptr;
+}
 
 // The visit window as the book sees it while it is open.
 class VisitWindowDouble : public NextAppointmentTarget
@@ -200,6 +272,8 @@ private slots:
     void failedSaveKeepsWhatWasTyped();
     void patientDataFindsThePatientOnTheCard();
     void removingReplacedEntriesChangesNothingShown();
+    void cancelledCleanUpRemovesNothing();
+    void cleanUpInStepsLetsAnotherWorkstationSave();
     void screenshots();
 };
 
@@ -906,6 +980,106 @@ void BookTest::patientDataFindsThePatientOnTheCard()
     QCOMPARE(WindowDriver(card).box<QLineEdit>(QStringLiteral("Nazwisko"))->text(), QStringLiteral("Kowalska"));
     QCOMPARE(card.searchState().LastSearchField, QStringLiteral("Nazwisko"));
     QCOMPARE(card.searchState().LastSearchValue, QStringLiteral("Kowalska"));
+}
+
+void BookTest::cancelledCleanUpRemovesNothing()
+{
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    const QString databaseFile = installation.dataDir() + Schema::mainDatabase();
+    QVERIFY(fillLongUsedJournal(databaseFile));
+    BookDesk desk(installation);
+    auto database = desk.database();
+    const QStringList before = shownDays(*database);
+
+    // "Anuluj" as soon as the progress window shows: the journal is still being read.
+    bool cancelled = false;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        QProgressDialog *progress = cleanUpProgress();
+        QPushButton *button = progress ? progress->findChild<QPushButton *>() : nullptr;
+        if (!cancelled && button) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            cancelled = true;
+        }
+    });
+    cancel.start(0);
+    desk.dialogs.answerConfirm(true);
+    removeReplacedAppointments(desk.program);
+    cancel.stop();
+
+    QVERIFY(cancelled);
+    QCOMPARE(desk.dialogs.messages(), QStringList{QStringLiteral("Usunąć zastąpione wpisy terminarza?")});
+    QCOMPARE(desk.journalRecords(), CleanUpChains * CleanUpVersions);
+    QCOMPARE(shownDays(*database), before);
+    QVERIFY(!cleanUpProgress());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void BookTest::cleanUpInStepsLetsAnotherWorkstationSave()
+{
+    TestInstallation installation;
+    QVERIFY(installation.isValid());
+    const QString databaseFile = installation.dataDir() + Schema::mainDatabase();
+    QVERIFY(fillLongUsedJournal(databaseFile));
+    BookDesk desk(installation);
+    auto database = desk.database();
+    QStringList expected = shownDays(*database);
+    const qint64 sizeBefore = QFileInfo(databaseFile).size();
+
+    // The reception saves two slots while the surgery cleans up; were the
+    // clean-up one long transaction, each save would wait out the short
+    // timeout and fail.
+    Workstation reception(installation);
+    reception.program.StoreBusyTimeoutMs = 100;
+    auto receptionDatabase = reception.program.openDatabase(Schema::mainDatabase());
+    QVERIFY(receptionDatabase);
+    AppointmentJournal receptionJournal(*receptionDatabase, handOffDay);
+    const StoredSlot shownThere = receptionJournal.readDay(cleanUpDay(0)).value_or(QList<StoredSlot>(49)).at(4);
+    QCOMPARE(shownThere.appointment.surname, QStringLiteral("Pacjent %1").arg(CleanUpVersions - 1));
+    QList<AppointmentJournal::SaveResult> saves;
+    QStringList labels;
+    bool busyPointer = false;
+    QTimer reception_saves;
+    QObject::connect(&reception_saves, &QTimer::timeout, [&] {
+        QProgressDialog *progress = cleanUpProgress();
+        if (!progress)
+            return;
+        if (!labels.contains(progress->labelText()))
+            labels << progress->labelText();
+        busyPointer = busyPointer || (QGuiApplication::overrideCursor()
+                                      && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        // Between two steps of the removal: some removed, more to come.
+        const bool betweenSteps = progress->labelText().startsWith(QStringLiteral("Usuwanie")) && progress->value() > 0
+            && progress->value() < progress->maximum();
+        if (!saves.isEmpty() || !betweenSteps)
+            return;
+        saves << receptionJournal.save(cleanUpDay(0), 5, {QStringLiteral("Nowa"), QStringLiteral("Ewa"), QString()},
+                                       shownThere.appointment)
+              << receptionJournal.save(cleanUpDay(CleanUpDays), 1, {QStringLiteral("Kos"), QStringLiteral("Adam"), {}}, {});
+    });
+    reception_saves.start(0);
+    desk.dialogs.answerConfirm(true);
+    removeReplacedAppointments(desk.program);
+    reception_saves.stop();
+
+    QCOMPARE(saves, (QList<AppointmentJournal::SaveResult>{AppointmentJournal::SaveResult::Saved,
+                                                            AppointmentJournal::SaveResult::Saved}));
+    QCOMPARE(labels, (QStringList{QStringLiteral("Przeglądanie terminarza..."),
+                                  QStringLiteral("Usuwanie zastąpionych wpisów terminarza..."),
+                                  QStringLiteral("Zmniejszanie pliku bazy danych...")}));
+    QVERIFY(busyPointer);
+    QCOMPARE(desk.dialogs.messages(), (QStringList{QStringLiteral("Usunąć zastąpione wpisy terminarza?"),
+                                                   QStringLiteral("Usunięto zastąpione wpisy terminarza: %1.")
+                                                       .arg(CleanUpReplaced)}));
+    QCOMPARE(desk.journalRecords(), CleanUpChains - CleanUpEmptied + 2);
+    expected.replace(expected.indexOf(QStringLiteral("0 5 Pacjent %1|Imię 4|").arg(CleanUpVersions - 1)),
+                     QStringLiteral("0 5 Nowa|Ewa|"));
+    expected << QStringLiteral("%1 1 Kos|Adam|").arg(CleanUpDays);
+    QCOMPARE(shownDays(*database), expected);
+    // The room of the removed records is given back.
+    const qint64 sizeAfter = QFileInfo(databaseFile).size();
+    QVERIFY2(sizeAfter * 4 < sizeBefore, qPrintable(QStringLiteral("%1 -> %2 bytes").arg(sizeBefore).arg(sizeAfter)));
 }
 
 void BookTest::removingReplacedEntriesChangesNothingShown()

@@ -9,6 +9,7 @@
 #include "dictionaries/ULICA1.h"
 #include "app/PatientSearch.h"
 #include "store/Database.h"
+#include "support/SearchedCard.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/WindowDriver.h"
@@ -98,23 +99,6 @@ struct FakeField {
     }
 };
 
-// The patient card as the name lookup moves it.
-class FakeCard : public PatientSearchTarget
-{
-public:
-    explicit FakeCard(Program &program) : db(program.openDatabase(mainDb)), patients(db->openRecordSet("Pacjenci")) {}
-    RecordSet *searchedPatients() override { return patients.get(); }
-    PatientSearchState &searchState() override { return state; }
-    void showCurrentPatient() override { ++shows; }
-    QWidget *cardWindow() override { return &window; }
-    QString shown() const { return patients->text("Nazwisko") + ' ' + patients->text("Imie"); }
-
-    std::unique_ptr<Database> db;
-    std::unique_ptr<RecordSet> patients;
-    PatientSearchState state;
-    QWidget window;
-    int shows = 0;
-};
 
 } // namespace
 
@@ -626,7 +610,7 @@ void DictionariesTest::nameLookupMovesCard()
             {{"Nazwisko", "Kowalska"}, {"Imie", "Anna"}},
             {{"Nazwisko", "Kowalska"}, {"Imie", "Zofia"}},
             {{"Nazwisko", "Nowakowska-Kowalska"}, {"Imie", "Annabella"}}});
-    FakeCard card(program());
+    SearchedCard card(program());
     BazaNazw &window = program().window<BazaNazw>();
     window.setTarget(&card);
     window.open(mainDb, "pacjenci");
@@ -716,7 +700,7 @@ void DictionariesTest::openers()
     QFETCH(QString, target);
     QFETCH(int, billLine);
 
-    FakeCard card(program());
+    SearchedCard card(program());
     program().DictionaryTarget = "before";
     program().DictionaryBillLine = -1;
     const QStringList words = gesture.split(' ');

@@ -12,6 +12,7 @@
 #include "store/Schema.h"
 #include "store/SqliteDialect.h"
 #include "support/LockHolder.h"
+#include "support/CardFixture.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
@@ -42,55 +43,20 @@
 
 namespace {
 
-QVariantMap patient(const QString &surname)
-{
-    return {{QStringLiteral("Nazwisko"), surname},
-            {QStringLiteral("User"), QStringLiteral("Admin")},
-            {QStringLiteral("DataUtw"), QStringLiteral("01.02.09")}};
-}
-
 bool run(const QString &program, const QStringList &arguments)
 {
     return QProcess::execute(program, arguments) == 0;
 }
 
-// The card of a test installation holding `records`, logged in at `level`.
-class Card
+// The card of a test installation holding one patient unless told otherwise.
+class Card : public CardFixture
 {
 public:
-    explicit Card(const QList<QVariantMap> &records = {patient(QStringLiteral("Nowak"))},
+    explicit Card(const QList<QVariantMap> &records = {cardPatient(QStringLiteral("Nowak"))},
                   TestInstallation::Storage storage = TestInstallation::Storage::DataDirectory)
-        : installation(storage)
+        : CardFixture(records, storage)
     {
-        if (!installation.isValid())
-            return;
-        StoredTable patients = table();
-        for (const QVariantMap &record : records)
-            patients.add(record);
     }
-
-    Foto *load(const QString &level = QStringLiteral("2"))
-    {
-        installation.program().loadMainWindows();
-        foto = &installation.program().window<Foto>();
-        installation.logIn(level);
-        return foto;
-    }
-
-    template <class W = QLineEdit>
-    W *box(const QString &name) const { return WindowDriver(*foto).box<W>(name); }
-    ScriptedDialogs &dialogs() { return installation.dialogs; }
-    QString databasePath() const { return installation.dataDir() + Schema::mainDatabase(); }
-
-    // A field as stored, read through a connection of its own made for the
-    // reading: the data folder may have been moved under the card since.
-    QString stored(int id, const QString &field) { return table().value(id, field).toString(); }
-
-    TestInstallation installation;
-    Foto *foto = nullptr;
-
-private:
-    StoredTable table() { return StoredTable(installation, Schema::mainDatabase(), QStringLiteral("Pacjenci")); }
 };
 
 // What keeps the card's saves from reaching the file; lifted by clear().
@@ -256,7 +222,7 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
     Obstacle obstacle(Obstacle::Kind(kind), card);
     if (const QString skip = obstacle.prepare(); !skip.isEmpty())
         QSKIP(qPrintable(skip));
-    QVERIFY(card.load());
+    QVERIFY(card.loadAs());
     obstacle.apply();
 
     // No key waits out the store's busy timeout, and none goes to a message box.
@@ -281,13 +247,13 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
         typeText(fund, QStringLiteral(" Kasa"));
         QCOMPARE(fund->text(), QStringLiteral("Śląska Kasa"));
         QVERIFY(notice->isVisible());
-        QCOMPARE(card.stored(1, QStringLiteral("Kasa")), QString());
+        QCOMPARE(card.stored(1, QStringLiteral("Kasa")).toString(), QString());
         QCOMPARE(countStarting(card.dialogs(), SaveFailure::prefix()), 0);
         return;
     }
 
     // Once the fault ends the change is saved in the background, without another key.
-    QTRY_COMPARE_WITH_TIMEOUT(card.stored(1, QStringLiteral("Kasa")), QStringLiteral("Śląska"), 3 * BoundForm::retryIntervalMs);
+    QTRY_COMPARE_WITH_TIMEOUT(card.stored(1, QStringLiteral("Kasa")).toString(), QStringLiteral("Śląska"), 3 * BoundForm::retryIntervalMs);
     QVERIFY(!card.foto->form().editPending());
     QVERIFY(notice->isHidden());
     QCOMPARE(fund->text(), QStringLiteral("Śląska"));
@@ -296,12 +262,12 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
 
 void CardSavingTest::moveAndCloseAskBeforeDroppingAChange()
 {
-    Card card({patient(QStringLiteral("Nowak")), patient(QStringLiteral("Lis"))});
+    Card card({cardPatient(QStringLiteral("Nowak")), cardPatient(QStringLiteral("Lis"))});
     QVERIFY(card.installation.isValid());
     Obstacle obstacle(Obstacle::ReadOnlyFile, card);
     if (const QString skip = obstacle.prepare(); !skip.isEmpty())
         QSKIP(qPrintable(skip));
-    QVERIFY(card.load());
+    QVERIFY(card.loadAs());
     const QString question = SaveFailure::question(SaveFailure::reason(StoreFailure::ReadOnly, {}));
 
     // Moving: tried again once on request, then dropped; the move goes on.
@@ -323,7 +289,7 @@ void CardSavingTest::moveAndCloseAskBeforeDroppingAChange()
     card.foto->close();
     QCOMPARE(card.dialogs().messages(), QStringList{question});
     obstacle.clear();
-    QCOMPARE(card.stored(1, QStringLiteral("Imie")), QString());
+    QCOMPARE(card.stored(1, QStringLiteral("Imie")).toString(), QString());
 }
 
 void CardSavingTest::everyWayOfChangingABoxIsSaved_data()
@@ -346,11 +312,11 @@ void CardSavingTest::everyWayOfChangingABoxIsSaved()
     QFETCH(QString, field);
     QFETCH(QString, action);
     QFETCH(QString, expected);
-    QVariantMap record = patient(QStringLiteral("Nowak"));
+    QVariantMap record = cardPatient(QStringLiteral("Nowak"));
     record.insert(QStringLiteral("Uwagi"), QStringLiteral("Nowak"));
     record.insert(QStringLiteral("Woj"), QStringLiteral("Nowak"));
     Card card({record});
-    QVERIFY(card.load());
+    QVERIFY(card.loadAs());
     QWidget *control = card.foto->form().control(field);
     QVERIFY(control);
     QWidget *box = control;
@@ -368,10 +334,10 @@ void CardSavingTest::everyWayOfChangingABoxIsSaved()
         if (action == QLatin1String("edit-delete"))
             text->selectAll();
     }
-    QCOMPARE(card.stored(1, field), QStringLiteral("Nowakx"));
+    QCOMPARE(card.stored(1, field).toString(), QStringLiteral("Nowakx"));
     QApplication::clipboard()->setText(QStringLiteral("-ABC"));
     QVERIFY(chooseFromContextMenu(box, action));
-    QCOMPARE(card.stored(1, field), expected);
+    QCOMPARE(card.stored(1, field).toString(), expected);
 }
 
 void CardSavingTest::middleClickPasteIsSaved()
@@ -379,22 +345,22 @@ void CardSavingTest::middleClickPasteIsSaved()
     if (!QApplication::clipboard()->supportsSelection())
         QSKIP("this display has no selection to paste with the middle button");
     Card card;
-    QVERIFY(card.load());
+    QVERIFY(card.loadAs());
     QLineEdit *surname = card.box(QStringLiteral("Nazwisko"));
     surname->end(false);
     QApplication::clipboard()->setText(QStringLiteral("-Lis"), QClipboard::Selection);
     QTest::mouseClick(surname, Qt::MiddleButton, Qt::NoModifier, surname->rect().center());
-    QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")), surname->text());
+    QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")).toString(), surname->text());
     QVERIFY(surname->text().contains(QStringLiteral("-Lis")));
 }
 
 void CardSavingTest::workstationsKeepEachOthersFields()
 {
     KURANDIS_FETCH_STORAGE(storage);
-    Card card({patient(QStringLiteral("Nowak"))}, storage);
+    Card card({cardPatient(QStringLiteral("Nowak"))}, storage);
     QVERIFY(card.installation.isValid());
     Workstation other(card.installation);
-    Foto *a = card.load();
+    Foto *a = card.loadAs();
     QVERIFY(a);
     other.program.loadMainWindows();
     other.program.completeLogin(QStringLiteral("Admin"), QStringLiteral("2"));
@@ -404,8 +370,8 @@ void CardSavingTest::workstationsKeepEachOthersFields()
     // A changes the health fund, then B, still showing the card as loaded, the tax number.
     typeText(a->findChild<QLineEdit *>(QStringLiteral("Kasa")), QStringLiteral("Śląska"));
     typeText(b->findChild<QLineEdit *>(QStringLiteral("NIP")), QStringLiteral("123"));
-    QCOMPARE(card.stored(1, QStringLiteral("Kasa")), QStringLiteral("Śląska"));
-    QCOMPARE(card.stored(1, QStringLiteral("NIP")), QStringLiteral("123"));
+    QCOMPARE(card.stored(1, QStringLiteral("Kasa")).toString(), QStringLiteral("Śląska"));
+    QCOMPARE(card.stored(1, QStringLiteral("NIP")).toString(), QStringLiteral("123"));
     // B's card shows what A stored once it has saved.
     QCOMPARE(b->findChild<QLineEdit *>(QStringLiteral("Kasa"))->text(), QStringLiteral("Śląska"));
     QVERIFY(other.dialogs.shown().isEmpty());
@@ -417,13 +383,13 @@ void CardSavingTest::workstationsKeepEachOthersFields()
     QLineEdit *surnameB = b->findChild<QLineEdit *>(QStringLiteral("Nazwisko"));
     surnameB->end(false);
     typeText(surnameB, QStringLiteral("a"));
-    QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")), QStringLiteral("Nowak-Lis"));
+    QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")).toString(), QStringLiteral("Nowak-Lis"));
     QCOMPARE(surnameB->text(), QStringLiteral("Nowak-Lis"));
     QCOMPARE(other.dialogs.messages(), QStringList{BoundForm::defaultConflictMessage()});
     // From what it now shows, B's next change is its own to make.
     surnameB->end(false);
     typeText(surnameB, QStringLiteral("a"));
-    QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")), QStringLiteral("Nowak-Lisa"));
+    QCOMPARE(card.stored(1, QStringLiteral("Nazwisko")).toString(), QStringLiteral("Nowak-Lisa"));
     QCOMPARE(other.dialogs.messages().size(), 1);
     QVERIFY(card.dialogs().shown().isEmpty());
     card.installation.program().window<Foto>().close();
@@ -432,7 +398,7 @@ void CardSavingTest::workstationsKeepEachOthersFields()
 void CardSavingTest::readerFindsEveryBoxLocked()
 {
     Card card;
-    QVERIFY(card.load(QStringLiteral("1")));
+    QVERIFY(card.loadAs(QStringLiteral("1")));
     const TableDef *table = Schema::table(Schema::mainDatabase(), QStringLiteral("Pacjenci"));
     QVERIFY(table);
     int bound = 0;
@@ -473,7 +439,7 @@ void CardSavingTest::readerFindsEveryBoxLocked()
 void CardSavingTest::tabReachesTheVoivodeship()
 {
     Card card;
-    QVERIFY(card.load());
+    QVERIFY(card.loadAs());
     card.foto->show();
     QApplication::setActiveWindow(card.foto);
     QVERIFY(QTest::qWaitForWindowActive(card.foto));
@@ -503,7 +469,7 @@ void CardSavingTest::newCardPutsTheCursorInTheSurname()
 {
     QFETCH(QString, command);
     Card card;
-    QVERIFY(card.load());
+    QVERIFY(card.loadAs());
     card.foto->show();
     QApplication::setActiveWindow(card.foto);
     QVERIFY(QTest::qWaitForWindowActive(card.foto));
@@ -515,7 +481,7 @@ void CardSavingTest::newCardPutsTheCursorInTheSurname()
     QCOMPARE(card.box(QStringLiteral("Id"))->text(), QStringLiteral("2"));
     QCOMPARE(QApplication::focusWidget(), card.box(QStringLiteral("Nazwisko")));
     typeText(QApplication::focusWidget(), QStringLiteral("Lis"));
-    QCOMPARE(card.stored(2, QStringLiteral("Nazwisko")), QStringLiteral("Lis"));
+    QCOMPARE(card.stored(2, QStringLiteral("Nazwisko")).toString(), QStringLiteral("Lis"));
 }
 
 QTEST_MAIN(CardSavingTest)
@@ -523,9 +489,9 @@ QTEST_MAIN(CardSavingTest)
 // is still stored.
 void CardSavingTest::endCommandKeepsATick()
 {
-    Card card({patient(QStringLiteral("Nowak"))});
+    Card card({cardPatient(QStringLiteral("Nowak"))});
     QVERIFY(card.installation.isValid());
-    QVERIFY(card.load());
+    QVERIFY(card.loadAs());
     QCheckBox *christmas = card.box<QCheckBox>(QStringLiteral("BozeNar"));
     QVERIFY(!christmas->isChecked());
     QTest::mouseClick(christmas, Qt::LeftButton, {}, QPoint(4, christmas->height() / 2));
@@ -534,7 +500,7 @@ void CardSavingTest::endCommandKeepsATick()
     QVERIFY(end);
     end->trigger();
     QVERIFY(card.installation.program().endWasRequested());
-    QCOMPARE(card.stored(1, QStringLiteral("BozeNar")), QStringLiteral("true"));
+    QCOMPARE(card.stored(1, QStringLiteral("BozeNar")).toString(), QStringLiteral("true"));
 }
 
 #include "CardSavingTest.moc"

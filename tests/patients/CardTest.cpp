@@ -23,6 +23,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "support/CardFixture.h"
 #include "support/Screenshots.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
@@ -38,7 +39,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -51,61 +52,17 @@ namespace {
 
 const QString password = QStringLiteral("pass");
 
-// A test installation with patients stored before the card loads, and the
-// card made by the program as start-up makes it.
-class Card
+// The card loaded as start-up loads it; with `loadCard` false the test loads
+// it itself (program().loadMainWindows()).
+class Card : public CardFixture
 {
 public:
-    // With `loadCard` false the test loads the card itself (program().loadMainWindows()).
-    explicit Card(const QList<QVariantMap> &records = {}, bool loadCard = true)
+    explicit Card(const QList<QVariantMap> &records = {}, bool loadCard = true) : CardFixture(records)
     {
-        if (!installation.isValid())
-            return;
-        for (const QVariantMap &record : records)
-            patients.add(record);
-        if (loadCard)
+        if (installation.isValid() && loadCard)
             load();
     }
-
-    void load()
-    {
-        program().loadMainWindows();
-        foto = &program().window<Foto>();
-        driver.emplace(*foto, dialogs());
-    }
-
-    Program &program() { return installation.program(); }
-    ScriptedDialogs &dialogs() { return installation.dialogs; }
-
-    template <class W = QLineEdit>
-    W *box(const QString &name) const { return driver->box<W>(name); }
-    QAction *action(const QString &name) const { return driver->box<QAction>(name); }
-
-    bool show() { return driver->show(); }
-
-    void login(const QString &user, const QString &level) { installation.logIn(level, user); }
-
-    QVariant stored(int id, const QString &field) const { return patients.value(id, field); }
-    int storedCount() const { return patients.count(); }
-
-    void writeVisitList(int id, const QStringList &lines)
-    {
-        QDir().mkpath(installation.appDir() + QStringLiteral("wizyty"));
-        QVERIFY(TextFile::writeLines(VisitList::fileName(installation.appDir(), id), lines));
-    }
-
-    TestInstallation installation;
-    StoredTable patients{installation, Schema::mainDatabase(), QStringLiteral("Pacjenci")};
-    Foto *foto = nullptr;
-    std::optional<WindowDriver> driver;
 };
-
-QVariantMap patient(const QString &surname, const QString &owner = QStringLiteral("Admin"))
-{
-    return {{QStringLiteral("Nazwisko"), surname},
-            {QStringLiteral("User"), owner},
-            {QStringLiteral("DataUtw"), QStringLiteral("01.02.09")}};
-}
 
 } // namespace
 
@@ -150,7 +107,7 @@ private slots:
 
 void CardTest::loadCompletesFirstRecord()
 {
-    Card card({{{QStringLiteral("Nazwisko"), QStringLiteral("Nowak")}}, patient(QStringLiteral("Lis"))});
+    Card card({{{QStringLiteral("Nazwisko"), QStringLiteral("Nowak")}}, cardPatient(QStringLiteral("Lis"))});
     QVERIFY2(card.foto, qPrintable(card.installation.error()));
     QCOMPARE(card.stored(1, QStringLiteral("DataUtw")).toString(), QStringLiteral("15.06.09"));
     QCOMPARE(card.stored(1, QStringLiteral("NrKart")).toString(), QStringLiteral("1"));
@@ -166,7 +123,7 @@ void CardTest::loadCompletesFirstRecord()
 // The first keys after the login go into "Nazwisko:".
 void CardTest::loginPutsTheCursorInTheSurname()
 {
-    Card card({patient(QString())});
+    Card card({cardPatient(QString())});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Admin"), QStringLiteral("2"));
     QVERIFY(QTest::qWaitForWindowActive(card.foto));
@@ -177,7 +134,7 @@ void CardTest::loginPutsTheCursorInTheSurname()
 
 void CardTest::typingSavesEachCharacter()
 {
-    Card card({patient(QString())});
+    Card card({cardPatient(QString())});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Admin"), QStringLiteral("2"));
     QLineEdit *surname = card.box(QStringLiteral("Nazwisko"));
@@ -197,7 +154,7 @@ void CardTest::typingSavesEachCharacter()
 void CardTest::programmaticLoadSavesNothing()
 {
     // Showing another patient fills every box; none of that may be written back.
-    Card card({patient(QStringLiteral("Nowak")), patient(QStringLiteral("Lis"))});
+    Card card({cardPatient(QStringLiteral("Nowak")), cardPatient(QStringLiteral("Lis"))});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Admin"), QStringLiteral("2"));
     typeText(card.box(QStringLiteral("Imie")), QStringLiteral("Jan"));
@@ -235,7 +192,7 @@ void CardTest::voivodeshipTypeAhead()
     QFETCH(QString, code);
     QFETCH(QString, storedText);
 
-    QVariantMap record = patient(QStringLiteral("Nowak"));
+    QVariantMap record = cardPatient(QStringLiteral("Nowak"));
     record.insert(QStringLiteral("Woj"), QStringLiteral("Opolskie"));
     record.insert(QStringLiteral("WojKod"), QStringLiteral("53"));
     Card card({record});
@@ -261,7 +218,7 @@ void CardTest::voivodeshipTypeAhead()
 
 void CardTest::voivodeshipChosenFromList()
 {
-    Card card({patient(QStringLiteral("Nowak"))});
+    Card card({cardPatient(QStringLiteral("Nowak"))});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Admin"), QStringLiteral("2"));
     auto *woj = card.box<QComboBox>(QStringLiteral("Woj"));
@@ -274,7 +231,7 @@ void CardTest::voivodeshipChosenFromList()
 
 void CardTest::completedVoivodeshipSavedOnLeaving()
 {
-    Card card({patient(QStringLiteral("Nowak"))});
+    Card card({cardPatient(QStringLiteral("Nowak"))});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Admin"), QStringLiteral("2"));
     QVERIFY(card.show());
@@ -302,7 +259,7 @@ void CardTest::birthYearWritesAge()
 {
     QFETCH(QString, year);
     QFETCH(QString, age);
-    QVariantMap record = patient(QStringLiteral("Nowak"));
+    QVariantMap record = cardPatient(QStringLiteral("Nowak"));
     record.insert(QStringLiteral("Wiek"), QStringLiteral("40"));
     Card card({record});
     QVERIFY(card.foto);
@@ -315,7 +272,7 @@ void CardTest::birthYearWritesAge()
 
 void CardTest::sexBoxesExcludeEachOtherAndSaveOnMove()
 {
-    Card card({patient(QStringLiteral("Nowak")), patient(QStringLiteral("Lis"))});
+    Card card({cardPatient(QStringLiteral("Nowak")), cardPatient(QStringLiteral("Lis"))});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Admin"), QStringLiteral("2"));
     auto *male = card.box<QCheckBox>(QStringLiteral("M"));
@@ -335,7 +292,7 @@ void CardTest::sexBoxesExcludeEachOtherAndSaveOnMove()
 
 void CardTest::readerSavesNothingAndCannotAdd()
 {
-    Card card({patient(QStringLiteral("Nowak")), patient(QStringLiteral("Lis"))});
+    Card card({cardPatient(QStringLiteral("Nowak")), cardPatient(QStringLiteral("Lis"))});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Czytelnik"), QStringLiteral("1"));
     QVERIFY(card.foto->patients()->isReadOnly());
@@ -418,7 +375,7 @@ void CardTest::addingTwoCards()
 
 void CardTest::navigatorAndStatusPanels()
 {
-    Card card({patient(QStringLiteral("Nowak")), patient(QStringLiteral("Lis")), patient(QStringLiteral("Wilk"))});
+    Card card({cardPatient(QStringLiteral("Nowak")), cardPatient(QStringLiteral("Lis")), cardPatient(QStringLiteral("Wilk"))});
     QVERIFY(card.foto);
     const auto click = [&](const char *name) {
         QTest::mouseClick(card.foto->findChild<QToolButton *>(QLatin1String(name)), Qt::LeftButton);
@@ -435,7 +392,7 @@ void CardTest::navigatorAndStatusPanels()
 
 void CardTest::closingSavesPendingEdit()
 {
-    Card card({patient(QStringLiteral("Nowak"))});
+    Card card({cardPatient(QStringLiteral("Nowak"))});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Admin"), QStringLiteral("3"));
     typeText(card.box<QComboBox>(QStringLiteral("Woj")), QStringLiteral("op")); // completed: waits
@@ -449,7 +406,7 @@ void CardTest::closingSavesPendingEdit()
 
 void CardTest::endMenuSavesAWaitingChange()
 {
-    Card card({patient(QStringLiteral("Nowak"))});
+    Card card({cardPatient(QStringLiteral("Nowak"))});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Admin"), QStringLiteral("3"));
     typeText(card.box<QComboBox>(QStringLiteral("Woj")), QStringLiteral("op"));
@@ -463,7 +420,7 @@ void CardTest::loginAfterMendedPathsBindsAgain()
 {
     // Start-up loaded the card on a data directory that did not hold the
     // databases; the paths were mended and start-up ran again before the login.
-    Card card({patient(QStringLiteral("Nowak"))}, false);
+    Card card({cardPatient(QStringLiteral("Nowak"))}, false);
     QVERIFY(card.installation.isValid());
     const QString dataDir = card.program().DataDir;
     card.program().DataDir = card.installation.root() + QStringLiteral("/brak/");
@@ -497,7 +454,7 @@ void CardTest::loginShowsAdminMenuAndPanels()
     QFETCH(QString, level);
     QFETCH(bool, adminMenu);
     QFETCH(QString, levelPanel);
-    Card card({patient(QStringLiteral("Nowak"))});
+    Card card({cardPatient(QStringLiteral("Nowak"))});
     QVERIFY(card.foto);
     QVERIFY(!card.foto->adminMenu()->menuAction()->isVisible());
     card.login(QStringLiteral("Admin"), level);
@@ -520,7 +477,7 @@ void CardTest::homeTelephoneWarning()
 {
     QFETCH(QString, level);
     QFETCH(int, warnings);
-    Card card({patient(QStringLiteral("Nowak"))});
+    Card card({cardPatient(QStringLiteral("Nowak"))});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Admin"), level);
     QVERIFY(card.show());
@@ -533,15 +490,17 @@ void CardTest::homeTelephoneWarning()
 
 void CardTest::visitListAndOwnership()
 {
-    Card card({patient(QStringLiteral("Nowak"), QStringLiteral("Anna")), patient(QStringLiteral("Lis"))});
+    Card card({cardPatient(QStringLiteral("Nowak"), QStringLiteral("Anna")), cardPatient(QStringLiteral("Lis"))});
     QVERIFY(card.foto);
     card.writeVisitList(1, {QStringLiteral("\"05.05.98\",\"Badanie\",3"), QStringLiteral("\"07.05.98\",\"Porada\",9")});
     card.foto->readVisitList();
     card.login(QStringLiteral("anna"), QStringLiteral("3"));
 
-    auto *list = card.foto->findChild<QListView *>(QStringLiteral("visitList"));
-    QVERIFY(list->uniformItemSizes());
+    auto *list = card.foto->findChild<QAbstractItemView *>(QStringLiteral("visitList"));
     QCOMPARE(list->model()->rowCount(), 2);
+    // Every row as high as the first: no row is measured on its own.
+    QVERIFY(list->visualRect(list->model()->index(0, 0)).height() > 0);
+    QCOMPARE(list->visualRect(list->model()->index(1, 0)).height(), list->visualRect(list->model()->index(0, 0)).height());
     QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("07.05.98      Porada"));
     QCOMPARE(card.program().VisitListIds.mid(0, 3), (QList<int>{3, 9, 0}));
 
@@ -563,7 +522,7 @@ void CardTest::visitListAndOwnership()
 
 void CardTest::visitListLongerThanHundred()
 {
-    Card card({patient(QStringLiteral("Nowak"))});
+    Card card({cardPatient(QStringLiteral("Nowak"))});
     QVERIFY(card.foto);
     QStringList lines;
     for (int i = 1; i <= 150; ++i)
@@ -577,9 +536,9 @@ void CardTest::visitListLongerThanHundred()
 
 void CardTest::searchMenuPastDiseases()
 {
-    QVariantMap asthma = patient(QStringLiteral("Lis"));
+    QVariantMap asthma = cardPatient(QStringLiteral("Lis"));
     asthma.insert(QStringLiteral("choroby"), QStringLiteral("Astma oskrzelowa"));
-    Card card({patient(QStringLiteral("Nowak")), asthma});
+    Card card({cardPatient(QStringLiteral("Nowak")), asthma});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Admin"), QStringLiteral("2"));
     card.dialogs().answerText(QStringLiteral("astma"));
@@ -594,7 +553,7 @@ void CardTest::searchMenuPastDiseases()
 
 void CardTest::dictionariesFillFields()
 {
-    QVariantMap record = patient(QStringLiteral("Nowak"));
+    QVariantMap record = cardPatient(QStringLiteral("Nowak"));
     record.insert(QStringLiteral("choroby"), QStringLiteral("Astma"));
     record.insert(QStringLiteral("Wyksz"), QStringLiteral("wyższe"));
     Card card({record});
@@ -628,7 +587,7 @@ void CardTest::dictionariesFillFields()
 
 void CardTest::findNextButtonAndBalloons()
 {
-    Card card({patient(QStringLiteral("Kowalski")), patient(QStringLiteral("Lis")), patient(QStringLiteral("Nowikow"))});
+    Card card({cardPatient(QStringLiteral("Kowalski")), cardPatient(QStringLiteral("Lis")), cardPatient(QStringLiteral("Nowikow"))});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Admin"), QStringLiteral("2"));
     QVERIFY(card.show());
@@ -659,7 +618,7 @@ void CardTest::findNextButtonAndBalloons()
 
 void CardTest::exportThenImportCard()
 {
-    QVariantMap record = patient(QStringLiteral("Żak"), QStringLiteral("Anna"));
+    QVariantMap record = cardPatient(QStringLiteral("Żak"), QStringLiteral("Anna"));
     record.insert(QStringLiteral("Imie"), QStringLiteral("Łucja"));
     Card card({record});
     QVERIFY(card.foto);
@@ -685,7 +644,7 @@ void CardTest::exportThenImportCard()
 
 void CardTest::rightButtonOnBackgroundShowsFileMenu()
 {
-    Card card({patient(QStringLiteral("Nowak"))});
+    Card card({cardPatient(QStringLiteral("Nowak"))});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Admin"), QStringLiteral("2"));
     QVERIFY(card.show());
@@ -698,7 +657,7 @@ void CardTest::rightButtonOnBackgroundShowsFileMenu()
 
 void CardTest::bottomPaneAndMenus()
 {
-    Card card({patient(QStringLiteral("Nowak"))});
+    Card card({cardPatient(QStringLiteral("Nowak"))});
     QVERIFY(card.foto);
     auto *selector = card.foto->findChild<QComboBox *>(QStringLiteral("paneSelector"));
     auto *areas = card.foto->findChild<QStackedWidget *>(QStringLiteral("paneAreas"));
@@ -726,7 +685,7 @@ void CardTest::bottomPaneAndMenus()
 
 void CardTest::menusOpenTheirWindows()
 {
-    Card card({patient(QStringLiteral("Nowak"))});
+    Card card({cardPatient(QStringLiteral("Nowak"))});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Admin"), QStringLiteral("3"));
     Program &program = card.program();
@@ -765,7 +724,7 @@ void CardTest::menusOpenTheirWindows()
 void CardTest::screenshot()
 {
     KURANDIS_SCREENSHOTS_WANTED();
-    QVariantMap record = patient(QStringLiteral("Kowalska-Żółkiewska"));
+    QVariantMap record = cardPatient(QStringLiteral("Kowalska-Żółkiewska"));
     record.insert(QStringLiteral("Imie"), QStringLiteral("Małgorzata"));
     record.insert(QStringLiteral("Adres"), QStringLiteral("ul. Źródlana 5"));
     record.insert(QStringLiteral("Miasto"), QStringLiteral("Łódź"));

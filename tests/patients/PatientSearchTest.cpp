@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "support/SearchedCard.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
@@ -22,9 +23,14 @@ namespace {
 
 const QString searchQuestion = QStringLiteral("Nie ma więcej rekordów.\rCzy szukać od początku?");
 
+struct OwnInstallation {
+    TestInstallation installation;
+};
+
 // A test installation with the given patients appended, and the card's record
-// set on them; fields by name, one map per patient, keys 1, 2, ...
-class Patients : public PatientSearchTarget
+// set on them; fields by name, one map per patient, keys 1, 2, ... The
+// installation is made first and goes last.
+class Patients : public OwnInstallation, public SearchedCard
 {
 public:
     explicit Patients(const QList<QVariantMap> &records)
@@ -34,9 +40,7 @@ public:
         StoredTable stored(installation, Schema::mainDatabase(), QStringLiteral("Pacjenci"));
         for (const QVariantMap &record : records)
             stored.add(record);
-        database = installation.program().openDatabase(Schema::mainDatabase());
-        if (database)
-            set = database->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Updatable);
+        open(installation.program());
     }
 
     static QList<QVariantMap> surnames(const QStringList &names)
@@ -47,28 +51,16 @@ public:
         return records;
     }
 
-    bool isValid() const { return set && set->recordCount() > 0; }
+    bool isValid() const { return patients && patients->recordCount() > 0; }
     Program &program() { return installation.program(); }
     ScriptedDialogs &dialogs() { return installation.dialogs; }
 
     void showPatient(int key)
     {
-        set->moveFirst();
-        set->move(key - 1);
+        patients->moveFirst();
+        patients->move(key - 1);
     }
-    int shownKey() const { return set->value(QStringLiteral("Id")).toInt(); }
-
-    RecordSet *searchedPatients() override { return set.get(); }
-    PatientSearchState &searchState() override { return state; }
-    void showCurrentPatient() override { ++shows; }
-    QWidget *cardWindow() override { return &window; }
-
-    TestInstallation installation;
-    std::unique_ptr<Database> database;
-    std::unique_ptr<RecordSet> set;
-    PatientSearchState state;
-    QWidget window;
-    int shows = 0;
+    int shownKey() const { return patients->value(QStringLiteral("Id")).toInt(); }
 };
 
 } // namespace
@@ -135,9 +127,9 @@ private slots:
         QCOMPARE(card.state.LastSearchField, QStringLiteral("Nazwisko"));
         QCOMPARE(card.state.LastSearchValue, answer);
         // The card can go on editing the patient found.
-        QCOMPARE(card.set->mode(), RecordSet::Updatable);
-        QVERIFY(card.set->edit());
-        card.set->cancelUpdate();
+        QCOMPARE(card.patients->mode(), RecordSet::Updatable);
+        QVERIFY(card.patients->edit());
+        card.patients->cancelUpdate();
     }
 
     void emptyAnswerSearchesNothing()
@@ -210,7 +202,7 @@ private slots:
         QVERIFY(FindNextPatient(card.program(), card, QStringLiteral("Nazwisko"), QStringLiteral("kowal")));
         QCOMPARE(card.shownKey(), 3);
         QVERIFY(card.dialogs().shown().isEmpty());
-        QCOMPARE(card.set->recordCount(), 3);
+        QCOMPARE(card.patients->recordCount(), 3);
     }
 
     void readerCardStaysReadOnly()
@@ -220,7 +212,7 @@ private slots:
         card.program().CurrentLevel = QStringLiteral("1");
         FindNextPatient(card.program(), card, QStringLiteral("Nazwisko"), QStringLiteral("nowak"));
         QCOMPARE(card.shownKey(), 2);
-        QVERIFY(card.set->isReadOnly());
+        QVERIFY(card.patients->isReadOnly());
     }
 
     void menuItemsSearchFieldsOfTheCard()
@@ -230,7 +222,7 @@ private slots:
         const auto &items = promptedSearchItems();
         QCOMPARE(items.size(), 8);
         for (const PromptedSearchItem &item : items)
-            QVERIFY2(card.set->hasField(item.field), qPrintable(item.field));
+            QVERIFY2(card.patients->hasField(item.field), qPrintable(item.field));
         QCOMPARE(items[3].menuText, QStringLiteral("N&umeu ubezpieczenia"));
         QCOMPARE(items[3].promptWord, QStringLiteral("Nr ubezpieczenia"));
         QCOMPARE(items[7].field, QStringLiteral("choroby"));

@@ -17,7 +17,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -72,7 +72,7 @@ struct PrintoutCard {
 
     void selectVisit()
     {
-        auto *list = card().findChild<QListView *>("visitList");
+        auto *list = card().findChild<QAbstractItemView *>("visitList");
         list->setCurrentIndex(list->model()->index(0, 0));
     }
 

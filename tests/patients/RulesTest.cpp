@@ -167,6 +167,12 @@ void RulesTest::visitListReading_data()
     QTest::newRow("incomplete last group dropped")
         << QByteArray("\"05.05.98\",\"Badanie\",3\r\n\"07.05.98\",\"Porada\"\r\n") << QStringList{"05.05.98      Badanie"}
         << QList<int>{3};
+    QTest::newRow("quoted three-line groups beside one-line ones, a comma before a line end")
+        << QByteArray("\"05.05.98\"\r\n\"Badanie\"\r\n3\r\n\"07.05.98\",\"Porada\",4\r\n\"08.05.98\",\r\n\"Dom\",9\r\n")
+        << QStringList{"05.05.98      Badanie", "07.05.98      Porada", "08.05.98      Dom"} << QList<int>{3, 4, 9};
+    QTest::newRow("keys of ten and nine digits after quoted fields")
+        << QByteArray("\"05.05.98\",\"Badanie\",1234567890\r\n\"07.05.98\",\"Porada\",123456789\r\n")
+        << QStringList{"05.05.98      Badanie", "07.05.98      Porada"} << QList<int>{1234567890, 123456789};
     QTest::newRow("empty file") << QByteArray() << QStringList{} << QList<int>{};
     QTest::newRow("blanks around a quoted key, no line end at the end")
         << QByteArray("  \"05.05.98\" , \"Badanie\",\" 12 \"") << QStringList{"05.05.98      Badanie"}

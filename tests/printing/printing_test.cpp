@@ -1,11 +1,13 @@
 #include "app/Program.h"
 #include "app/Settings.h"
+#include "printing/LineWrap.h"
 #include "printing/PageScale.h"
 #include "printing/PrintLayout.h"
 #include "printing/PreviewPrinterSurface.h"
 #include "printing/PreviewWindow.h"
 #include "printing/PrinterChoice.h"
 #include "printing/QtPrinterSurface.h"
+#include "support/RecordedPrintout.h"
 #include "support/RecordingPrinter.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedDialogs.h"
@@ -40,20 +42,10 @@ constexpr int footerTopOnA4 = 12628;      // 0.75 x H = 12628.5, halves to even
 constexpr int lastLineInPlaceOnA4 = 11786; // 0.7 x H = 11786.6
 constexpr int line12 = 12 * 23;           // recording printer's line height at 12 pt
 
-// One printout on the recording printer, with the settings of a small practice.
-struct Printout {
-    RecordingPrinter printer;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock{QDate(2009, 6, 15), QTime(10, 30)};
-    PrintLayout layout{printer, settings, dialogs, clock};
-
+// One printout of a small practice with its address and tax number too.
+struct Printout : RecordedPrintout {
     Printout()
     {
-        settings.setValue("DrukFon", "Arial");
-        settings.setValue("Stopka1", "Gabinet czynny pn-pt 8-16");
-        settings.setValue("Miasto", "Łódź");
-        settings.setValue("Nazwa1", "Gabinet Lekarski");
         settings.setValue("Nazwa2", "lek. med. Anna Żak");
         settings.setValue("Adres", "ul. Piotrkowska 1");
         settings.setValue("Kod", "90-001");
@@ -107,6 +99,9 @@ private slots:
     void pageBreakFooters_data();
     void pageBreakFooters();
     void closingFooterKeepsTheLastLinesFont();
+    void wrappedLines_data();
+    void wrappedLines();
+    void longFooterLinesWrapWithinThePage();
     void titleStandsAtAQuarterOfTheWidth();
     void textBlockLines_data();
     void textBlockLines();
@@ -204,6 +199,8 @@ void PrintingTest::lineOnTheBreakLineStartsANewPage()
     QFETCH(int, printedY);
 
     Printout p;
+    // A footer short enough not to wrap on the small page.
+    p.settings.setValue("Stopka1", "Gabinet");
     p.printer.setCustomPage(page.width(), page.height());
     p.placeAt(y);
     p.printer.setCurrentX(3000);
@@ -278,6 +275,61 @@ void PrintingTest::closingFooterKeepsTheLastLinesFont()
     QCOMPARE(lines[1].font, font("Times New Roman", 14, true));
     QCOMPARE(lines[2].font, font("Times New Roman", 14, true));
     QCOMPARE(lines[2].y, footerTopOnA4 + 14 * 23);
+}
+
+void PrintingTest::wrappedLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("room"); // in characters
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("fits") << "00-950 Warszawa" << 15 << QStringList{"00-950 Warszawa"};
+    QTest::newRow("empty") << "" << 10 << QStringList{""};
+    QTest::newRow("last word goes down")
+        << "Gabinet Lekarski, ul. Lipowa 12, 00-950 Warszawa" << 39
+        << QStringList{"Gabinet Lekarski, ul. Lipowa 12, 00-950", "Warszawa"};
+    QTest::newRow("over three lines") << "ul. Lipowa 12, 00-950 Warszawa" << 10
+                                      << QStringList{"ul. Lipowa", "12, 00-950", "Warszawa"};
+    QTest::newRow("a word wider than the room is split, never cut")
+        << "NIP 1234567890123" << 6 << QStringList{"NIP", "123456", "789012", "3"};
+    QTest::newRow("spaces inside a line stay") << "a  b c" << 4 << QStringList{"a  b", "c"};
+    QTest::newRow("no room still prints every letter") << "ab" << 0 << QStringList{"a", "b"};
+}
+
+void PrintingTest::wrappedLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, room);
+    QFETCH(QStringList, lines);
+    QCOMPARE(::wrappedLines(text, room, [](const QString &piece) { return int(piece.size()); }), lines);
+}
+
+// A footer line longer than the room from the middle of the page to its right
+// margin goes on below, at the middle again, on a page break and at the end.
+void PrintingTest::longFooterLinesWrapWithinThePage()
+{
+    Printout p;
+    p.settings.setValue("Stopka1", "Gabinet Lekarski, ul. Lipowa 12, 00-950 Warszawa");
+    p.settings.setValue("Stopka2", "Zapraszamy od poniedziałku do piątku w godzinach 8-16");
+    p.layout.BeginPrintout();
+    p.layout.BreakPage();
+    p.layout.EndPrintout();
+
+    const QStringList footer{"Gabinet Lekarski, ul. Lipowa 12, 00-950", "Warszawa",
+                             "Zapraszamy od poniedziałku do piątku w", "godzinach 8-16"};
+    const int rightMargin = 10715; // 0.9 x W
+    for (int page = 1; page <= 2; ++page) {
+        const QList<Line> lines = p.printer.linesOnPage(page);
+        QStringList texts;
+        for (qsizetype i = 1; i <= footer.size() && i < lines.size(); ++i) {
+            const Line &line = lines[i];
+            texts << line.text;
+            QCOMPARE(line.x, middleOfA4);
+            QCOMPARE(line.y, footerTopOnA4 + int(i - 1) * line12);
+            QVERIFY2(line.x + RecordingPrinter::widthFor(line.text, line.font.size) <= rightMargin,
+                     qPrintable(line.text));
+        }
+        QCOMPARE(texts, footer);
+    }
 }
 
 void PrintingTest::titleStandsAtAQuarterOfTheWidth()
@@ -694,6 +746,7 @@ void PrintingTest::pdfKeepsPolishLetters()
     Printout p; // for its settings and clock
     const auto printer = openPrinter({PrinterChoice::PdfFolder, dir.path()}, p.clock);
     p.settings.setValue("DrukFon", "Liberation Sans");
+    p.settings.setValue("Stopka1", "Gabinet czynny pn-pt 8-16, ul. Lipowa 12, 00-950 Warszawa");
     PrintLayout layout(*printer, p.settings, p.dialogs, p.clock);
 
     layout.BeginPrintout();
@@ -705,6 +758,8 @@ void PrintingTest::pdfKeepsPolishLetters()
     QVERIFY(!layout.failed());
 
     const QString text = pdfText(static_cast<QtPrinterSurface &>(*printer).outputFileName());
+    // A footer longer than half the page is wrapped, never cut at the paper's edge.
+    QVERIFY2(text.contains(QRegularExpression("Lipowa 12,\\s+00-950\\s+Warszawa\\s+Strona: 1")), qPrintable(text));
     for (const char *expected : {"Łódź 15.06.09", "10:30", "Gabinet Lekarski", "lek. med. Anna Żak",
                                  "90-001 Łódź", "NIP 725-000-00-00", "ZAŻÓŁĆ GĘŚLĄ JAŹŃ", "Nazwisko:",
                                  "Wróblewska-Ćwik", "Gabinet czynny pn-pt 8-16", "Strona: 1"})

@@ -123,6 +123,8 @@ void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
 {
     Letters f;
     f.installation.clock.set(QDate(2009, 6, 15));
+    // The post delivers by the postal code: it stands before the town.
+    WindowDriver(f.card()).box<QLineEdit>("KodM")->setText(QStringLiteral("90-001"));
     f.visitWithAppointment("18.06.09", "08:15");
 
     QTest::mouseClick(WindowDriver(f.window()).box<QCheckBox>("Monit"), Qt::LeftButton);
@@ -130,14 +132,14 @@ void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
     QVERIFY(monit.isVisible());
     QCOMPARE(monit.windowTitle(), QStringLiteral("Monit"));
     QCOMPARE(monit.fieldTexts(),
-             (QStringList{"Sz. Pan", "Jan", "Kowalski", "Polna 3", "Łódź", "18.06.09", "08:15"}));
+             (QStringList{"Sz. Pan", "Jan", "Kowalski", "Polna 3", "90-001 Łódź", "18.06.09", "08:15"}));
     f.action(&monit, "mnuBadanie")->trigger();
     QCOMPARE(monit.letter()->text(), f.templateText("monity/badanie.rtf"));
     QVERIFY(!monit.letter()->text().isEmpty());
     f.file();
     QVERIFY(!monit.isVisible());
     QCOMPARE(f.header("1806090.txt"),
-             (QStringList{"Sz. Pan", "Jan", "Kowalski", "Polna 3", "Łódź", "18.06.09", "08:15"}));
+             (QStringList{"Sz. Pan", "Jan", "Kowalski", "Polna 3", "90-001 Łódź", "18.06.09", "08:15"}));
     RichTextEdit filed;
     QVERIFY(filed.load(f.reminderFile("1806090.rtf")));
     QCOMPARE(filed.text(), f.templateText("monity/badanie.rtf"));
@@ -172,7 +174,7 @@ void MonitTest::visitReminderFiledAndPrintedTheDayBefore()
     QCOMPARE(qRound(size.captured(2).toDouble()), 323);
     QVERIFY(run("pdfinfo", {pdfs[0]}).contains(QRegularExpression("Pages:\\s+1\\n")));
     const QString text = run("pdftotext", {"-enc", "UTF-8", pdfs[0], "-"}).simplified();
-    for (const QString expected : {"Warszawa 17.06.09", "09:05", "Sz. Pan Jan Kowalski", "Polna 3", "Łódź", "Data wizyty: 18.06.09",
+    for (const QString expected : {"Warszawa 17.06.09", "09:05", "Sz. Pan Jan Kowalski", "Polna 3", "90-001 Łódź", "Data wizyty: 18.06.09",
                                     "Godzina: 08:15"})
         QVERIFY2(text.contains(expected), qPrintable(expected + " in: " + text));
     // The reminder stays filed for the next scan.

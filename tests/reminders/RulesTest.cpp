@@ -1,4 +1,5 @@
 #include "app/TextFile.h"
+#include "reminders/Addressee.h"
 #include "reminders/Occasions.h"
 #include "reminders/ReminderFiles.h"
 #include "reminders/ReminderScan.h"
@@ -31,6 +32,8 @@ class RulesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void addresseeTownLine_data();
+    void addresseeTownLine();
     void easterSunday_data();
     void easterSunday();
     void comingOccasion_data();
@@ -49,6 +52,26 @@ private slots:
     void filingNeverWritesOverAHeader();
     void filingAtOnceOnTwoWorkstationsKeepsBothLetters();
 };
+
+void RulesTest::addresseeTownLine_data()
+{
+    QTest::addColumn<QString>("postcode");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("code and town") << "00-950" << "Warszawa" << "00-950 Warszawa";
+    QTest::newRow("no code: the town without a leading space") << "" << "Łódź" << "Łódź";
+    QTest::newRow("blanks around either") << " 90-001 " << " Łódź" << "90-001 Łódź";
+    QTest::newRow("no town") << "90-001" << "" << "90-001";
+    QTest::newRow("neither") << "" << "" << "";
+}
+
+void RulesTest::addresseeTownLine()
+{
+    QFETCH(QString, postcode);
+    QFETCH(QString, city);
+    QFETCH(QString, line);
+    QCOMPARE(::addresseeTownLine(postcode, city), line);
+}
 
 void RulesTest::easterSunday_data()
 {

@@ -2,6 +2,7 @@
 
 #include "store/JournalMode.h"
 #include "store/Schema.h"
+#include "support/WrittenFiles.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -9,18 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A column of every row a statement gives, through a connection of its own (not the store's).
 QStringList plainRows(const QString &path, const QString &sql, int column = 0)
@@ -108,23 +97,23 @@ void DatabaseTest::openFailures()
     if (contents == "store" || contents == "truncated") {
         QVERIFY(files.create());
         if (contents == "truncated") {
-            const QByteArray whole = contentsOf(path);
-            QVERIFY(writeFile(path, whole.left(whole.size() / 3)));
+            const QByteArray whole = WrittenFiles::bytesOf(path);
+            QVERIFY(WrittenFiles::writeBytes(path, whole.left(whole.size() / 3)));
         }
     } else if (contents == "foreign") {
         plainValue(path, QStringLiteral("CREATE TABLE Pacjenci (Id INTEGER PRIMARY KEY, Nazwisko TEXT)"));
         QVERIFY(QFile::exists(path));
     } else if (contents != "-") {
-        QVERIFY(writeFile(path, contents));
+        QVERIFY(WrittenFiles::writeBytes(path, contents));
     }
-    const QByteArray before = contentsOf(path);
+    const QByteArray before = WrittenFiles::bytesOf(path);
 
     Database::OpenError error = Database::OpenError::None;
     QVERIFY(!Database::open(path, password, &error));
     QCOMPARE(int(error), expected);
     // A failed open changes nothing, and never makes a file that was missing.
     QCOMPARE(QFile::exists(path), contents != "-");
-    QCOMPARE(contentsOf(path), before);
+    QCOMPARE(WrittenFiles::bytesOf(path), before);
 }
 
 void DatabaseTest::opensPathsWithAnyCharacters_data()
@@ -156,11 +145,11 @@ void DatabaseTest::createRefusesWhatItMustNotTouch()
     StoreFiles files;
     const DatabaseDef &main = *Schema::database(Schema::mainDatabase());
     const QString existing = files.path(QStringLiteral("lekovia.mdb"));
-    QVERIFY(writeFile(existing, "an older file"));
+    QVERIFY(WrittenFiles::writeBytes(existing, "an older file"));
     QString error;
     QVERIFY(!Database::create(existing, StoreFiles::password(), main, &error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(contentsOf(existing), QByteArray("an older file"));
+    QCOMPARE(WrittenFiles::bytesOf(existing), QByteArray("an older file"));
 
     QVERIFY(!Database::create(files.path(QStringLiteral("no such folder/lekovia.mdb")), StoreFiles::password(), main));
     QCOMPARE(files.entries(), QStringList{QStringLiteral("lekovia.mdb")});
@@ -442,7 +431,7 @@ void DatabaseTest::copyIsConsistentAndReplacesTarget()
     QVERIFY(db);
     QVERIFY(addPatients(*db, {QStringLiteral("Kowalski"), QStringLiteral("Nowak")}));
     const QString target = files.path(QStringLiteral("kopia.mdb"));
-    QVERIFY(writeFile(target, "an older copy"));
+    QVERIFY(WrittenFiles::writeBytes(target, "an older copy"));
 
     // A record being appended when the copy is asked for is committed first.
     std::unique_ptr<RecordSet> appending = db->openRecordSet(QStringLiteral("Pacjenci"));
@@ -480,10 +469,10 @@ void DatabaseTest::copyFailureLeavesTargetAlone()
     // A name so long that the temporary copy beside it cannot be made: the copy
     // fails and the file that was there stays as it was.
     const QString longTarget = files.path(QString(240, QLatin1Char('k')) + QStringLiteral(".mdb"));
-    QVERIFY(writeFile(longTarget, "keep me"));
+    QVERIFY(WrittenFiles::writeBytes(longTarget, "keep me"));
     QVERIFY(!db->copyTo(longTarget));
     QVERIFY(!db->lastError().isEmpty());
-    QCOMPARE(contentsOf(longTarget), QByteArray("keep me"));
+    QCOMPARE(WrittenFiles::bytesOf(longTarget), QByteArray("keep me"));
     QCOMPARE(files.entries().size(), before.size() + 1);
 
     // The database itself is untouched by all this.
@@ -549,7 +538,7 @@ void DatabaseTest::journalReportMatchesFileHeader()
 {
     // Bytes 18 and 19 of the file: 1 for the rollback journal, 2 for WAL.
     const auto header = [](const QString &path) {
-        const QByteArray bytes = contentsOf(path);
+        const QByteArray bytes = WrittenFiles::bytesOf(path);
         if (bytes.size() < 20)
             return -1;
         return bytes.at(18) == 2 && bytes.at(19) == 2 ? int(JournalMode::Wal) : int(JournalMode::Delete);

@@ -3,6 +3,7 @@
 #include "store/Schema.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -20,6 +21,7 @@ class RecordSetTest : public QObject
 
 private slots:
     void fieldNamesIgnoreLetterCase();
+    void wholeTableWorkGoesByKeyInBatches();
     void editedRecordIsInTheFile();
     void changesNeedEditOrAddNew();
     void appendedRecordHasNextCounterAtOnce();
@@ -42,6 +44,57 @@ private slots:
     void updateKeepsWhatOthersWrote();
     void lockedRecordFailsAsBusy();
 };
+
+void RecordSetTest::wholeTableWorkGoesByKeyInBatches()
+{
+    StoreFiles files;
+    std::unique_ptr<Database> db = files.create();
+    QVERIFY(db);
+    auto journal = db->openRecordSet(QStringLiteral("Termin"));
+    QVERIFY(journal);
+    for (const char *surname : {"Nowak", "Lis", "Kos", "Wrona", "Zięba"}) {
+        QVERIFY(journal->addNew());
+        QVERIFY(journal->setValue(QStringLiteral("Nazwisko"), QString::fromUtf8(surname)));
+        QVERIFY(journal->update());
+    }
+    journal.reset();
+
+    // Read on from the last key of each batch, field names in any letter case.
+    QList<qint64> keys;
+    QStringList surnames;
+    for (qint64 after = 0;;) {
+        const auto batch = db->readRecords(QStringLiteral("termin"), {QStringLiteral("NAZWISKO")}, after, 2);
+        QVERIFY(batch);
+        for (const QVariantList &record : *batch) {
+            QCOMPARE(record.size(), 2);
+            keys << record[0].toLongLong();
+            surnames << record[1].toString();
+        }
+        if (batch->size() < 2)
+            break;
+        after = keys.last();
+    }
+    QCOMPARE(surnames, (QStringList{"Nowak", "Lis", "Kos", "Wrona", "Zięba"}));
+    QVERIFY(std::is_sorted(keys.cbegin(), keys.cend()));
+    QCOMPARE(db->countRecords(QStringLiteral("Termin")), std::optional<qint64>(5));
+
+    // Removed by key, inside a transaction; a key of no record is passed over.
+    std::optional<int> removed;
+    QVERIFY(db->transaction([&] { return (removed = db->removeRecords(QStringLiteral("Termin"), {keys[1], keys[3], 999999})).has_value(); }));
+    QCOMPARE(removed, std::optional<int>(2));
+    QCOMPARE(db->countRecords(QStringLiteral("Termin")), std::optional<qint64>(3));
+    QVERIFY(db->compact());
+    QCOMPARE(db->readRecords(QStringLiteral("Termin"), {QStringLiteral("Nazwisko")}, 0, 10)->size(), 3);
+
+    // Unknown names fail; a table whose keys are positions is never removed from.
+    QVERIFY(!db->readRecords(QStringLiteral("Termin"), {QStringLiteral("Brak")}, 0, 10));
+    QVERIFY(!db->countRecords(QStringLiteral("Brak")));
+    auto patients = db->openRecordSet(QStringLiteral("Pacjenci"));
+    QVERIFY(patients && patients->addNew() && patients->update());
+    patients.reset();
+    QVERIFY(!db->removeRecords(QStringLiteral("Pacjenci"), {1}));
+    QCOMPARE(db->countRecords(QStringLiteral("Pacjenci")), std::optional<qint64>(1));
+}
 
 void RecordSetTest::fieldNamesIgnoreLetterCase()
 {

@@ -1,5 +1,7 @@
 #include "support/WrittenFiles.h"
 
+#include <QFile>
+
 #include "app/Program.h"
 
 #include <QDateTime>
@@ -41,6 +43,18 @@ QStringList filesUnder(const QString &folder)
     }
     files.sort();
     return files;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace WrittenFiles

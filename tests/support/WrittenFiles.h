@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,11 @@ void printToPdfFolder(Program &program, const QString &folder);
 QString pdfText(const QString &pdf);
 // The text of the first PDF printout in `folder`; empty when there is none.
 QString firstPdfText(const QString &folder);
+// The file's bytes; empty when it cannot be read.
+QByteArray bytesOf(const QString &path);
+// Puts exactly `bytes` in the file; false when they cannot all be written.
+bool writeBytes(const QString &path, const QByteArray &bytes);
+
 // Every file under `folder` with its size and time, sorted: equal lists
 // before and after tell that nothing was written.
 QStringList filesUnder(const QString &folder);

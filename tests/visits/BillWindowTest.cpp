@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +114,8 @@ void BillWindowTest::billOfANewVisitFromTheCard()
     for (const QString amount : {"200.00 zł", "216.00 zł", "10.00 zł", "36.60 zł", "252.60 zł"})
         QVERIFY2(printed.contains(local(amount)), qPrintable(amount + QStringLiteral(" in:\n") + printed));
     QVERIFY(!printed.contains("Rachunek uproszczony"));
+    // The practice's footer is longer than half the page: wrapped, never cut.
+    QVERIFY2(printed.contains(QRegularExpression("Lipowa 12,\\s+00-950\\s+Warszawa\\s+Strona: 1")), qPrintable(printed));
 }
 
 // The kind chosen for one printout is not carried into the window's next

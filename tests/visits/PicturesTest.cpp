@@ -32,19 +32,6 @@ using PictureFiles::Picture;
 
 namespace {
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // A picture of `size` pixels in one colour, saved in the kind its suffix names.
 QString makePicture(const QString &path, QSize size, QColor colour = Qt::darkCyan)
 {
@@ -137,7 +124,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QList<Picture>, pictures);
         QTemporaryDir dir;
-        writeBytes(dir.filePath("Foto3.txt"), file);
+        QVERIFY(WrittenFiles::writeBytes(dir.filePath("Foto3.txt"), file));
         QCOMPARE(PictureFiles::read(dir.filePath("Foto3.txt")).value_or(QList<Picture>{{"unread", ""}}), pictures);
     }
 
@@ -154,9 +141,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString list = dir.filePath("Foto3.txt");
-        writeBytes(list, QByteArray("/a\x81.bmp\r\nstary"));
+        QVERIFY(WrittenFiles::writeBytes(list, QByteArray("/a\x81.bmp\r\nstary")));
         QVERIFY(PictureFiles::append(list, {"/zdjęcia/b.png", "dwie\r\nlinie\nopisu"}));
-        QCOMPARE(contents(list), QByteArray("/a\x81.bmp\r\nstary\r\n/zdj\xEA\x63ia/b.png\r\ndwie linie opisu\r\n"));
+        QCOMPARE(WrittenFiles::bytesOf(list), QByteArray("/a\x81.bmp\r\nstary\r\n/zdj\xEA\x63ia/b.png\r\ndwie linie opisu\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Foto3.txt"});
     }
 
@@ -243,11 +230,11 @@ private slots:
         const QString source = makePicture(dir.filePath("moje/rtg.png"), {20, 10});
         const std::optional<QString> first = PictureFiles::copyIntoFolder(appDir, 17, source);
         QCOMPARE(first.value_or(""), appDir + "wizyty/zdjecia/17_1_rtg.png");
-        QCOMPARE(contents(*first), contents(source));
-        writeBytes(appDir + "wizyty/zdjecia/17_5_inne.png", "not to be touched");
-        writeBytes(appDir + "wizyty/zdjecia/170_9_inna wizyta.png", "other visit");
+        QCOMPARE(WrittenFiles::bytesOf(*first), WrittenFiles::bytesOf(source));
+        QVERIFY(WrittenFiles::writeBytes(appDir + "wizyty/zdjecia/17_5_inne.png", "not to be touched"));
+        QVERIFY(WrittenFiles::writeBytes(appDir + "wizyty/zdjecia/170_9_inna wizyta.png", "other visit"));
         QCOMPARE(PictureFiles::copyIntoFolder(appDir, 17, source).value_or(""), appDir + "wizyty/zdjecia/17_6_rtg.png");
-        QCOMPARE(contents(appDir + "wizyty/zdjecia/17_5_inne.png"), QByteArray("not to be touched"));
+        QCOMPARE(WrittenFiles::bytesOf(appDir + "wizyty/zdjecia/17_5_inne.png"), QByteArray("not to be touched"));
         QVERIFY(QFileInfo::exists(source));
 
         QVERIFY(!PictureFiles::copyIntoFolder(appDir, 17, dir.filePath("moje/brak.png")));
@@ -298,10 +285,10 @@ private slots:
         const QString id = QString::number(ids.first());
         const QString chestCopy = folder + id + "_1_rtg klatki.png";
         const QString ecgCopy = folder + id + "_2_ekg.jpg";
-        QCOMPARE(contents(f.appFile("wizyty/Foto" + id + ".txt")),
+        QCOMPARE(WrittenFiles::bytesOf(f.appFile("wizyty/Foto" + id + ".txt")),
                  TextFile::encode(chestCopy + "\r\nRTG klatki\r\n" + ecgCopy + "\r\nEKG\r\n"));
-        QCOMPARE(contents(chestCopy), contents(chest));
-        QCOMPARE(contents(ecgCopy), contents(ecg));
+        QCOMPARE(WrittenFiles::bytesOf(chestCopy), WrittenFiles::bytesOf(chest));
+        QCOMPARE(WrittenFiles::bytesOf(ecgCopy), WrittenFiles::bytesOf(ecg));
         QCOMPARE(QApplication::clipboard()->image().size(), QSize(50, 20));
 
         QCOMPARE(picturesOf(f).thumbnails().size(), 2);
@@ -382,7 +369,7 @@ private slots:
         QTemporaryDir mine;
         const QString gone = mine.filePath("usuniete.bmp");
         const QString broken = mine.filePath("zepsute.png");
-        writeBytes(broken, "no picture in here");
+        QVERIFY(WrittenFiles::writeBytes(broken, "no picture in here"));
         TextFile::writeLines(f.appFile("wizyty/Foto1.txt"), {gone, "RTG", broken, "USG"});
         f.clickListed(0);
         f.showTab(Wizyta::Additional);
@@ -457,7 +444,7 @@ private slots:
         f.showTab(Wizyta::Additional);
         // A file where the folder should be: no copy can go there.
         QDir(f.appFile("wizyty/zdjecia")).removeRecursively();
-        writeBytes(f.appFile("wizyty/zdjecia"), "");
+        QVERIFY(WrittenFiles::writeBytes(f.appFile("wizyty/zdjecia"), ""));
         QTemporaryDir mine;
         WindowDriver driver(f.window(), f.dialogs());
         driver.answerNextBox(makePicture(mine.filePath("a.png"), {10, 10}));
@@ -490,7 +477,7 @@ private slots:
         QCOMPARE(picturesOf(f).thumbnails().size(), 1);
         f.dialogs().answerConfirm(false);
         QVERIFY(!f.window().close());
-        QVERIFY(f.dialogs().lastMessage().startsWith("Wizyta nie ma rodzaju lub daty"));
+        QVERIFY(f.dialogs().lastMessage().startsWith("Wizyta nie ma rodzaju, więc"));
     }
 
     // A picture larger than the area opens centred with both bars, which move it.

@@ -45,6 +45,35 @@ private slots:
         QCOMPARE(lines.value_or(QStringList()), expected);
     }
 
+    // Leaving a new visit that cannot be listed names what it lacks.
+    void unlistedQuestion_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("kind");
+        QTest::addColumn<bool>("patient");
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("no kind") << "01.02.09" << false << true << "Wizyta nie ma rodzaju, więc nie trafi na listę wizyt pacjenta.";
+        QTest::newRow("no date") << "" << true << true << "Wizyta nie ma daty, więc nie trafi na listę wizyt pacjenta.";
+        QTest::newRow("no such day") << "31.02.98" << true << true << "Wizyta nie ma daty, więc nie trafi na listę wizyt pacjenta.";
+        QTest::newRow("neither") << "" << false << true
+                                 << "Wizyta nie ma rodzaju ani daty, więc nie trafi na listę wizyt pacjenta.";
+        QTest::newRow("no patient, both set") << "01.02.09" << true << false
+                                              << "Wizyta nie ma pacjenta, więc nie trafi na listę wizyt pacjenta.";
+        QTest::newRow("nothing") << "" << false << false
+                                 << "Wizyta nie ma pacjenta, rodzaju ani daty, więc nie trafi na listę wizyt pacjenta.";
+        QTest::newRow("all set, the list not written") << "01.02.09" << true << true
+                                                       << "Wizyta nie trafiła na listę wizyt pacjenta.";
+    }
+    void unlistedQuestion()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, kind);
+        QFETCH(bool, patient);
+        QFETCH(QString, statement);
+        QCOMPARE(VisitEntry::unlistedQuestion(date, {false, false, kind, false}, patient, QDate(2009, 6, 15)),
+                 statement + QStringLiteral("\rCzy mimo to ją opuścić?"));
+    }
+
     void entryNeedsARealVisit()
     {
         QVERIFY(!VisitEntry::lines("12.05.98", {true, false, false, false}, 0, QDate(2009, 6, 15)));

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "printing/PageScale.h"
 #include "printing/PrintLayout.h"
+#include "support/RecordedPrintout.h"
 #include "support/RecordingPrinter.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedDialogs.h"
@@ -43,23 +44,11 @@ PrintFont font(const QString &face, int size, bool bold = false, bool underline 
     return PrintFont{face, size, bold, false, underline};
 }
 
-// One printout on the recording printer, with the settings of a small practice.
-struct Printout {
-    RecordingPrinter printer;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock{QDate(2009, 6, 15), QTime(10, 30)};
-    PrintLayout layout{printer, settings, dialogs, clock};
+// One printout of a small practice, of a visit of Anna Żak.
+struct Printout : RecordedPrintout {
     QFont windowFont{QStringLiteral("DejaVu Sans"), 9};
     VisitPatient patient{QStringLiteral("Żak"), QStringLiteral("Anna")};
 
-    Printout()
-    {
-        settings.setValue("DrukFon", "Arial");
-        settings.setValue("Stopka1", "Gabinet czynny pn-pt 8-16");
-        settings.setValue("Miasto", "Łódź");
-        settings.setValue("Nazwa1", "Gabinet Lekarski");
-    }
     // The first line printed with this text; a line of its own kind when none.
     Line line(const QString &text) const
     {

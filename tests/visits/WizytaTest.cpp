@@ -40,7 +40,7 @@
 #include <optional>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(f.storedVisit(id, "data").toString(), QString("5.05.98"));
         QCOMPARE(f.listFile(), "05.05.98\r\nKontrola\r\n" + key);
         QCOMPARE(w.windowTitle(), QString("Wizyta z dnia 05.05.98"));
-        QCOMPARE(f.card().findChild<QListView *>("visitList")->model()->index(0, 0).data().toString(),
+        QCOMPARE(f.card().findChild<QAbstractItemView *>("visitList")->model()->index(0, 0).data().toString(),
                  QString("05.05.98      Kontrola"));
         QCOMPARE(f.program().VisitListIds.value(0), id);
         QCOMPARE(f.program().VisitListPosition, 0);
@@ -359,6 +359,9 @@ private slots:
         f.dialogs().answerConfirm(false);
         w.previousVisit();
         QCOMPARE(f.dialogs().shown().last().kind, ScriptedDialogs::Kind::Confirm);
+        // The date was set as the window opened: only the kind is missing.
+        QVERIFY2(f.dialogs().shown().last().text.startsWith("Wizyta nie ma rodzaju, więc"),
+                 qPrintable(f.dialogs().shown().last().text));
         QCOMPARE(w.shownVisitId(), newId);
         QVERIFY(w.newVisitPending());
         f.dialogs().answerConfirm(false);
@@ -471,6 +474,44 @@ private slots:
         QCOMPARE(database->openRecordSet("wizyta", RecordSet::Snapshot)->recordCount(), 1);
     }
 
+    // With no patient on the card (the empty first card of a fresh
+    // installation) no visit opens: it could never be listed.
+    void newVisitNeedsAPatient()
+    {
+        VisitFixture f("2", QList<QVariantMap>{});
+        QVERIFY(f.installation.isValid());
+        const int before = f.storedVisitCount();
+        f.clickNewVisit();
+        QCOMPARE(f.dialogs().messages(), QStringList({"Wybierz pacjenta"}));
+        QVERIFY(!f.window().isVisible());
+        QCOMPARE(f.storedVisitCount(), before);
+    }
+
+    // A new visit whose date is no date is not left unasked, and the
+    // question names the date, not the kind that is ticked.
+    void leavingANewVisitNamesWhatIsMissing()
+    {
+        VisitFixture f;
+        Wizyta &w = f.window();
+        f.clickNewVisit();
+        const int id = w.shownVisitId();
+        typeText(box<QPlainTextEdit>(w, "Rozpoznanie"), "Angina");
+        QLineEdit *date = box<QLineEdit>(w, "data");
+        date->selectAll();
+        typeText(date, "32.13.09");
+        QTest::mouseClick(box<QCheckBox>(w, "K"), Qt::LeftButton);
+        f.dialogs().answerConfirm(false);
+        QVERIFY(!w.close());
+        QVERIFY2(f.dialogs().shown().last().text.startsWith("Wizyta nie ma daty, więc"),
+                 qPrintable(f.dialogs().shown().last().text));
+        // Nothing typed is lost: the date typed now lists the visit.
+        date->selectAll();
+        typeText(date, "16.06.09");
+        QVERIFY(w.close());
+        QVERIFY(f.listFile().contains(QByteArray("16.06.09\r\nKontrola\r\n") + QByteArray::number(id)));
+        QCOMPARE(f.storedVisit(id, "Rozpoznanie").toString(), QString("Angina"));
+    }
+
     void readerCannotCreateVisits()
     {
         VisitFixture f(QStringLiteral("1"));
@@ -568,12 +609,19 @@ private slots:
         typeText(dictionary.firstBox(), "klar");
         dictionary.insertEntry();
         QCOMPARE(drugs->toPlainText(), QString("Klarytromycyna 500 mg"));
+        // The cursor waits after the drug, for its dose.
+        QCOMPARE(drugs->textCursor().position(), drugs->toPlainText().size());
         QCOMPARE(dictionary.table(), QString("Dawki"));
         dictionary.firstBox()->clear();
         typeText(dictionary.firstBox(), "2x");
         dictionary.insertEntry();
         QVERIFY(!dictionary.isVisible());
         QCOMPARE(f.storedVisit(id, "Leki").toString(), QString("Klarytromycyna 500 mg - 2x1"));
+        // The visit window comes forward, reads its record again, and the
+        // cursor still stands after the dose.
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(drugs->toPlainText(), QString("Klarytromycyna 500 mg - 2x1"));
+        QCOMPARE(drugs->textCursor().position(), drugs->toPlainText().size());
 
         QTest::mouseClick(box<QToolButton>(w, "drugDictionaryButton"), Qt::LeftButton);
         QVERIFY(dictionary.isVisible());
