@@ -63,6 +63,9 @@ BackupPractice::BackupPractice()
             return;
         }
         for (const TableDef &table : definition.tables) {
+            // The history is written by the store alone: the records below give it its lines.
+            if (table.name == Schema::historyTable())
+                continue;
             const std::unique_ptr<RecordSet> records = database->openRecordSet(table.name);
             for (int record = 1; record <= 2; ++record) {
                 if (!records || !records->addNew()) {

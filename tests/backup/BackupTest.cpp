@@ -214,6 +214,15 @@ void BackupTest::backupTakenWhileAnotherWorkstationTypesRestoresEverything()
         QMap<QString, QList<QVariantList>> source = allRows(sourceData + name);
         QMap<QString, QList<QVariantList>> copy = allRows(restored + QStringLiteral("/dane/") + name);
         QVERIFY2(!copy.isEmpty(), qPrintable(name));
+        // The history goes on while the other workstation types: the copy
+        // holds the lines up to the backup, the first lines of the source's
+        // (none in a file without a history).
+        const QList<QVariantList> copiedHistory = copy.take(Schema::historyTable());
+        const QList<QVariantList> sourceHistory = source.take(Schema::historyTable());
+        QCOMPARE(sourceHistory.mid(0, copiedHistory.size()), copiedHistory);
+        for (auto *rows : {&source, &copy})
+            (*rows)[QStringLiteral("sqlite_sequence")].removeIf(
+                [](const QVariantList &counter) { return counter.value(0).toString() == Schema::historyTable(); });
         if (name == QLatin1String("lekovia.mdb")) {
             QVERIFY(!source.value(QStringLiteral("Pacjenci")).isEmpty());
             // The surname's search index follows the typing: its tables hold the state of the copy.

@@ -287,6 +287,62 @@ private slots:
         QCOMPARE(LineDetail::panes(row, versions).before.text, QStringLiteral("grypa"));
     }
 
+    // --- the pages the window reads, on either engine
+
+    void pagesOnEveryEngine_data() { TestInstallation::addStorageRows(); }
+    void pagesOnEveryEngine()
+    {
+        KURANDIS_FETCH_STORAGE(storage);
+        TestInstallation installation(storage);
+        const std::unique_ptr<Database> database = installation.openDatabase(Schema::mainDatabase());
+        QVERIFY(database);
+        const auto before = database->readPageDescending(Schema::historyTable(), {}, 0, 1);
+        QVERIFY2(before, qPrintable(database->lastError()));
+        const qint64 start = before->isEmpty() ? 0 : before->first().first().toLongLong();
+        QList<HistoryLine> lines;
+        for (int i = 0; i < 30; ++i) {
+            HistoryLine line;
+            line.event = i % 3 == 0 ? HistoryEvent::Printed : HistoryEvent::Opened;
+            line.table = QStringLiteral("Pacjenci");
+            line.patient = 1 + i % 2;
+            lines << line;
+        }
+        QVERIFY2(database->appendHistory(lines), qPrintable(database->lastError()));
+
+        // Patient 2's openings, a page of four at a time from the newest: each
+        // page goes on below the last key of the one before, without a gap.
+        HistoryFilter filter;
+        filter.patient = 2;
+        filter.event = HistoryEvent::Opened;
+        QList<qint64> keys;
+        qint64 below = 0;
+        for (int page = 0; page < 10; ++page) {
+            const auto read = database->readPageDescending(Schema::historyTable(), filter.criterion(), below, 4);
+            QVERIFY2(read, qPrintable(database->lastError()));
+            if (read->isEmpty())
+                break;
+            QVERIFY(read->size() <= 4);
+            for (const QVariantList &values : *read)
+                keys << values.first().toLongLong();
+            below = keys.last();
+        }
+        QList<qint64> expected;
+        for (int i = 29; i >= 0; --i) {
+            if (i % 2 == 1 && i % 3 != 0)
+                expected << start + 1 + i;
+        }
+        QCOMPARE(keys, expected);
+
+        // The days: every line is on or after today's start, none before it.
+        HistoryFilter days;
+        days.patient = 1;
+        days.from = QDate::currentDate().addDays(-1);
+        QCOMPARE(database->readPageDescending(Schema::historyTable(), days.criterion(), 0, 100)->size(), 15);
+        days.from = QDate();
+        days.to = QDate::currentDate().addDays(-2);
+        QCOMPARE(database->readPageDescending(Schema::historyTable(), days.criterion(), 0, 100)->size(), 0);
+    }
+
     // --- the window
 
     void listsNewestFirstWithTheirColumns()
