@@ -96,6 +96,16 @@ public:
     std::unique_ptr<RecordSet> openRecordSet(const QString &table, RecordSet::Mode mode = RecordSet::Updatable,
                                              const Criterion &filter = {}, const QString &orderBy = {});
 
+    // A page of a long table read from its newest record back: up to `limit`
+    // records of `table` matching `filter` whose key is below `belowKey`
+    // (0: from the last record), highest key first, each as its values in
+    // table order (FieldValues::fromStorage types). One statement through the
+    // key and the filter's indexes, so a page costs the same however long the
+    // table; the next page starts below the last key read. nullopt, with the
+    // reason in lastError(), for an unknown table or field or a failed read.
+    std::optional<QList<QVariantList>> readPageDescending(const QString &table, const Criterion &filter,
+                                                          qint64 belowKey, int limit);
+
     // The program's tables, in the order they were made.
     QStringList tableNames() const;
     bool hasTable(const QString &name) const;

@@ -6,6 +6,7 @@
 #include "backup/KopiaZapasowa.h"
 #include "appointments/Termin.h"
 #include "employees/Pracownicy.h"
+#include "history/HistoriaZmian.h"
 #include "login/Admin.h"
 #include "login/BazaHas.h"
 #include "login/Haslo.h"
@@ -55,6 +56,8 @@ Openers openers(Program &program)
     o.passwordCreation = [&program] { program.window<Admin>().openForCreation(); };
     o.passwordRemoval = [&program] { program.window<BazaHas>().open(); };
     o.backup = [&program] { program.window<KopiaZapasowa>().open(); };
+    o.history = [&program] { program.window<HistoriaZmian>().open(); };
+    o.patientHistory = [&program](qint64 patient) { program.window<HistoriaZmian>().openForPatient(patient); };
     return o;
 }
 

@@ -234,14 +234,7 @@ void BackupTest::backupTakenWhileAnotherWorkstationTypesRestoresEverything()
             const QString surnameIndex = Schema::substringIndex(QStringLiteral("Pacjenci"), QStringLiteral("Nazwisko"));
             for (auto *rows : {&source, &copy})
                 rows->removeIf([&](const auto &table) { return table.key().startsWith(surnameIndex); });
-            // The history goes on with the typing: the copy holds its lines up to the snapshot.
-            const QList<QVariantList> copiedLines = copy.take(Schema::historyTable());
-            const QList<QVariantList> sourceLines = source.take(Schema::historyTable());
-            QVERIFY(!copiedLines.isEmpty());
-            QCOMPARE(copiedLines, sourceLines.mid(0, copiedLines.size()));
-            for (auto *rows : {&source, &copy})
-                (*rows)[QStringLiteral("sqlite_sequence")].removeIf(
-                    [](const QVariantList &row) { return row.value(0).toString() == Schema::historyTable(); });
+            QVERIFY(!copiedHistory.isEmpty());
             for (auto *rows : {&source, &copy}) {
                 QVariantList &first = (*rows)[QStringLiteral("Pacjenci")][0];
                 for (QVariant &value : first) {
