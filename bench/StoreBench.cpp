@@ -5,12 +5,13 @@
 // the cheapest plain SQL giving the same answer on the same file, over a
 // second connection with the same journal and sync settings.
 
+#include "BackupBench.h"
 #include "BenchData.h"
 #include "CardBench.h"
+#include "HistoryBench.h"
 #include "JournalCleanUpBench.h"
 #include "Practice.h"
 #include "RatioReporter.h"
-#include "BackupBench.h"
 #include "RichTextBench.h"
 #include "ServerBench.h"
 #include "StartupBench.h"
@@ -53,6 +54,9 @@ struct Files
     std::unique_ptr<Database> large; // the main database with 100 000 patients and 1 000 000 appointments
     std::unique_ptr<Database> small; // 1 000 patients and 1 000 appointments
     std::unique_ptr<RecordSet> patients; // updatable, as the patient card holds it
+    // The large file again with its history turned off: the baseline of what the history costs.
+    std::unique_ptr<Database> largeWithoutHistory;
+    std::unique_ptr<RecordSet> patientsWithoutHistory;
     QSqlDatabase plainLarge;
     QSqlDatabase plainSmall;
     Program *program = nullptr; // the large practice's, for the search rule
@@ -318,6 +322,27 @@ Saves addNewSaves()
 
 void keystrokeStore(benchmark::State &state) { timedSaves(state, Side::Store, keystrokeSaves()); }
 void keystrokeSql(benchmark::State &state) { timedSaves(state, Side::Sql, keystrokeSaves()); }
+// The card's keystroke save with its history line against the same save of
+// the same store with the history turned off (two records side by side).
+Saves historySaves()
+{
+    const auto saveOn = [](RecordSet &set, int key) {
+        set.moveFirst();
+        set.move(key - 1);
+        auto fund = std::make_shared<QString>(QStringLiteral("Kasa"));
+        return [&set, fund] {
+            *fund = fund->size() < 200 ? *fund + QLatin1Char('x') : QStringLiteral("Kasa");
+            QStringList conflicts;
+            return set.edit() && set.setValue(QStringLiteral("Kasa"), *fund) && set.updateKeepingOthers(&conflicts)
+                && conflicts.isEmpty();
+        };
+    };
+    return {saveOn(*files->patients, 9001), saveOn(*files->patientsWithoutHistory, 9002)};
+}
+
+void historyOnSave(benchmark::State &state) { timedSaves(state, Side::Store, historySaves()); }
+void historyOffSave(benchmark::State &state) { timedSaves(state, Side::Sql, historySaves()); }
+
 void cardKeystrokeStore(benchmark::State &state) { timedSaves(state, Side::Store, cardKeystrokeSaves()); }
 void cardKeystrokeSql(benchmark::State &state) { timedSaves(state, Side::Sql, cardKeystrokeSaves()); }
 void addNewStore(benchmark::State &state) { timedSaves(state, Side::Store, addNewSaves()); }
@@ -488,6 +513,15 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the benchmark databases cannot be opened\n");
             return 1;
         }
+        Database::Options withoutHistory;
+        withoutHistory.keepHistory = false;
+        opened.largeWithoutHistory = Database::open(largePath, BenchData::password(), nullptr, withoutHistory);
+        opened.patientsWithoutHistory =
+            opened.largeWithoutHistory ? opened.largeWithoutHistory->openRecordSet(QStringLiteral("Pacjenci")) : nullptr;
+        if (!opened.patientsWithoutHistory) {
+            std::fprintf(stderr, "the benchmark database cannot be opened without its history\n");
+            return 1;
+        }
         opened.program = &largePractice.program();
         opened.plainLarge = plainConnection(QStringLiteral("plain-large"), largePath);
         opened.plainSmall = plainConnection(QStringLiteral("plain-small"), smallPath);
@@ -508,6 +542,8 @@ int main(int argc, char **argv)
         measure("card keystroke save (changed field only)/sql", cardKeystrokeSql)
             ->UseManualTime()
             ->MinTime(SaveMinTime);
+        measure("keystroke save with history vs without/large", historyOnSave)->UseManualTime()->MinTime(SaveMinTime);
+        measure("keystroke save with history vs without/small", historyOffSave)->UseManualTime()->MinTime(SaveMinTime);
         measure("new patient (addNew, 2 fields, update)/store", addNewStore)->UseManualTime()->MinTime(SaveMinTime);
         measure("new patient (addNew, 2 fields, update)/sql", addNewSql)->UseManualTime()->MinTime(SaveMinTime);
         measure("read one day, journal of 1 000/store", readDayStore, opened.small.get());
@@ -529,6 +565,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the backup benchmark's installation cannot be made\n");
         RatioReporter reporter;
         registerCardBenchmarks(smallPractice, largePractice, reporter);
+        if (!registerHistoryBenchmarks())
+            std::fprintf(stderr, "the histories of the history window's benchmark cannot be written\n");
         registerServerBenchmarks(reporter);
         std::printf("Start-up: %s ...\n", "10 paired launches");
         std::fflush(stdout);
@@ -542,9 +580,11 @@ int main(int argc, char **argv)
         finishVisitBenchmarks();
         finishRichTextBenchmarks();
         finishBackupBenchmarks();
+        finishHistoryBenchmarks();
 
         closeCardBenchmarks();
         opened.patients.reset();
+        opened.patientsWithoutHistory.reset();
         opened.plainLarge.close();
         opened.plainSmall.close();
         opened.plainLarge = QSqlDatabase();

@@ -5,7 +5,7 @@
 #
 # A new command is one more name in KURANDIS_COMMANDS, with its man pages in
 # packaging/man/<name>.1 (English) and packaging/man/pl/<name>.1 (Polish).
-set(KURANDIS_COMMANDS kurandis kurandis-install kurandis-backup kurandis-restore kurandis-migrate)
+set(KURANDIS_COMMANDS kurandis kurandis-install kurandis-backup kurandis-restore kurandis-migrate kurandis-history)
 
 # Fixed, not GNUInstallDirs: the installer finds its files as ../share/kurandis
 # from its own directory (Installer::defaultDataFolder).

@@ -103,29 +103,9 @@ bool sameDirectory(const QString &a, const QString &b)
     return !left.isEmpty() && left == QFileInfo(b).canonicalFilePath();
 }
 
-// The installation's directories: APPDIR with the data directory the paths
-// file names for it (else its own "dane"), or both from the paths file.
 std::optional<PathsFile::Paths> installationPaths(const Arguments &arguments, QTextStream &err)
 {
-    const std::optional<PathsFile::Paths> named = PathsFile::read(PathsFile::location());
-    if (arguments.positional.isEmpty()) {
-        if (!named) {
-            err << "Nie podano katalogu aplikacji, a plik ścieżek " << PathsFile::location()
-                << " nie istnieje lub nie daje się odczytać\n";
-            return std::nullopt;
-        }
-        return named;
-    }
-    const QString appDir = withTrailingSeparator(QDir(arguments.positional.first()).absolutePath());
-    if (named && sameDirectory(named->appDir, appDir))
-        return PathsFile::Paths{appDir, named->dataDir};
-    const QString ownData = Installer::dataDirOf(appDir);
-    if (!QFileInfo(ownData).isDir()) {
-        err << "Nie wiadomo, gdzie jest katalog baz danych instalacji " << appDir
-            << " (plik ścieżek wskazuje inną instalację, a katalogu " << ownData << " nie ma)\n";
-        return std::nullopt;
-    }
-    return PathsFile::Paths{appDir, ownData};
+    return BackupCommands::installationPaths(arguments.positional.value(0), err);
 }
 
 int verify(const Arguments &arguments, QTextStream &out, QTextStream &err)
@@ -151,6 +131,31 @@ int verify(const Arguments &arguments, QTextStream &out, QTextStream &err)
 }
 
 } // namespace
+
+// The installation's directories: APPDIR with the data directory the paths
+// file names for it (else its own "dane"), or both from the paths file.
+std::optional<PathsFile::Paths> installationPaths(const QString &appDirGiven, QTextStream &err)
+{
+    const std::optional<PathsFile::Paths> named = PathsFile::read(PathsFile::location());
+    if (appDirGiven.isEmpty()) {
+        if (!named) {
+            err << "Nie podano katalogu aplikacji, a plik ścieżek " << PathsFile::location()
+                << " nie istnieje lub nie daje się odczytać\n";
+            return std::nullopt;
+        }
+        return named;
+    }
+    const QString appDir = withTrailingSeparator(QDir(appDirGiven).absolutePath());
+    if (named && sameDirectory(named->appDir, appDir))
+        return PathsFile::Paths{appDir, named->dataDir};
+    const QString ownData = Installer::dataDirOf(appDir);
+    if (!QFileInfo(ownData).isDir()) {
+        err << "Nie wiadomo, gdzie jest katalog baz danych instalacji " << appDir
+            << " (plik ścieżek wskazuje inną instalację, a katalogu " << ownData << " nie ma)\n";
+        return std::nullopt;
+    }
+    return PathsFile::Paths{appDir, ownData};
+}
 
 const char *backupUsage()
 {
@@ -182,8 +187,11 @@ int backup(const QStringList &argumentList, QTextStream &out, QTextStream &err)
         err << "Nie można odczytać pliku " << InstallationSettings::fileName(paths->appDir) << "\n";
         return 1;
     }
-    const BackupRun::Installation where{paths->appDir, withTrailingSeparator(paths->dataDir),
-                                        installation.databasePassword};
+    const QString dataDir = withTrailingSeparator(paths->dataDir);
+    const BackupRun::Installation where{paths->appDir, dataDir, installation.databasePassword,
+                                        installation.databaseEngine == StoreLocation::Engine::Server
+                                            ? StoreLocation::onServer(installation.databaseServer)
+                                            : StoreLocation::files(dataDir)};
     BackupSettings settings = BackupSettings::read(paths->appDir);
     if (!arguments.passphraseFile.isEmpty()) {
         const std::optional<QString> typed = passphrase(arguments, err);
@@ -262,6 +270,12 @@ int restore(const QStringList &argumentList, QTextStream &out, QTextStream &err)
         out << "  " << QFileInfo(database.path).fileName() << ": " << rows << " rekordów\n";
     }
     out << "Plików programu i praktyki: " << manifest.members.size() - manifest.databases.size() << "\n";
+    if (!result.server.isEmpty())
+        out << "Kopia pochodzi z instalacji na serwerze " << result.server
+            << "; odtworzona instalacja trzyma bazy w plikach katalogu baz danych. Aby wrócić na serwer, "
+               "przenieś je do pustej bazy: kurandis-migrate "
+            << result.dataDir << " --installation-settings " << result.appDir
+            << "instalacja.ini --server HOST[:PORT] --database NAZWA --role ROLA\n";
     if (result.pathsLeft)
         out << "Plik ścieżek " << PathsFile::location()
             << " nie został zmieniony; aby program otwierał odtworzoną instalację, podaj --replace-paths\n";

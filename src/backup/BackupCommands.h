@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/PathsFile.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QTextStream;
 
@@ -12,6 +15,11 @@ namespace BackupCommands {
 
 int backup(const QStringList &arguments, QTextStream &out, QTextStream &err);
 int restore(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+// The installation's directories: `appDir` with the data directory the paths
+// file names for it (else its own "dane"), or both from the paths file when
+// `appDir` is empty; nullopt, and why on `err`, when they cannot be told.
+std::optional<PathsFile::Paths> installationPaths(const QString &appDir, QTextStream &err);
 
 // The options of each command, in Polish, as --help prints them.
 const char *backupUsage();

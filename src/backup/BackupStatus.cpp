@@ -30,7 +30,8 @@ void atEnd(Program &program)
         return;
     BackupProgressDialog dialog(QApplication::activeWindow(), QStringLiteral("Codzienna kopia zapasowa..."));
     const BackupRun::Outcome outcome = BackupRun::take(
-        {program.AppDir, program.DataDir, program.installation.databasePassword}, settings, now, dialog.progress());
+        {program.AppDir, program.DataDir, program.installation.databasePassword, program.storeLocation()}, settings,
+        now, dialog.progress());
     if (outcome.ok)
         program.appendHistory({.event = HistoryEvent::BackupMade, .after = QDir::toNativeSeparators(outcome.file)});
     if (!outcome.ok && !outcome.cancelled)

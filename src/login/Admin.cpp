@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include "app/HistoryVerification.h"
 #include <QVBoxLayout>
 
 namespace {
@@ -30,7 +32,8 @@ Admin::Admin(Program &program, QWidget *parent)
       m_user(new QLineEdit(this)), m_password(new QLineEdit(this)), m_repeated(new QLineEdit(this)),
       m_readOnly(new QCheckBox(QStringLiteral("Tylko do odczytu"), this)),
       m_readWrite(new QCheckBox(QStringLiteral("Odczyt i zapis"), this)),
-      m_administrator(new QCheckBox(QStringLiteral("Administrator"), this))
+      m_administrator(new QCheckBox(QStringLiteral("Administrator"), this)),
+      m_checkHistory(new QPushButton(QStringLiteral("Sprawdź historię"), this))
 {
     setObjectName(QStringLiteral("Admin"));
     setWindowTitle(QStringLiteral("Administrator"));
@@ -49,6 +52,7 @@ Admin::Admin(Program &program, QWidget *parent)
     cancel->setObjectName(QStringLiteral("Anuluj"));
     auto *help = new QPushButton(QStringLiteral("Pomoc"), this);
     help->setObjectName(QStringLiteral("Pomoc"));
+    m_checkHistory->setObjectName(QStringLiteral("SprawdzHistorie"));
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Użytkownik"), this), 0, 0);
@@ -63,6 +67,7 @@ Admin::Admin(Program &program, QWidget *parent)
     levels->addWidget(m_administrator);
     layout->addLayout(levels, 0, 2, 3, 1);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_checkHistory);
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -75,11 +80,21 @@ Admin::Admin(Program &program, QWidget *parent)
         connect(box, &QLineEdit::returnPressed, this, &Admin::accept);
     connect(cancel, &QPushButton::clicked, this, &Admin::cancel);
     connect(help, &QPushButton::clicked, this, [this] { m_program.showHelpContents(this); });
+    connect(m_checkHistory, &QPushButton::clicked, this, &Admin::checkHistory);
 
     setFixedSize(sizeHint().expandedTo(QSize(420, 160)));
 }
 
 Admin::~Admin() = default;
+
+void Admin::checkHistory()
+{
+    m_program.dialogs().showBusy(true);
+    const QList<HistoryVerification::Finding> findings =
+        HistoryVerification::verify(m_program.storeLocation(), m_program.installation.databasePassword);
+    m_program.dialogs().showBusy(false);
+    m_program.dialogs().message(HistoryVerification::report(findings), windowTitle());
+}
 
 bool Admin::openUsers()
 {
@@ -101,6 +116,8 @@ void Admin::openForFirstRun()
     m_mode = Mode::FirstRun;
     clearBoxes();
     m_user->setText(UserTable::administratorName());
+    // Before the first login there is nothing anyone could have changed.
+    m_checkHistory->hide();
     present();
     m_program.dialogs().message(QStringLiteral("Pierwsze uruchomienie programu\rWprowadź hasło administratora"));
     m_readOnly->setChecked(false);
@@ -120,6 +137,7 @@ void Admin::openForCreation()
     m_readOnly->setChecked(true);
     m_readWrite->setChecked(false);
     m_administrator->setChecked(false);
+    m_checkHistory->show();
     present();
     m_user->setFocus();
 }

@@ -6,6 +6,7 @@
 class Program;
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class UserTable;
 
 // Creates users, and sets the built-in administrator's password: on the first
@@ -38,6 +39,8 @@ private:
     void acceptAdministratorPassword();
     void cancel();
     void clearBoxes();
+    // Walks every history chain of the installation and says what it found.
+    void checkHistory();
 
     Program &m_program;
     Mode m_mode = Mode::Closed;
@@ -47,5 +50,6 @@ private:
     QCheckBox *m_readOnly;
     QCheckBox *m_readWrite;
     QCheckBox *m_administrator;
+    QPushButton *m_checkHistory;
     std::unique_ptr<UserTable> m_users;
 };

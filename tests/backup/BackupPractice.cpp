@@ -53,7 +53,7 @@ bool text(const QString &path, const QString &contents)
 
 } // namespace
 
-BackupPractice::BackupPractice()
+BackupPractice::BackupPractice(TestInstallation::Storage storage) : installation(storage)
 {
     if (!installation.isValid())
         return;
@@ -64,7 +64,7 @@ BackupPractice::BackupPractice()
             return;
         }
         for (const TableDef &table : definition.tables) {
-            // The history takes lines from the store alone.
+            // The store writes the history itself, with every record below.
             if (table.name == Schema::historyTable())
                 continue;
             const std::unique_ptr<RecordSet> records = database->openRecordSet(table.name);
@@ -114,8 +114,9 @@ BackupPractice::BackupPractice()
 
 BackupRun::Installation BackupPractice::where() const
 {
-    return {installation.appDir(), installation.dataDir(),
-            const_cast<TestInstallation &>(installation).program().installation.databasePassword};
+    Program &program = const_cast<TestInstallation &>(installation).program();
+    return {installation.appDir(), installation.dataDir(), program.installation.databasePassword,
+            program.storeLocation()};
 }
 
 QString BackupPractice::folder() const

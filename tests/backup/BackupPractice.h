@@ -24,7 +24,7 @@ public:
     // A former version of the visit text, kept under historia/.
     static QByteArray keptVersion() { return QByteArrayLiteral("Badanie: wersja pierwsza"); }
 
-    BackupPractice();
+    explicit BackupPractice(TestInstallation::Storage storage = TestInstallation::Storage::DataDirectory);
     bool isValid() const { return m_error.isEmpty() && installation.isValid(); }
     QString error() const { return m_error.isEmpty() ? installation.error() : m_error; }
 

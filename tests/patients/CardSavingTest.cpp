@@ -11,8 +11,8 @@
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "store/SqliteDialect.h"
-#include "support/LockHolder.h"
 #include "support/CardFixture.h"
+#include "support/LockHolder.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
@@ -55,8 +55,7 @@ public:
     explicit Card(const QList<QVariantMap> &records = {cardPatient(QStringLiteral("Nowak"))},
                   TestInstallation::Storage storage = TestInstallation::Storage::DataDirectory)
         : CardFixture(records, storage)
-    {
-    }
+    {}
 };
 
 // What keeps the card's saves from reaching the file; lifted by clear().
@@ -243,6 +242,9 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
     const QStringList logged = card.installation.logLines().filter(QStringLiteral("Zapis odrzucony"));
     QCOMPARE(logged, QStringList{QStringLiteral("Zapis odrzucony: tabela Pacjenci, klucz 1, pola Kasa: ") + reason});
     QVERIFY(!QStringList(card.installation.logLines(false)).join(QLatin1Char('\n')).contains(QStringLiteral("ląsk")));
+    // A refused save leaves no history line either.
+    StoredTable history(card.installation, Schema::mainDatabase(), Schema::historyTable());
+    QVERIFY(!history.texts(QStringLiteral("Pole")).contains(QStringLiteral("Kasa")));
     obstacle.clear();
     if (!recovers) {
         typeText(fund, QStringLiteral(" Kasa"));
@@ -254,8 +256,13 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
     }
 
     // Once the fault ends the change is saved in the background, without another key.
-    QTRY_COMPARE_WITH_TIMEOUT(card.stored(1, QStringLiteral("Kasa")).toString(), QStringLiteral("Śląska"), 3 * BoundForm::retryIntervalMs);
+    QTRY_COMPARE_WITH_TIMEOUT(card.stored(1, QStringLiteral("Kasa")).toString(), QStringLiteral("Śląska"),
+                              3 * BoundForm::retryIntervalMs);
     QVERIFY(!card.foto->form().editPending());
+    // The save that got through has its one line, from what was stored to what was typed.
+    QCOMPARE(history.texts(QStringLiteral("Pole")).count(QStringLiteral("Kasa")), 1);
+    QCOMPARE(history.texts(QStringLiteral("Po")).last(), QStringLiteral("Śląska"));
+    QCOMPARE(history.texts(QStringLiteral("Przed")).last(), QString());
     QVERIFY(notice->isHidden());
     QCOMPARE(fund->text(), QStringLiteral("Śląska"));
     QCOMPARE(countStarting(card.dialogs(), SaveFailure::prefix()), 0);
@@ -339,6 +346,12 @@ void CardSavingTest::everyWayOfChangingABoxIsSaved()
     QApplication::clipboard()->setText(QStringLiteral("-ABC"));
     QVERIFY(chooseFromContextMenu(box, action));
     QCOMPARE(card.stored(1, field).toString(), expected);
+    // The menu's change counts in the history as typing does: its own line, both values.
+    StoredTable history(card.installation, Schema::mainDatabase(), Schema::historyTable());
+    QCOMPARE(history.texts(QStringLiteral("Pole")).last(), field);
+    QCOMPARE(history.texts(QStringLiteral("Przed")).last(), QStringLiteral("Nowakx"));
+    QCOMPARE(history.texts(QStringLiteral("Po")).last(), expected);
+    QCOMPARE(history.texts(QStringLiteral("Zdarzenie")).last(), QStringLiteral("zmiana"));
 }
 
 void CardSavingTest::middleClickPasteIsSaved()
@@ -502,6 +515,11 @@ void CardSavingTest::endCommandKeepsATick()
     end->trigger();
     QVERIFY(card.installation.program().endWasRequested());
     QCOMPARE(card.stored(1, QStringLiteral("BozeNar")).toString(), QStringLiteral("true"));
+    // The tick has its one line.
+    StoredTable history(card.installation, Schema::mainDatabase(), Schema::historyTable());
+    QCOMPARE(history.texts(QStringLiteral("Pole")).count(QStringLiteral("BozeNar")), 1);
+    QCOMPARE(history.texts(QStringLiteral("Przed")).last(), QStringLiteral("False"));
+    QCOMPARE(history.texts(QStringLiteral("Po")).last(), QStringLiteral("True"));
 }
 
 #include "CardSavingTest.moc"

@@ -1,5 +1,7 @@
 #include "StoreFiles.h"
 
+#include "store/HistoryEvents.h"
+
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -19,6 +21,7 @@ class KillTest : public QObject
 private slots:
     void killedWriterLosesNothingReported_data();
     void killedWriterLosesNothingReported();
+    void killedTypistLeavesEveryChangeWithItsLine();
 };
 
 namespace {
@@ -137,6 +140,69 @@ void KillTest::killedWriterLosesNothingReported()
     }
     qInfo("%lld saves reported", qlonglong(reported.size()));
     QVERIFY2(reported.size() >= Kills, "the child hardly saved anything");
+}
+
+// A process typing into a card as the card saves it, with the history on, is
+// killed at random moments 100 times. After each kill every stored value of
+// the fields typed into is the last value its history lines lead to, each
+// line going on from the one before (no change without its line, no line
+// without its change), every visit has its line, and the chain fits.
+void KillTest::killedTypistLeavesEveryChangeWithItsLine()
+{
+    constexpr int Kills = 100;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("kill moments from seed %u", seed);
+    QRandomGenerator random(seed);
+    StoreFiles files;
+    {
+        std::unique_ptr<Database> db = files.create();
+        QVERIFY(db);
+        QVERIFY(addPatients(*db, {QStringLiteral("Kowalski")}));
+    }
+    for (int round = 0; round < Kills; ++round) {
+        QProcess child;
+        child.setProgram(QStringLiteral(STORE_PEER));
+        child.setArguments(files.peerArguments() + QStringList{QStringLiteral("type")});
+        child.start();
+        QVERIFY2(child.waitForStarted(5000), qPrintable(child.errorString()));
+        QByteArray output;
+        while (output.count('\n') < 2 && child.waitForReadyRead(10000))
+            output += child.readAllStandardOutput();
+        QVERIFY2(output.count('\n') >= 2, "the child reported no save");
+        QTest::qWait(int(random.bounded(0, 60)));
+        child.kill();
+        QVERIFY(child.waitForFinished(5000));
+
+        std::unique_ptr<Database> db = files.reopen();
+        QVERIFY(db);
+        const HistoryChain::Check check = db->checkHistory();
+        QVERIFY2(check.fits(), qPrintable(check.message()));
+        std::unique_ptr<RecordSet> lines = db->openRecordSet(Schema::historyTable(), RecordSet::Snapshot);
+        std::unique_ptr<RecordSet> patients = db->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Snapshot);
+        std::unique_ptr<RecordSet> visits = db->openRecordSet(QStringLiteral("wizyta"), RecordSet::Snapshot);
+        QVERIFY(lines && patients && visits && patients->moveFirst());
+        QHash<QString, QString> reached; // field -> the value its lines lead to
+        QSet<QString> visitLines;
+        for (bool more = lines->moveFirst(); more; more = lines->moveNext()) {
+            const QString table = lines->text(QStringLiteral("Tabela"));
+            const QString field = lines->text(QStringLiteral("Pole"));
+            if (table == QLatin1String("wizyta")) {
+                if (field.isEmpty())
+                    visitLines.insert(lines->text(QStringLiteral("Klucz")));
+                continue;
+            }
+            if (field != QLatin1String("Imie") && field != QLatin1String("Uwagi"))
+                continue;
+            QCOMPARE(lines->text(QStringLiteral("Zdarzenie")), HistoryEvent::Changed);
+            QCOMPARE(lines->text(QStringLiteral("Przed")), reached.value(field));
+            reached[field] = lines->text(QStringLiteral("Po"));
+        }
+        for (const char *field : {"Imie", "Uwagi"})
+            QCOMPARE(patients->text(QLatin1String(field)), reached.value(QLatin1String(field)));
+        QCOMPARE(visitLines.size(), visits->recordCount());
+        for (bool more = visits->moveFirst(); more; more = visits->moveNext())
+            QVERIFY(visitLines.contains(visits->text(QStringLiteral("id"))));
+    }
 }
 
 int runKillTests(int argc, char **argv)

@@ -4,6 +4,9 @@
 // what to do:
 //   save FIRST             saves in a loop until killed: a field of patient 1
 //                          and a new appointment, printing each value saved
+//   type                   types into patient 1 until killed as the card saves
+//                          it, one character a save, now into Imie, now into
+//                          Uwagi, and now and then adds a visit; prints each save
 //   append COUNT TAG       appends COUNT appointments, printing each key
 //   edit FIELD VALUE       shows patient 1, prints "ready", waits for a line,
 //                          then saves the field keeping what others wrote:
@@ -80,6 +83,26 @@ int main(int argc, char **argv)
                 || !appointments->update())
                 return 6;
             say(text);
+        }
+    }
+    if (task == QLatin1String("type") && args.isEmpty()) {
+        std::unique_ptr<RecordSet> patients = db->openRecordSet(QStringLiteral("Pacjenci"));
+        std::unique_ptr<RecordSet> visits = db->openRecordSet(QStringLiteral("wizyta"));
+        if (!patients || !visits || !patients->moveFirst())
+            return 4;
+        say(QStringLiteral("ready"));
+        const QString typed = QStringLiteral("Zażółć gęślą jaźń ");
+        for (int save = 0;; ++save) {
+            const QString field = (save / 7) % 2 == 0 ? QStringLiteral("Imie") : QStringLiteral("Uwagi");
+            QString text = patients->text(field);
+            text = text.size() > 40 ? QString() : text + typed.at(save % typed.size());
+            QStringList conflicts;
+            if (!patients->edit() || !patients->setValue(field, text) || !patients->updateKeepingOthers(&conflicts))
+                return 5;
+            if (save % 11 == 0
+                && (!visits->addNew() || !visits->setValue(QStringLiteral("Rozpoznanie"), text) || !visits->update()))
+                return 6;
+            say(QString::number(save));
         }
     }
     if (task == QLatin1String("append") && args.size() == 2) {
