@@ -49,7 +49,7 @@ public:
         int busyTimeoutMs = 5000;
         // Who writes the history lines (shared by the program's databases);
         // a context of this host and no user when null.
-        std::shared_ptr<HistoryContext> history;
+        std::shared_ptr<HistoryContext> history = nullptr;
         // Changes go to the history unless this is false: only for measuring
         // what the history costs, never for a practice.
         bool keepHistory = true;

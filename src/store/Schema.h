@@ -40,7 +40,7 @@ struct TableDef
     bool keepsHistory = false;
     // Fields whose values the history never holds (a password's hash): their
     // lines name the field with both values left empty.
-    QStringList secretFields;
+    QStringList secretFields = {};
 };
 
 struct DatabaseDef
