@@ -103,8 +103,15 @@ void backup(benchmark::State &state)
 {
     QDateTime time(QDate(2026, 1, 1), QTime(0, 0));
     for (auto _ : state) {
-        BackupMaker::Request request{setup->appDir, setup->dataDir, BenchData::password(), setup->target,
-                                     time, QStringLiteral("bench"), setup->keys.publicKey, setup->keys.lockedSecretKey};
+        BackupMaker::Request request;
+        request.appDir = setup->appDir;
+        request.dataDir = setup->dataDir;
+        request.databasePassword = BenchData::password();
+        request.folder = setup->target;
+        request.time = time;
+        request.workstation = QStringLiteral("bench");
+        request.publicKey = setup->keys.publicKey;
+        request.lockedSecretKey = setup->keys.lockedSecretKey;
         QElapsedTimer timer;
         timer.start();
         const BackupMaker::Result made = BackupMaker::make(request);

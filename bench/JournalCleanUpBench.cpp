@@ -34,11 +34,11 @@ bool makeJournal(const QString &path)
         db.setDatabaseName(path);
         QSqlQuery query(db);
         ok = db.open() && query.exec(QStringLiteral("PRAGMA journal_mode = OFF"))
-            && query.exec(QStringLiteral("PRAGMA synchronous = OFF")) && query.exec(QStringLiteral("BEGIN"));
+             && query.exec(QStringLiteral("PRAGMA synchronous = OFF")) && query.exec(QStringLiteral("BEGIN"));
         QSqlQuery insert(db);
         ok = ok
-            && insert.prepare(QStringLiteral(
-                "INSERT INTO Termin (Dzien, Godzina, Nazwisko, Imie, Opis, DayKey) VALUES (?, ?, ?, ?, ?, ?)"));
+             && insert.prepare(QStringLiteral(
+                 "INSERT INTO Termin (Dzien, Godzina, Nazwisko, Imie, Opis, DayKey) VALUES (?, ?, ?, ?, ?, ?)"));
         // The saves of all slots interleaved, as months of use append them.
         for (int save = 0; ok && save < Saves; ++save) {
             for (int slot = 0; ok && slot < Slots; ++slot) {
@@ -91,8 +91,9 @@ qint64 plainCleanUp(const QString &path, double *seconds)
         QSqlQuery query(db);
         QElapsedTimer timer;
         timer.start();
-        const bool done = query.exec(QStringLiteral(
-                              "DELETE FROM Termin WHERE Id NOT IN (SELECT MAX(Id) FROM Termin GROUP BY DayKey, Godzina)"))
+        const bool done =
+            query.exec(QStringLiteral(
+                "DELETE FROM Termin WHERE Id NOT IN (SELECT MAX(Id) FROM Termin GROUP BY DayKey, Godzina)"))
             && query.exec(QStringLiteral("VACUUM")) && query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         *seconds = timer.elapsed() / 1000.0;
         if (done && query.exec(QStringLiteral("SELECT COUNT(*) FROM Termin")) && query.next())
@@ -122,14 +123,15 @@ bool run()
     const qint64 programLeft = programCleanUp(mine, &programSeconds);
     const qint64 plainLeft = plainCleanUp(plain, &plainSeconds);
     if (programLeft != Slots || plainLeft != Slots) {
-        std::fprintf(stderr, "the clean-up left %lld records (plain SQL: %lld), not %d\n", programLeft, plainLeft, Slots);
+        std::fprintf(stderr, "the clean-up left %lld records (plain SQL: %lld), not %d\n", programLeft, plainLeft,
+                     Slots);
         return false;
     }
     std::printf("remove replaced appointments, journal of 1 000 000 (99 %% replaced), program vs plain SQL: "
                 "%.2f s vs %.2f s, ratio %.2f\n",
                 programSeconds, plainSeconds, programSeconds / plainSeconds);
-    std::printf("  the file: %.1f MB before, %.1f MB after the program's clean-up (%.1f MB after plain SQL's)\n", before,
-                megabytes(mine), megabytes(plain));
+    std::printf("  the file: %.1f MB before, %.1f MB after the program's clean-up (%.1f MB after plain SQL's)\n",
+                before, megabytes(mine), megabytes(plain));
     return true;
 }
 

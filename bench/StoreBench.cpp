@@ -5,12 +5,13 @@
 // the cheapest plain SQL giving the same answer on the same file, over a
 // second connection with the same journal and sync settings.
 
+#include "BackupBench.h"
 #include "BenchData.h"
 #include "CardBench.h"
+#include "HistoryBench.h"
 #include "JournalCleanUpBench.h"
 #include "Practice.h"
 #include "RatioReporter.h"
-#include "BackupBench.h"
 #include "RichTextBench.h"
 #include "ServerBench.h"
 #include "StartupBench.h"
@@ -564,6 +565,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the backup benchmark's installation cannot be made\n");
         RatioReporter reporter;
         registerCardBenchmarks(smallPractice, largePractice, reporter);
+        if (!registerHistoryBenchmarks())
+            std::fprintf(stderr, "the histories of the history window's benchmark cannot be written\n");
         registerServerBenchmarks(reporter);
         std::printf("Start-up: %s ...\n", "10 paired launches");
         std::fflush(stdout);
@@ -577,6 +580,7 @@ int main(int argc, char **argv)
         finishVisitBenchmarks();
         finishRichTextBenchmarks();
         finishBackupBenchmarks();
+        finishHistoryBenchmarks();
 
         closeCardBenchmarks();
         opened.patients.reset();

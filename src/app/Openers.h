@@ -44,4 +44,6 @@ struct Openers
     std::function<void()> passwordCreation;         // "Zakładanie hasła"
     std::function<void()> passwordRemoval;          // "Usuwanie hasła"
     std::function<void()> backup;                   // "Kopia zapasowa..."
+    std::function<void()> history;                  // "Historia zmian" (administrator)
+    std::function<void(qint64 patient)> patientHistory; // "Historia karty": the history of that patient (administrator)
 };

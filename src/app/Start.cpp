@@ -24,6 +24,10 @@ void Start::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_picture);
+    if (!m_painted) {
+        m_painted = true;
+        emit firstPainted();
+    }
 }
 
 void Start::mousePressEvent(QMouseEvent *event)

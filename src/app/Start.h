@@ -16,6 +16,8 @@ public:
 
 signals:
     void clicked();
+    // The picture is on screen: what waits for the click may be made now.
+    void firstPainted();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -23,4 +25,5 @@ protected:
 
 private:
     QPixmap m_picture;
+    bool m_painted = false;
 };

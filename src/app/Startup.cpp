@@ -54,15 +54,19 @@ Startup::Outcome Startup::run()
         return failToPathsWindow(QStringLiteral("Nie można odczytać obrazu %1").arg(picture));
     m_splash = std::move(splash);
     connect(m_splash.get(), &Start::clicked, this, &Startup::splashClicked);
+    // Once the splash is on screen, while it waits for its click, the database
+    // engine loads, the data is looked at and the login window is made: after
+    // the click the login only shows. (Queued: the paint is finished first.)
+    connect(
+        m_splash.get(), &Start::firstPainted, this,
+        [this] {
+            Database::prepareEngine();
+            if (m_splash)
+                m_program.prepareLogin();
+        },
+        Qt::QueuedConnection);
     centreOnScreen(m_splash.get());
     m_splash->show();
-    // While the splash waits for its click, the database engine loads and the
-    // login window is made: after the click the login only checks and shows.
-    QTimer::singleShot(0, this, [this] {
-        Database::prepareEngine();
-        if (m_splash)
-            m_program.prepareLogin();
-    });
     return Outcome::SplashShown;
 }
 

@@ -185,8 +185,7 @@ std::optional<QList<qint64>> AppointmentJournal::findReplaced(const Progress &pr
         fail(m_database.lastError());
         return std::nullopt;
     }
-    struct Chain
-    {
+    struct Chain {
         qint64 last = 0;
         bool lastIsEmpty = false;
         bool replacesOthers = false;

@@ -19,8 +19,9 @@ namespace {
 class CleanUpProgress
 {
 public:
-    CleanUpProgress() : m_dialog(QStringLiteral("Przeglądanie terminarza..."), QStringLiteral("Anuluj"), 0, 100,
-                                 QApplication::activeWindow())
+    CleanUpProgress()
+        : m_dialog(QStringLiteral("Przeglądanie terminarza..."), QStringLiteral("Anuluj"), 0, 100,
+                   QApplication::activeWindow())
     {
         m_dialog.setObjectName(QStringLiteral("cleanUpProgress"));
         m_dialog.setWindowTitle(QStringLiteral("Usuń nieaktualne terminy"));
@@ -98,11 +99,12 @@ void removeReplacedAppointments(Program &program)
     if (!removed) {
         program.logFailure(QStringLiteral("Usuwanie zastąpionych wpisów terminarza w %1 nie powiodło się: %2")
                                .arg(program.dataFile(Schema::mainDatabase()), journal.lastError()));
-        dialogs.message(removedBeforeFailure == 0
-                            ? QStringLiteral("Nie można usunąć zastąpionych wpisów terminarza. Nic nie zostało usunięte.")
-                            : QStringLiteral("Nie można usunąć wszystkich zastąpionych wpisów terminarza. Usunięto: "
-                                             "%1; terminarz pokazuje to samo co przedtem.")
-                                  .arg(removedBeforeFailure));
+        dialogs.message(
+            removedBeforeFailure == 0
+                ? QStringLiteral("Nie można usunąć zastąpionych wpisów terminarza. Nic nie zostało usunięte.")
+                : QStringLiteral("Nie można usunąć wszystkich zastąpionych wpisów terminarza. Usunięto: "
+                                 "%1; terminarz pokazuje to samo co przedtem.")
+                      .arg(removedBeforeFailure));
         return;
     }
     if (!compacted) {

@@ -23,9 +23,17 @@ QString archiveError(archive *a, const QString &fallback)
 
 } // namespace
 
-ArchiveWriter::ArchiveWriter(BackupCipher::Writer &out) : m_archive(archive_write_new()), m_out(out)
+ArchiveWriter::ArchiveWriter(BackupCipher::Writer &out, bool compressed) : m_archive(archive_write_new()), m_out(out)
 {
     archive_write_set_format_pax_restricted(m_archive);
+    // zstd at its fastest level, on a few threads: the databases shrink to a
+    // seventh, so less is encrypted, written, flushed and read back, and a
+    // stick takes a year of backups.
+    if (compressed) {
+        archive_write_add_filter_zstd(m_archive);
+        archive_write_set_filter_option(m_archive, "zstd", "compression-level", "1");
+        archive_write_set_filter_option(m_archive, "zstd", "threads", "4");
+    }
     archive_write_set_bytes_per_block(m_archive, 64 * 1024);
     archive_write_set_bytes_in_last_block(m_archive, 1);
 }
@@ -80,6 +88,8 @@ bool ArchiveWriter::close()
 ArchiveReader::ArchiveReader(BackupCipher::Reader &in) : m_archive(archive_read_new()), m_in(in)
 {
     archive_read_support_format_tar(m_archive);
+    // Compressed with zstd, or a plain tar as the first backups were.
+    archive_read_support_filter_zstd(m_archive);
     if (archive_read_open(m_archive, this, nullptr, reinterpret_cast<archive_read_callback *>(&readCallback),
                           nullptr)
         != ARCHIVE_OK)

@@ -12,12 +12,15 @@ class Writer;
 }
 
 // The archive inside a backup: a POSIX tar (pax, so names keep their Polish
-// letters) written and read by libarchive, streamed through the encryption.
+// letters) compressed with zstd, written and read by libarchive, streamed
+// through the encryption. A plain tar (the first backups) reads as well.
 // Members are regular files only, owner-only, with "/" separated relative paths.
 class ArchiveWriter
 {
 public:
-    explicit ArchiveWriter(BackupCipher::Writer &out);
+    // Uncompressed only as the first backups were written (for the tests
+    // that prove those still read).
+    explicit ArchiveWriter(BackupCipher::Writer &out, bool compressed = true);
     ~ArchiveWriter();
     ArchiveWriter(const ArchiveWriter &) = delete;
     ArchiveWriter &operator=(const ArchiveWriter &) = delete;

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <cstring>
 #include <sodium.h>
 
 namespace BackupCheck {
@@ -21,6 +22,7 @@ namespace {
 struct Unpacked {
     qint64 size = 0;
     QByteArray sha256;
+    bool sameAsCopy = false; // compared byte for byte with the copy it was made from
 };
 
 QMap<QString, qint64> countsByTable(const QList<QPair<QString, qint64>> &counts)
@@ -44,7 +46,7 @@ QByteArray hex(const unsigned char *digest)
 }
 
 Result unpackAndCheck(QFile &in, const BackupCipher::Header &header, const SecretBytes &key,
-                      const QString &folder, const BackupProgress &progress)
+                      const QString &folder, const QHash<QString, QString> &copies, const BackupProgress &progress)
 {
     BackupCipher::Reader decrypted(in, header, key);
     ArchiveReader archive(decrypted);
@@ -69,6 +71,26 @@ Result unpackAndCheck(QFile &in, const BackupCipher::Header &header, const Secre
                     return manifestJson.size() < (64 << 20);
                 }))
                 return failure(archive.error());
+            continue;
+        }
+        if (const auto copy = copies.constFind(path); copy != copies.constEnd()) {
+            QFile original(*copy);
+            if (!original.open(QIODevice::ReadOnly))
+                return failure(QStringLiteral("Nie można odczytać kopii bazy %1: %2").arg(path, original.errorString()));
+            QByteArray expected;
+            qint64 compared = 0;
+            bool same = true;
+            const bool read = archive.readMember([&](const char *data, qint64 length) {
+                expected.resize(length);
+                same = original.read(expected.data(), length) == length && std::memcmp(data, expected.constData(), size_t(length)) == 0;
+                compared += length;
+                return same;
+            });
+            if (!read && same)
+                return failure(archive.error());
+            if (!same || compared != original.size())
+                return failure(QStringLiteral("Plik %1 w kopii zapasowej nie zgadza się ze skopiowaną bazą").arg(path));
+            unpacked.insert(path, {compared, {}, true});
             continue;
         }
         const bool unpacking = !folder.isEmpty();
@@ -120,7 +142,7 @@ Result unpackAndCheck(QFile &in, const BackupCipher::Header &header, const Secre
         const auto found = unpacked.constFind(member.path);
         if (found == unpacked.constEnd())
             return failure(QStringLiteral("Brak pliku w kopii zapasowej: %1").arg(member.path));
-        if (found->size != member.size || found->sha256 != member.sha256)
+        if (found->size != member.size || (!found->sameAsCopy && found->sha256 != member.sha256))
             return failure(QStringLiteral("Plik %1 w kopii zapasowej nie zgadza się z sumą kontrolną").arg(member.path));
     }
     for (auto it = unpacked.constBegin(); it != unpacked.constEnd(); ++it)
@@ -158,7 +180,8 @@ Result unpackAndCheck(QFile &in, const BackupCipher::Header &header, const Secre
     return result;
 }
 
-Result run(const QString &file, const QString &unpackFolder, const BackupProgress &progress,
+Result run(const QString &file, const QString &unpackFolder, const QHash<QString, QString> &copies,
+           const BackupProgress &progress,
            const std::function<std::optional<SecretBytes>(const BackupCipher::Header &, QString *)> &keyOf)
 {
     QFile in(file);
@@ -171,7 +194,7 @@ Result run(const QString &file, const QString &unpackFolder, const BackupProgres
     const std::optional<SecretBytes> key = keyOf(*header, &error);
     if (!key)
         return failure(error);
-    return unpackAndCheck(in, *header, *key, unpackFolder, progress);
+    return unpackAndCheck(in, *header, *key, unpackFolder, copies, progress);
 }
 
 } // namespace
@@ -179,19 +202,21 @@ Result run(const QString &file, const QString &unpackFolder, const BackupProgres
 Result verify(const QString &file, const SecretBytes &streamKey, const QString &unpackFolder,
               const BackupProgress &progress)
 {
-    return run(file, unpackFolder, progress,
+    return run(file, unpackFolder, {}, progress,
                [&](const BackupCipher::Header &, QString *) { return std::optional<SecretBytes>(streamKey); });
 }
 
-Result readBack(const QString &file, const SecretBytes &streamKey, const BackupProgress &progress)
+Result readBack(const QString &file, const SecretBytes &streamKey, const QHash<QString, QString> &copies,
+                const BackupProgress &progress)
 {
-    return verify(file, streamKey, QString(), progress);
+    return run(file, QString(), copies, progress,
+               [&](const BackupCipher::Header &, QString *) { return std::optional<SecretBytes>(streamKey); });
 }
 
 Result verifyWithPassphrase(const QString &file, const QString &passphrase, const QString &unpackFolder,
                             const BackupProgress &progress)
 {
-    return run(file, unpackFolder, progress, [&](const BackupCipher::Header &header, QString *error) {
+    return run(file, unpackFolder, {}, progress, [&](const BackupCipher::Header &header, QString *error) {
         return BackupCipher::openStreamKey(header, passphrase, error);
     });
 }

@@ -4,6 +4,7 @@
 #include "backup/BackupProgress.h"
 #include "backup/SecretBytes.h"
 
+#include <QHash>
 #include <QString>
 
 // Proves a backup file whole: decrypts it, unpacks every member into a folder,
@@ -25,9 +26,11 @@ Result verify(const QString &file, const SecretBytes &streamKey, const QString &
               const BackupProgress &progress = {});
 // The check right after writing, when the databases' integrity and row
 // counts were proven on the very copies that went in: the file decrypted
-// whole and every member's size and SHA-256 compared with the manifest, which
-// proves the backup holds those bytes; nothing is unpacked.
-Result readBack(const QString &file, const SecretBytes &streamKey, const BackupProgress &progress = {});
+// whole, each database member compared byte for byte with its copy in
+// `copies` (member path -> file; the copy's SHA-256 is the manifest's), every
+// other member's size and SHA-256 with the manifest; nothing is unpacked.
+Result readBack(const QString &file, const SecretBytes &streamKey, const QHash<QString, QString> &copies,
+                const BackupProgress &progress = {});
 // With the backup passphrase, for any backup file.
 Result verifyWithPassphrase(const QString &file, const QString &passphrase, const QString &unpackFolder,
                             const BackupProgress &progress = {});

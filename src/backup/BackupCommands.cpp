@@ -185,8 +185,11 @@ int backup(const QStringList &argumentList, QTextStream &out, QTextStream &err)
         err << "Nie można odczytać pliku " << InstallationSettings::fileName(paths->appDir) << "\n";
         return 1;
     }
-    const BackupRun::Installation where{paths->appDir, withTrailingSeparator(paths->dataDir),
-                                        installation.databasePassword};
+    const QString dataDir = withTrailingSeparator(paths->dataDir);
+    const BackupRun::Installation where{paths->appDir, dataDir, installation.databasePassword,
+                                        installation.databaseEngine == StoreLocation::Engine::Server
+                                            ? StoreLocation::onServer(installation.databaseServer)
+                                            : StoreLocation::files(dataDir)};
     BackupSettings settings = BackupSettings::read(paths->appDir);
     if (!arguments.passphraseFile.isEmpty()) {
         const std::optional<QString> typed = passphrase(arguments, err);
@@ -257,6 +260,12 @@ int restore(const QStringList &argumentList, QTextStream &out, QTextStream &err)
         out << "  " << QFileInfo(database.path).fileName() << ": " << rows << " rekordów\n";
     }
     out << "Plików programu i praktyki: " << manifest.members.size() - manifest.databases.size() << "\n";
+    if (!result.server.isEmpty())
+        out << "Kopia pochodzi z instalacji na serwerze " << result.server
+            << "; odtworzona instalacja trzyma bazy w plikach katalogu baz danych. Aby wrócić na serwer, "
+               "przenieś je do pustej bazy: kurandis-migrate "
+            << result.dataDir << " --installation-settings " << result.appDir
+            << "instalacja.ini --server HOST[:PORT] --database NAZWA --role ROLA\n";
     if (result.pathsLeft)
         out << "Plik ścieżek " << PathsFile::location()
             << " nie został zmieniony; aby program otwierał odtworzoną instalację, podaj --replace-paths\n";

@@ -11,12 +11,15 @@
 #include "store/Database.h"
 #include "store/DatabaseFileCheck.h"
 #include "store/FileReplace.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <future>
+#include <vector>
 
 #include <sodium.h>
 
@@ -68,6 +71,37 @@ bool readSteady(const QString &path, QByteArray &contents, QString &problem)
     return false;
 }
 
+// A server's databases: every database of the schema, by its file name.
+QList<PracticeFiles::Entry> serverDatabases()
+{
+    QList<PracticeFiles::Entry> found;
+    for (const DatabaseDef &definition : Schema::databases())
+        found.append({PracticeFiles::dataFolder() + QLatin1Char('/') + definition.fileName, QString()});
+    return found;
+}
+
+// The SHA-256 of a whole file, hexadecimal; empty when it cannot be read.
+QByteArray sha256Of(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    crypto_hash_sha256_state hash;
+    crypto_hash_sha256_init(&hash);
+    QByteArray buffer(BackupCipher::chunkSize, Qt::Uninitialized);
+    qint64 got;
+    while ((got = in.read(buffer.data(), buffer.size())) > 0)
+        crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char *>(buffer.constData()), size_t(got));
+    return got < 0 ? QByteArray() : sha256Hex(hash);
+}
+
+// What runs on a database's copy beside the archive's writing; each only
+// reads the copy, which nobody changes.
+struct CopyWork {
+    std::future<QByteArray> sha256;
+    std::future<DatabaseFileCheck> check; // the engine's integrity check
+};
+
 class Writing
 {
 public:
@@ -91,11 +125,12 @@ private:
         }
         return true;
     }
-    bool copyDatabases(const QString &staging);
-    bool takeChecks(std::future<QList<DatabaseFileCheck>> &pending);
+    bool copyDatabases(const QString &staging, std::vector<CopyWork> &work);
+    bool countRows();
+    bool takeChecks(std::vector<CopyWork> &work);
     bool addMember(ArchiveWriter &archive, const QString &member, const QByteArray &contents, qint64 modified);
-    bool addFileMember(ArchiveWriter &archive, const QString &member, const QString &path);
-    bool writeArchive(QFile &out, BackupCipher::Writer &cipher);
+    bool addFileMember(ArchiveWriter &archive, const QString &member, const QString &path, CopyWork &work);
+    bool writeArchive(QFile &out, BackupCipher::Writer &cipher, std::vector<CopyWork> &work);
     QString writeError(const QFile &out) const
     {
         return QStringLiteral("Nie można zapisać kopii zapasowej w %1 (pełny dysk lub brak prawa zapisu): %2")
@@ -108,52 +143,68 @@ private:
     BackupManifest m_manifest;
     QList<PracticeFiles::Entry> m_databases;
     QList<PracticeFiles::Entry> m_files;
+    StoreLocation m_location;
     QString m_staging;
     qint64 m_done = 0;
     qint64 m_total = 0;
 };
 
-bool Writing::copyDatabases(const QString &staging)
+// As each copy is there, its hash and its integrity check start, beside the
+// copying of the next ones and the archive's writing.
+bool Writing::copyDatabases(const QString &staging, std::vector<CopyWork> &work)
+{
+    const QString folder = QDir(staging).filePath(PracticeFiles::dataFolder());
+    if (!OwnerOnly::makeFolder(folder))
+        return fail(QStringLiteral("Nie można utworzyć folderu roboczego kopii w %1").arg(m_request.folder));
+    QStringList fileNames;
+    for (const PracticeFiles::Entry &entry : m_databases)
+        fileNames << QFileInfo(entry.member).fileName();
+    const Database::CopiesResult copies = Database::copyEach(
+        m_location, fileNames, m_request.databasePassword, folder, [&](const QString &fileName, const QString &copy) {
+            QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+            work.push_back({std::async(std::launch::async, sha256Of, copy),
+                            std::async(std::launch::async, DatabaseFileCheck::of, copy)});
+            return step(PracticeFiles::dataFolder() + QLatin1Char('/') + fileName);
+        });
+    if (copies.ok || copies.stopped)
+        return copies.ok;
+    const QString member = PracticeFiles::dataFolder() + QLatin1Char('/') + copies.fileName;
+    switch (copies.openError) {
+    case Database::OpenError::None:
+        return fail(QStringLiteral("Nie można skopiować bazy %1: %2").arg(member, copies.detail));
+    case Database::OpenError::WrongPassword:
+        return fail(QStringLiteral("Hasło bazy danych nie pasuje do pliku %1").arg(member));
+    case Database::OpenError::Unreachable:
+        return fail(QStringLiteral("Nie można połączyć się z serwerem bazy danych %1: %2")
+                        .arg(m_location.server.label(), copies.detail));
+    default:
+        return fail(QStringLiteral("Plik %1 jest uszkodzony").arg(member));
+    }
+}
+
+// The manifest's row counts, read from the copies at once; the integrity
+// check that runs on meanwhile counts them again.
+bool Writing::countRows()
 {
     for (const PracticeFiles::Entry &entry : m_databases) {
-        if (!step(entry.member))
-            return false;
-        Database::OpenError error = Database::OpenError::None;
-        const std::unique_ptr<Database> database = Database::open(entry.path, m_request.databasePassword, &error);
-        if (!database)
-            return fail(error == Database::OpenError::WrongPassword
-                            ? QStringLiteral("Hasło bazy danych nie pasuje do pliku %1").arg(entry.member)
-                            : QStringLiteral("Plik %1 jest uszkodzony").arg(entry.member));
-        const QString copy = QDir(staging).filePath(entry.member);
-        if (!OwnerOnly::makeFolder(QFileInfo(copy).absolutePath()))
-            return fail(QStringLiteral("Nie można utworzyć folderu roboczego kopii w %1").arg(m_request.folder));
-        if (!database->copyTo(copy))
-            return fail(QStringLiteral("Nie można skopiować bazy %1: %2").arg(entry.member, database->lastError()));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        const DatabaseFileCheck counted = DatabaseFileCheck::countsOf(QDir(m_staging).filePath(entry.member));
+        if (!counted.ok)
+            return fail(QStringLiteral("Kopia bazy %1 jest uszkodzona: %2").arg(entry.member, counted.problem));
+        m_manifest.databases.append({entry.member, counted.rowCounts});
     }
     return true;
 }
 
-// The engine's integrity check and the row counts of every copy, run beside
-// the archive's writing (they only read the copies).
-std::future<QList<DatabaseFileCheck>> checkCopies(const QStringList &copies)
+// Every copy sound, and as many rows in each table as the manifest says.
+bool Writing::takeChecks(std::vector<CopyWork> &work)
 {
-    return std::async(std::launch::async, [copies] {
-        QList<DatabaseFileCheck> checks;
-        for (const QString &copy : copies)
-            checks.append(DatabaseFileCheck::of(copy));
-        return checks;
-    });
-}
-
-bool Writing::takeChecks(std::future<QList<DatabaseFileCheck>> &pending)
-{
-    const QList<DatabaseFileCheck> checks = pending.get();
-    for (int i = 0; i < checks.size(); ++i) {
-        const QString &member = m_databases.at(i).member;
-        if (!checks.at(i).ok)
-            return fail(QStringLiteral("Kopia bazy %1 jest uszkodzona: %2").arg(member, checks.at(i).problem));
-        m_manifest.databases.append({member, checks.at(i).rowCounts});
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        const DatabaseFileCheck check = work[i].check.get();
+        const BackupManifest::Database &listed = m_manifest.databases.at(int(i));
+        if (!check.ok)
+            return fail(QStringLiteral("Kopia bazy %1 jest uszkodzona: %2").arg(listed.path, check.problem));
+        if (check.rowCounts != listed.rowCounts)
+            return fail(QStringLiteral("Kopia bazy %1: liczby wierszy nie zgadzają się ze spisem").arg(listed.path));
     }
     return true;
 }
@@ -170,8 +221,9 @@ bool Writing::addMember(ArchiveWriter &archive, const QString &member, const QBy
     return true;
 }
 
-// A database copy of our own, which nobody changes: streamed, not held whole.
-bool Writing::addFileMember(ArchiveWriter &archive, const QString &member, const QString &path)
+// A database copy of our own, which nobody changes: streamed, not held
+// whole; its hash is taken beside.
+bool Writing::addFileMember(ArchiveWriter &archive, const QString &member, const QString &path, CopyWork &work)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
@@ -179,41 +231,38 @@ bool Writing::addFileMember(ArchiveWriter &archive, const QString &member, const
     const qint64 size = in.size();
     if (!archive.beginMember(member, size, QFileInfo(path).lastModified().toSecsSinceEpoch()))
         return false;
-    crypto_hash_sha256_state hash;
-    crypto_hash_sha256_init(&hash);
     QByteArray buffer(BackupCipher::chunkSize, Qt::Uninitialized);
     qint64 left = size;
     while (left > 0) {
         const qint64 got = in.read(buffer.data(), qMin<qint64>(buffer.size(), left));
         if (got <= 0)
             return fail(QStringLiteral("Nie można odczytać kopii bazy %1: %2").arg(member, in.errorString()));
-        crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char *>(buffer.constData()), size_t(got));
         if (!archive.write(buffer.constData(), got))
             return false;
         left -= got;
     }
-    m_manifest.members.append({member, size, sha256Hex(hash)});
+    const QByteArray sha256 = work.sha256.get();
+    if (sha256.isEmpty())
+        return fail(QStringLiteral("Nie można odczytać kopii bazy %1").arg(member));
+    m_manifest.members.append({member, size, sha256});
     return true;
 }
 
-bool Writing::writeArchive(QFile &out, BackupCipher::Writer &cipher)
+bool Writing::writeArchive(QFile &out, BackupCipher::Writer &cipher, std::vector<CopyWork> &work)
 {
     if (!cipher.begin(m_request.publicKey, m_request.lockedSecretKey))
         return fail(cipher.error().isEmpty() ? writeError(out) : cipher.error());
-    QStringList copies;
-    for (const PracticeFiles::Entry &entry : m_databases)
-        copies << QDir(m_staging).filePath(entry.member);
-    std::future<QList<DatabaseFileCheck>> checks = checkCopies(copies);
-    ArchiveWriter archive(cipher);
+    ArchiveWriter archive(cipher, m_request.compressed);
     auto archiveFailed = [&] {
         return fail(out.error() != QFile::NoError ? writeError(out) : archive.error());
     };
     if (!archive.open())
         return archiveFailed();
-    for (const PracticeFiles::Entry &entry : m_databases) {
+    for (int i = 0; i < m_databases.size(); ++i) {
+        const PracticeFiles::Entry &entry = m_databases.at(i);
         if (!step(entry.member))
             return false;
-        if (!addFileMember(archive, entry.member, QDir(m_staging).filePath(entry.member)))
+        if (!addFileMember(archive, entry.member, QDir(m_staging).filePath(entry.member), work[std::size_t(i)]))
             return m_result.problem.isEmpty() ? archiveFailed() : false;
     }
     for (const PracticeFiles::Entry &entry : m_files) {
@@ -228,7 +277,7 @@ bool Writing::writeArchive(QFile &out, BackupCipher::Writer &cipher)
     }
     m_result.databases = int(m_databases.size());
     m_result.files = int(m_files.size());
-    if (!takeChecks(checks))
+    if (!countRows())
         return false;
     const QByteArray manifest = m_manifest.toJson();
     if (!archive.beginMember(BackupManifest::memberName(), manifest.size(), m_request.time.toSecsSinceEpoch())
@@ -251,7 +300,8 @@ Result Writing::run()
         fail(QStringLiteral("Kopia zapasowa %1 już istnieje").arg(QDir::toNativeSeparators(target)));
         return m_result;
     }
-    m_databases = PracticeFiles::databases(m_request.dataDir);
+    m_location = m_request.location.isServer() ? m_request.location : StoreLocation::files(m_request.dataDir);
+    m_databases = m_location.isServer() ? serverDatabases() : PracticeFiles::databases(m_request.dataDir);
     m_files = PracticeFiles::files(m_request.appDir);
     if (m_databases.isEmpty()) {
         fail(QStringLiteral("W katalogu baz danych %1 nie ma żadnej bazy").arg(QDir::toNativeSeparators(m_request.dataDir)));
@@ -269,7 +319,9 @@ Result Writing::run()
         return m_result;
     }
     m_staging = staging.path();
-    if (!copyDatabases(m_staging))
+    // Declared after the folder, so the work on the copies is over before it goes.
+    std::vector<CopyWork> work;
+    if (!copyDatabases(m_staging, work))
         return m_result;
 
     const QString temporary = FileReplace::temporarySibling(target, QStringLiteral("part"));
@@ -279,14 +331,16 @@ Result Writing::run()
         return m_result;
     }
     BackupCipher::Writer cipher(out);
-    bool ok = writeArchive(out, cipher);
+    bool ok = writeArchive(out, cipher, work);
     out.close();
     if (ok && !FileReplace::syncFile(temporary))
         ok = fail(writeError(out));
-    // The copies are of no further use; the check unpacks into a folder of its own.
-    staging.remove();
+    // The databases read back are compared with the copies that were checked.
+    QHash<QString, QString> copies;
+    for (const PracticeFiles::Entry &entry : m_databases)
+        copies.insert(entry.member, QDir(m_staging).filePath(entry.member));
     if (ok && step(QStringLiteral("sprawdzanie"))) {
-        const BackupCheck::Result check = BackupCheck::readBack(temporary, cipher.streamKey(),
+        const BackupCheck::Result check = BackupCheck::readBack(temporary, cipher.streamKey(), copies,
                                                                 [this](qint64, qint64, const QString &what) {
                                                                     return !m_progress || m_progress(m_done, m_total, what);
                                                                 });
@@ -298,6 +352,15 @@ Result Writing::run()
     } else {
         ok = false;
     }
+    if (ok && !takeChecks(work))
+        ok = false;
+    for (CopyWork &pending : work) {
+        if (pending.sha256.valid())
+            pending.sha256.wait();
+        if (pending.check.valid())
+            pending.check.wait();
+    }
+    staging.remove();
     if (ok && !FileReplace::moveToNew(temporary, target))
         ok = fail(QStringLiteral("Kopia zapasowa %1 już istnieje").arg(QDir::toNativeSeparators(target)));
     if (!ok) {

@@ -112,12 +112,22 @@ Result restore(const Request &request, const BackupProgress &progress)
     QString problem;
     if (!moveMembers(unpacked.path(), installed.appDir, check.manifest, problem))
         return undo(problem);
+    const bool fromServer = original.databaseEngine == StoreLocation::Engine::Server;
+    if (fromServer) {
+        // The server's settings stay in the file, as a note of where the data came from.
+        InstallationSettings restored = original;
+        restored.databaseEngine = StoreLocation::Engine::Files;
+        if (!restored.write(InstallationSettings::fileName(installed.appDir)))
+            return undo(QStringLiteral("Nie można zapisać %1").arg(InstallationSettings::fileName(installed.appDir)));
+    }
 
     Result result;
     result.ok = true;
     result.appDir = installed.appDir;
     result.dataDir = installed.dataDir;
     result.pathsLeft = installed.pathsLeft;
+    if (fromServer)
+        result.server = original.databaseServer.label();
     result.manifest = check.manifest;
     return result;
 }

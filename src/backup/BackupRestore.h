@@ -12,7 +12,8 @@
 // backed-up settings, texts, pictures and templates take their places.
 // A non-empty `directory` is refused; any failure leaves nothing behind.
 // The paths file is written when there is none, replaced only when asked, and
-// otherwise left as it is (the result says so).
+// otherwise left as it is (the result says so). A backup of an installation
+// on a server is restored with its databases as files.
 namespace BackupRestore {
 
 struct Request {
@@ -30,6 +31,10 @@ struct Result {
     QString appDir;
     QString dataDir;
     bool pathsLeft = false;
+    // The server ("host:port") of an installation on a server; its restored
+    // copy keeps the databases as files (the backup holds them so), from
+    // where kurandis-migrate takes them back onto a server.
+    QString server;
     BackupManifest manifest;
 };
 

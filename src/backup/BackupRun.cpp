@@ -77,6 +77,7 @@ Outcome take(const Installation &installation, BackupSettings &settings, const Q
     request.workstation = QSysInfo::machineHostName();
     request.publicKey = settings.publicKey;
     request.lockedSecretKey = settings.lockedSecretKey;
+    request.location = installation.location;
     const BackupMaker::Result made = BackupMaker::make(request, progress);
     outcome.cancelled = made.cancelled;
     if (!made.ok) {

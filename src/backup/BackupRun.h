@@ -2,6 +2,7 @@
 
 #include "backup/BackupProgress.h"
 #include "backup/BackupSettings.h"
+#include "store/StoreLocation.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,6 +18,7 @@ struct Installation {
     QString appDir;
     QString dataDir;
     QString databasePassword;
+    StoreLocation location; // where the databases are: a server, else the files of `dataDir`
 };
 
 struct Outcome {

@@ -28,7 +28,8 @@ void atEnd(Program &program)
         return;
     BackupProgressDialog dialog(QApplication::activeWindow(), QStringLiteral("Codzienna kopia zapasowa..."));
     const BackupRun::Outcome outcome = BackupRun::take(
-        {program.AppDir, program.DataDir, program.installation.databasePassword}, settings, now, dialog.progress());
+        {program.AppDir, program.DataDir, program.installation.databasePassword, program.storeLocation()}, settings,
+        now, dialog.progress());
     if (!outcome.ok && !outcome.cancelled)
         program.dialogs().message(QStringLiteral("Codzienna kopia zapasowa nie powiodła się: ") + outcome.message);
 }

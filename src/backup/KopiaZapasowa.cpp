@@ -162,7 +162,7 @@ bool KopiaZapasowa::store()
     }
     BackupSettings settings = BackupSettings::read(m_program.AppDir);
     const BackupRun::Installation installation{m_program.AppDir, m_program.DataDir,
-                                               m_program.installation.databasePassword};
+                                               m_program.installation.databasePassword, m_program.storeLocation()};
     if (!settings.hasKey()) {
         const QString passphraseProblem = BackupRun::passphraseProblem(m_passphrase->text(), m_repeated->text());
         if (!passphraseProblem.isEmpty()) {
@@ -201,7 +201,8 @@ void KopiaZapasowa::takeNow()
     BackupRun::Outcome outcome;
     {
         BackupProgressDialog dialog(this, QStringLiteral("Kopia zapasowa..."));
-        outcome = BackupRun::take({m_program.AppDir, m_program.DataDir, m_program.installation.databasePassword},
+        outcome = BackupRun::take({m_program.AppDir, m_program.DataDir, m_program.installation.databasePassword,
+                                   m_program.storeLocation()},
                                   settings, m_program.clock().now(), dialog.progress());
     }
     showState();

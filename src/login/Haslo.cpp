@@ -68,13 +68,24 @@ Haslo::Haslo(Program &program, QWidget *parent)
 
 Haslo::~Haslo() = default;
 
+DataCheck::Problem Haslo::checkData() const
+{
+    return DataCheck::firstProblem(m_program.storeLocation(), m_program.installation.databasePassword,
+                                   m_program.DataReadOnly);
+}
+
+void Haslo::prepare()
+{
+    m_preparedCheck = checkData();
+    grab();
+}
+
 void Haslo::open()
 {
-    // Every database file is looked at now, so that a wrong one is named
-    // before anybody sees an empty card.
-    const DataCheck::Problem problem =
-        DataCheck::firstProblem(m_program.storeLocation(), m_program.installation.databasePassword,
-                                m_program.DataReadOnly);
+    // Every database file is looked at before the login (while the splash
+    // waited, or now), so that a wrong one is named before anybody sees an
+    // empty card.
+    const DataCheck::Problem problem = m_preparedCheck ? *std::exchange(m_preparedCheck, std::nullopt) : checkData();
     std::unique_ptr<Database> database;
     if (problem.isNone())
         database = m_program.openDatabase(Schema::userDatabase());

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/DataCheck.h"
+
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class Program;
 class QLineEdit;
@@ -21,6 +24,10 @@ public:
     // Opens the user table and offers the login, or the first run, or the
     // paths window when the user table cannot be opened.
     void open();
+    // While the splash waits for its click: every database file is looked at
+    // and the window laid out and drawn off screen, so that open() after the
+    // click only shows. The look is taken by the next open().
+    void prepare();
 
     QLineEdit *userBox() const { return m_user; }
     QLineEdit *passwordBox() const { return m_password; }
@@ -37,7 +44,10 @@ private:
     void showPaths();
     void leave();
 
+    DataCheck::Problem checkData() const;
+
     Program &m_program;
+    std::optional<DataCheck::Problem> m_preparedCheck;
     QLineEdit *m_user;
     QLineEdit *m_password;
     std::unique_ptr<UserTable> m_users;

@@ -80,10 +80,12 @@ void Foto::buildFields()
     grid.addRow({caption(c, QStringLiteral("Miejsce pracy:")), lineBox(c, QStringLiteral("Praca")),
                  caption(c, QStringLiteral("Zawód:")), lineBox(c, QStringLiteral("Zawod"))});
     // The allergies stand beside the diagnosis and the past diseases.
-    const int diagnosisRow = grid.addRow({caption(c, QStringLiteral("Rozpoznanie:")), lineBox(c, QStringLiteral("rozp"))});
+    const int diagnosisRow =
+        grid.addRow({caption(c, QStringLiteral("Rozpoznanie:")), lineBox(c, QStringLiteral("rozp"))});
     grid.layout()->addWidget(caption(c, QStringLiteral("Uczulenia:")), diagnosisRow, 2, Qt::AlignTop);
     auto *allergies = textArea(c, QStringLiteral("Uczulony"));
-    grid.layout()->addWidget(row(c, {allergies, dictionaryButton(c, QStringLiteral("Uczulony"))}), diagnosisRow, 3, 2, 1);
+    grid.layout()->addWidget(row(c, {allergies, dictionaryButton(c, QStringLiteral("Uczulony"))}), diagnosisRow, 3, 2,
+                             1);
     grid.addRow({caption(c, QStringLiteral("Przebyte choroby:")),
                  row(c, {lineBox(c, QStringLiteral("choroby")), dictionaryButton(c, QStringLiteral("choroby"))})});
 

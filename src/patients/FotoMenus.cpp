@@ -131,6 +131,15 @@ void Foto::buildMenus()
             &QAction::triggered, this, [this] { m_program.openers().passwordRemoval(); });
     connect(item(m_adminMenu, QStringLiteral("Kopia zapasowa..."), QStringLiteral("mnuKopiaZapasowa")),
             &QAction::triggered, this, [this] { m_program.openers().backup(); });
+    m_adminMenu->addSeparator();
+    connect(item(m_adminMenu, QStringLiteral("&Historia zmian"), QStringLiteral("mnuHistoriaZmian")),
+            &QAction::triggered, this, [this] { m_program.openers().history(); });
+    // Every change and every opening of the records of the patient shown.
+    connect(item(m_adminMenu, QStringLiteral("Historia &karty"), QStringLiteral("mnuHistoriaKarty")),
+            &QAction::triggered, this, [this] {
+                if (currentId() > 0)
+                    m_program.openers().patientHistory(currentId());
+            });
     m_adminMenuAction->setVisible(false);
 
     QMenu *reminders = topMenu(bar, QStringLiteral("&Monity"), QStringLiteral("mnuMonity"));

@@ -287,13 +287,15 @@ void Monit::saveToChosenFile()
     // workstation changed it since; any other file is the one the user chose.
     if (m_letterFile.path() != target)
         m_letterFile.remember(target);
-    const SharedTextFile::Outcome outcome = m_letterFile.save(RtfWriter::write(*m_letter->document()), m_program.clock().now());
+    const SharedTextFile::Outcome outcome =
+        m_letterFile.save(RtfWriter::write(*m_letter->document()), m_program.clock().now());
     if (outcome == SharedTextFile::Outcome::Saved) {
         m_letter->document()->setModified(false);
     } else if (outcome == SharedTextFile::Outcome::ChangedElsewhere) {
         // The other workstation's letter is shown; this window's is in the copy.
         const QString copy = m_letterFile.copyPath();
-        m_program.logFailure(QStringLiteral("List %1 zmieniony na innym stanowisku; zapisano kopię %2").arg(target, copy));
+        m_program.logFailure(
+            QStringLiteral("List %1 zmieniony na innym stanowisku; zapisano kopię %2").arg(target, copy));
         showLetterFile(target);
         m_program.dialogs().message(SharedTextFile::changedElsewhereMessage(target, copy), windowTitle());
     } else {

@@ -24,6 +24,8 @@ Criterion Criterion::contains(const QString &field, const QString &text) { retur
 Criterion Criterion::beginsWith(const QString &field, const QString &text) { return leaf(Test::BeginsWith, field, text); }
 Criterion Criterion::equals(const QString &field, const QString &text) { return leaf(Test::Equals, field, text); }
 Criterion Criterion::exactly(const QString &field, const QVariant &value) { return leaf(Test::Exactly, field, value); }
+Criterion Criterion::atLeast(const QString &field, const QVariant &value) { return leaf(Test::AtLeast, field, value); }
+Criterion Criterion::below(const QString &field, const QVariant &value) { return leaf(Test::Below, field, value); }
 
 Criterion Criterion::joined(Join join, const Criterion &other) const
 {

@@ -14,6 +14,8 @@ public:
         BeginsWith, // the field begins with the text, letter case ignored
         Equals,     // the field equals the text, letter case ignored
         Exactly,    // the field equals the value exactly (keys, dates); uses an index
+        AtLeast,    // the field is the value or above it, compared as stored (keys, ISO times); uses an index
+        Below,      // the field is below the value, compared as stored
     };
     enum class Join { And, Or };
 
@@ -23,6 +25,10 @@ public:
     static Criterion beginsWith(const QString &field, const QString &text);
     static Criterion equals(const QString &field, const QString &text);
     static Criterion exactly(const QString &field, const QVariant &value);
+    static Criterion atLeast(const QString &field, const QVariant &value);
+    static Criterion below(const QString &field, const QVariant &value);
+    // The test compares the value as the field stores it, not as folded text.
+    static bool comparesStored(Test test) { return test == Test::Exactly || test == Test::AtLeast || test == Test::Below; }
 
     // Joining with an empty criterion gives the other one unchanged.
     Criterion operator&&(const Criterion &other) const { return joined(Join::And, other); }

@@ -52,7 +52,7 @@ bool compileInto(const Criterion &criterion, const TableInfo &table, const SqlDi
     out.substringKeys.clear();
     out.substringKeysMatch = false;
     const QString folded = table.foldedColumn(index);
-    if (criterion.test() != Criterion::Test::Exactly && !folded.isEmpty()) {
+    if (!Criterion::comparesStored(criterion.test()) && !folded.isEmpty()) {
         // The folded copy compares as the store's functions do, without folding
         // every record again, and "begins with" is a range of its index.
         const QString part = TextFolding::foldedText(dialect.textTestValue(criterion.test(),
@@ -85,19 +85,21 @@ bool compileInto(const Criterion &criterion, const TableInfo &table, const SqlDi
             break;
         }
         case Criterion::Test::Exactly:
+        case Criterion::Test::AtLeast:
+        case Criterion::Test::Below:
             break;
         }
         return true;
     }
 
-    if (criterion.test() != Criterion::Test::Exactly) {
+    if (!Criterion::comparesStored(criterion.test())) {
         out.condition += dialect.textTest(criterion.test(), column);
         out.values << dialect.textTestValue(criterion.test(), criterion.value().toString());
         return true;
     }
 
-    // An exact value is compared as the field stores it, so that 5 finds the
-    // key 5 and a QDate finds its "dd.mm.yy" text.
+    // An exact value or a bound is compared as the field stores it, so that 5
+    // finds the key 5 and a QDate finds its "dd.mm.yy" text.
     if (field.kind == FieldKind::Counter)
         field.kind = FieldKind::Integer;
     if (field.kind == FieldKind::Text)
@@ -105,6 +107,16 @@ bool compileInto(const Criterion &criterion, const TableInfo &table, const SqlDi
     const std::optional<QVariant> stored = FieldValues::toStorage(field, criterion.value(), error);
     if (!stored)
         return false;
+    if (criterion.test() != Criterion::Test::Exactly) {
+        // No record is above or below no value.
+        out.condition += stored->isNull() ? QStringLiteral("1 = 0")
+                                          : column + (criterion.test() == Criterion::Test::AtLeast
+                                                          ? QStringLiteral(" >= ?") : QStringLiteral(" < ?"));
+        if (!stored->isNull())
+            out.values << *stored;
+        out.seeksIndex = true;
+        return true;
+    }
     if (stored->isNull()) {
         out.condition += column + QStringLiteral(" IS NULL");
     } else {

@@ -4,10 +4,10 @@
 #include "store/FileReplace.h"
 #include "store/PasswordRecord.h"
 #include "store/PostgresDialect.h"
-#include "store/StoreCopy.h"
 #include "store/SqliteDialect.h"
 #include "store/SqliteFunctions.h"
 #include "store/StoreConnection.h"
+#include "store/StoreCopy.h"
 #include "store/TableCreation.h"
 
 #include <QDir>
@@ -772,7 +772,7 @@ bool Database::addField(const QString &table, const FieldDef &field, bool indexe
 }
 
 std::optional<QList<QVariantList>> Database::readRecords(const QString &table, const QStringList &fields,
-                                                          qint64 afterKey, int limit)
+                                                         qint64 afterKey, int limit)
 {
     if (!isOpen()) {
         fail(QStringLiteral("the database is closed"));
@@ -944,6 +944,11 @@ bool Database::createEmptyFile(const QString &path, QFileDevice::Permissions per
 
 bool Database::copyTo(const QString &targetPath)
 {
+    return copyToPath(targetPath, true);
+}
+
+bool Database::copyToPath(const QString &targetPath, bool flush)
+{
     if (!isOpen())
         return fail(QStringLiteral("the database is closed"));
     const QString statement = m_connection->dialect().copyStatement();
@@ -965,7 +970,7 @@ bool Database::copyTo(const QString &targetPath)
     ok = ok
         && (statement.isEmpty() ? copyToFile(temporary, &error)
                                 : m_connection->execute(statement, {QDir::toNativeSeparators(temporary)}, &error));
-    if (ok && !FileReplace::syncFile(temporary)) {
+    if (ok && flush && !FileReplace::syncFile(temporary)) {
         error = QStringLiteral("the copy cannot be flushed to the disk");
         ok = false;
     }
@@ -1122,7 +1127,7 @@ bool Database::create(const StoreLocation &location, const QString &fileName, co
     return made;
 }
 
-bool Database::copyToFile(const QString &temporary, QString *error)
+bool Database::copyToFile(const QString &temporary, QString *error, bool inOwnTransaction)
 {
     // Another engine: a new file made table by table, from one consistent view.
     StoreConnection target(std::make_unique<SqliteDialect>(JournalMode::Delete), temporary);
@@ -1131,7 +1136,7 @@ bool Database::copyToFile(const QString &temporary, QString *error)
         return false;
     }
     QString ignored;
-    if (!m_connection->execute(m_connection->dialect().beginRead(), {}, error))
+    if (inOwnTransaction && !m_connection->execute(m_connection->dialect().beginRead(), {}, error))
         return false;
     bool copied = target.beginWrite(error);
     copied = copied && TableCreation::createBookkeeping(target, error)
@@ -1139,7 +1144,8 @@ bool Database::copyToFile(const QString &temporary, QString *error)
         && target.execute(QStringLiteral("COMMIT"), {}, error);
     if (!copied)
         target.execute(QStringLiteral("ROLLBACK"), {}, &ignored);
-    m_connection->execute(QStringLiteral("COMMIT"), {}, &ignored);
+    if (inOwnTransaction)
+        m_connection->execute(QStringLiteral("COMMIT"), {}, &ignored);
     target.close();
     return copied;
 }

@@ -49,7 +49,7 @@ public:
         int busyTimeoutMs = 5000;
         // Who writes the history lines (shared by the program's databases);
         // a context of this host and no user when null.
-        std::shared_ptr<HistoryContext> history = nullptr;
+        std::shared_ptr<HistoryContext> history = {};
         // Changes go to the history unless this is false: only for measuring
         // what the history costs, never for a practice.
         bool keepHistory = true;
@@ -95,6 +95,16 @@ public:
     // table or field, with the reason in lastError().
     std::unique_ptr<RecordSet> openRecordSet(const QString &table, RecordSet::Mode mode = RecordSet::Updatable,
                                              const Criterion &filter = {}, const QString &orderBy = {});
+
+    // A page of a long table read from its newest record back: up to `limit`
+    // records of `table` matching `filter` whose key is below `belowKey`
+    // (0: from the last record), highest key first, each as its values in
+    // table order (FieldValues::fromStorage types). One statement through the
+    // key and the filter's indexes, so a page costs the same however long the
+    // table; the next page starts below the last key read. nullopt, with the
+    // reason in lastError(), for an unknown table or field or a failed read.
+    std::optional<QList<QVariantList>> readPageDescending(const QString &table, const Criterion &filter,
+                                                          qint64 belowKey, int limit);
 
     // The program's tables, in the order they were made.
     QStringList tableNames() const;
@@ -149,6 +159,23 @@ public:
     // first, so a failure leaves the target as it was.
     bool copyTo(const QString &targetPath);
 
+    // Consistent copies of the databases `fileNames` of an installation, one
+    // file each under its own name in `folder`, for a backup that reads them
+    // at once (so they are not flushed to the disk). On a server all of them
+    // are of one moment: every schema is read in one snapshot, shared by the
+    // connections of all of them. Files are copied one at a time, each of its
+    // own moment. `copied` hears of each copy as it is made; false stops the rest.
+    struct CopiesResult {
+        bool ok = false;
+        bool stopped = false;
+        QString fileName; // the database that failed
+        OpenError openError = OpenError::None; // it could not be opened
+        QString detail; // what the engine said
+    };
+    static CopiesResult copyEach(const StoreLocation &location, const QStringList &fileNames,
+                                 const QString &password, const QString &folder,
+                                 const std::function<bool(const QString &fileName, const QString &copy)> &copied);
+
     // Copies this database into the connection `target` (another engine's,
     // inside its write transaction, holding the store's two tables only).
     // Internal to the store.
@@ -186,7 +213,8 @@ private:
     QFileDevice::Permissions copyPermissions() const;
     static bool createEmptyFile(const QString &path, QFileDevice::Permissions permissions, QString *error);
     // copyTo() for an engine that cannot write a file itself.
-    bool copyToFile(const QString &temporary, QString *error);
+    bool copyToFile(const QString &temporary, QString *error, bool inOwnTransaction = true);
+    bool copyToPath(const QString &targetPath, bool flush);
 
     std::shared_ptr<StoreConnection> m_connection;
     mutable QString m_error;

@@ -16,6 +16,10 @@ struct DatabaseFileCheck
     QList<QPair<QString, qint64>> rowCounts;
 
     // Opens `path` read-only as a file nobody else writes, runs the engine's
-    // full integrity check and counts the rows of every table.
+    // full integrity check (in parts, side by side) and counts the rows of
+    // every table.
     static DatabaseFileCheck of(const QString &path);
+    // The row counts alone, without the integrity check (ok when they could
+    // be read): quick, for a copy whose check runs on beside.
+    static DatabaseFileCheck countsOf(const QString &path);
 };

@@ -201,6 +201,8 @@ QString PostgresDialect::textTest(Criterion::Test test, const QString &quotedCol
         return folded + QStringLiteral(" = ? COLLATE \"C\"");
     case Criterion::Test::Contains:
     case Criterion::Test::Exactly:
+    case Criterion::Test::AtLeast:
+    case Criterion::Test::Below:
         break;
     }
     return QStringLiteral("strpos(") + folded + QStringLiteral(", ?) > 0");

@@ -184,8 +184,9 @@ void ReferralTab::showTexts(const QString &kind)
     const int visit = shownVisit().id;
     if (visit == m_textVisit && kind == m_textKind)
         return;
-    if (m_textVisit >= 0 && !(saveText(m_examinations, &m_examinationsPending, m_examinationsFile, examinationsFile())
-                              && saveText(m_diagnosis, &m_diagnosisPending, m_diagnosisFile, diagnosisFile()))) {
+    if (m_textVisit >= 0
+        && !(saveText(m_examinations, &m_examinationsPending, m_examinationsFile, examinationsFile())
+             && saveText(m_diagnosis, &m_diagnosisPending, m_diagnosisFile, diagnosisFile()))) {
         // The unsaved texts keep their kind in the chooser.
         m_filling = true;
         m_kind->setEditText(m_textKind);
@@ -320,7 +321,8 @@ SharedTextFile::Outcome ReferralTab::write(SharedTextFile &shared, const QString
 
 void ReferralTab::changedElsewhere(const QString &file, const QString &copy)
 {
-    m_program.logFailure(QStringLiteral("Skierowanie %1 zmienione na innym stanowisku; zapisano kopię %2").arg(file, copy));
+    m_program.logFailure(
+        QStringLiteral("Skierowanie %1 zmienione na innym stanowisku; zapisano kopię %2").arg(file, copy));
     m_program.dialogs().message(SharedTextFile::changedElsewhereMessage(file, copy));
 }
 

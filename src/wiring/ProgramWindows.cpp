@@ -6,6 +6,7 @@
 #include "backup/KopiaZapasowa.h"
 #include "appointments/Termin.h"
 #include "employees/Pracownicy.h"
+#include "history/HistoriaZmian.h"
 #include "login/Admin.h"
 #include "login/BazaHas.h"
 #include "login/Haslo.h"
@@ -55,6 +56,8 @@ Openers openers(Program &program)
     o.passwordCreation = [&program] { program.window<Admin>().openForCreation(); };
     o.passwordRemoval = [&program] { program.window<BazaHas>().open(); };
     o.backup = [&program] { program.window<KopiaZapasowa>().open(); };
+    o.history = [&program] { program.window<HistoriaZmian>().open(); };
+    o.patientHistory = [&program](qint64 patient) { program.window<HistoriaZmian>().openForPatient(patient); };
     return o;
 }
 
@@ -63,8 +66,8 @@ Openers openers(Program &program)
 StartupWindows programWindows()
 {
     StartupWindows windows;
-    // Laid out and drawn once off screen: its fonts and style are ready when it shows.
-    windows.prepareLogin = [](Program &program) { program.window<Haslo>().grab(); };
+    // The data looked at, the window laid out and drawn once off screen: after the click it only shows.
+    windows.prepareLogin = [](Program &program) { program.window<Haslo>().prepare(); };
     windows.openLogin = [](Program &program) { program.window<Haslo>().open(); };
     windows.mainWindows = {Program::opener<Foto>(), Program::opener<Wizyta>()};
     windows.openers = openers;

@@ -10,19 +10,19 @@
 #include "appointments/UstDat.h"
 #include "employees/Pracownicy.h"
 #include "patients/Foto.h"
-#include "visits/VisitFixture.h"
-#include "visits/Wizyta.h"
-#include "printing/PrintLayout.h"
 #include "printing/PrinterFactory.h"
-#include "support/RecordingPrinter.h"
+#include "printing/PrintLayout.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "support/LockHolder.h"
+#include "support/RecordingPrinter.h"
 #include "support/Screenshots.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
-#include "support/Workstation.h"
 #include "support/WindowDriver.h"
+#include "support/Workstation.h"
+#include "visits/VisitFixture.h"
+#include "visits/Wizyta.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +56,10 @@ constexpr int CleanUpChains = CleanUpDays * 49;
 constexpr int CleanUpEmptied = (CleanUpChains + 6) / 7;
 constexpr int CleanUpReplaced = CleanUpChains * (CleanUpVersions - 1) + CleanUpEmptied;
 
-QDate cleanUpDay(int n) { return QDate(1998, 11, 2).addDays(n); }
+QDate cleanUpDay(int n)
+{
+    return QDate(1998, 11, 2).addDays(n);
+}
 
 bool fillLongUsedJournal(const QString &databaseFile)
 {
@@ -66,8 +69,8 @@ bool fillLongUsedJournal(const QString &databaseFile)
         db.setDatabaseName(databaseFile);
         QSqlQuery insert(db);
         filled = db.open() && db.transaction()
-            && insert.prepare(QStringLiteral(
-                "INSERT INTO Termin (Dzien, Godzina, Nazwisko, Imie, Opis, DayKey) VALUES (?, ?, ?, ?, ?, ?)"));
+                 && insert.prepare(QStringLiteral(
+                     "INSERT INTO Termin (Dzien, Godzina, Nazwisko, Imie, Opis, DayKey) VALUES (?, ?, ?, ?, ?, ?)"));
         for (int version = 0; filled && version < CleanUpVersions; ++version) {
             for (int chain = 0; filled && chain < CleanUpChains; ++chain) {
                 const QDate day = cleanUpDay(chain / 49);
@@ -101,7 +104,8 @@ QStringList shownDays(Database &database)
         for (int slot = 0; slot < day->size(); ++slot) {
             const Appointment &a = day->at(slot).appointment;
             if (!a.isEmpty())
-                shown << QStringLiteral("%1 %2 %3|%4|%5").arg(n).arg(slot + 1).arg(a.surname, a.firstName, a.description);
+                shown
+                    << QStringLiteral("%1 %2 %3|%4|%5").arg(n).arg(slot + 1).arg(a.surname, a.firstName, a.description);
         }
     }
     return shown;
@@ -1047,16 +1051,18 @@ void BookTest::cleanUpInStepsLetsAnotherWorkstationSave()
             return;
         if (!labels.contains(progress->labelText()))
             labels << progress->labelText();
-        busyPointer = busyPointer || (QGuiApplication::overrideCursor()
-                                      && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        busyPointer =
+            busyPointer
+            || (QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
         // Between two steps of the removal: some removed, more to come.
         const bool betweenSteps = progress->labelText().startsWith(QStringLiteral("Usuwanie")) && progress->value() > 0
-            && progress->value() < progress->maximum();
+                                  && progress->value() < progress->maximum();
         if (!saves.isEmpty() || !betweenSteps)
             return;
         saves << receptionJournal.save(cleanUpDay(0), 5, {QStringLiteral("Nowa"), QStringLiteral("Ewa"), QString()},
                                        shownThere.appointment)
-              << receptionJournal.save(cleanUpDay(CleanUpDays), 1, {QStringLiteral("Kos"), QStringLiteral("Adam"), {}}, {});
+              << receptionJournal.save(cleanUpDay(CleanUpDays), 1, {QStringLiteral("Kos"), QStringLiteral("Adam"), {}},
+                                       {});
     });
     reception_saves.start(0);
     desk.dialogs.answerConfirm(true);
@@ -1064,14 +1070,14 @@ void BookTest::cleanUpInStepsLetsAnotherWorkstationSave()
     reception_saves.stop();
 
     QCOMPARE(saves, (QList<AppointmentJournal::SaveResult>{AppointmentJournal::SaveResult::Saved,
-                                                            AppointmentJournal::SaveResult::Saved}));
+                                                           AppointmentJournal::SaveResult::Saved}));
     QCOMPARE(labels, (QStringList{QStringLiteral("Przeglądanie terminarza..."),
                                   QStringLiteral("Usuwanie zastąpionych wpisów terminarza..."),
                                   QStringLiteral("Zmniejszanie pliku bazy danych...")}));
     QVERIFY(busyPointer);
-    QCOMPARE(desk.dialogs.messages(), (QStringList{QStringLiteral("Usunąć zastąpione wpisy terminarza?"),
-                                                   QStringLiteral("Usunięto zastąpione wpisy terminarza: %1.")
-                                                       .arg(CleanUpReplaced)}));
+    QCOMPARE(desk.dialogs.messages(),
+             (QStringList{QStringLiteral("Usunąć zastąpione wpisy terminarza?"),
+                          QStringLiteral("Usunięto zastąpione wpisy terminarza: %1.").arg(CleanUpReplaced)}));
     QCOMPARE(desk.journalRecords(), CleanUpChains - CleanUpEmptied + 2);
     expected.replace(expected.indexOf(QStringLiteral("0 5 Pacjent %1|Imię 4|").arg(CleanUpVersions - 1)),
                      QStringLiteral("0 5 Nowa|Ewa|"));

@@ -52,7 +52,7 @@ bool text(const QString &path, const QString &contents)
 
 } // namespace
 
-BackupPractice::BackupPractice()
+BackupPractice::BackupPractice(TestInstallation::Storage storage) : installation(storage)
 {
     if (!installation.isValid())
         return;
@@ -63,8 +63,9 @@ BackupPractice::BackupPractice()
             return;
         }
         for (const TableDef &table : definition.tables) {
+            // The store writes the history itself, with every record below.
             if (table.name == Schema::historyTable())
-                continue; // the store writes it with the records
+                continue;
             const std::unique_ptr<RecordSet> records = database->openRecordSet(table.name);
             for (int record = 1; record <= 2; ++record) {
                 if (!records || !records->addNew()) {
@@ -111,8 +112,9 @@ BackupPractice::BackupPractice()
 
 BackupRun::Installation BackupPractice::where() const
 {
-    return {installation.appDir(), installation.dataDir(),
-            const_cast<TestInstallation &>(installation).program().installation.databasePassword};
+    Program &program = const_cast<TestInstallation &>(installation).program();
+    return {installation.appDir(), installation.dataDir(), program.installation.databasePassword,
+            program.storeLocation()};
 }
 
 QString BackupPractice::folder() const

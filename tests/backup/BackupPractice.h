@@ -22,7 +22,7 @@ public:
     static QString passphrase() { return QStringLiteral("Zielona łąka nad Wisłą 1998"); }
     static QString surname() { return QStringLiteral("Żółkiewska-Przybyszewska"); }
 
-    BackupPractice();
+    explicit BackupPractice(TestInstallation::Storage storage = TestInstallation::Storage::DataDirectory);
     bool isValid() const { return m_error.isEmpty() && installation.isValid(); }
     QString error() const { return m_error.isEmpty() ? installation.error() : m_error; }
 

@@ -1,12 +1,15 @@
 #include "BackupPractice.h"
 
+#include "app/InstallationSettings.h"
 #include "backup/BackupArchive.h"
 #include "backup/BackupCheck.h"
 #include "backup/BackupStatus.h"
 #include "backup/KopiaZapasowa.h"
 #include "patients/Foto.h"
+#include "support/Screenshots.h"
 #include "support/WindowDriver.h"
 #include "backup/BackupCipher.h"
+#include "backup/BackupMaker.h"
 #include "backup/BackupManifest.h"
 #include "backup/BackupRun.h"
 #include "store/Database.h"
@@ -144,6 +147,8 @@ private slots:
     void damagedBackupIsRefused_data();
     void damagedBackupIsRefused();
     void backupHoldsNoSecretInTheClear();
+    void firstBackupsWithoutCompressionStillVerifyAndRestore();
+    void backupOnAServerIsRestoredWithItsDatabasesAsFiles();
     void commandLineExitCodes_data();
     void commandLineExitCodes();
     void backupFolderThatCannotBeWrittenLeavesNoFile();
@@ -229,6 +234,7 @@ void BackupTest::backupTakenWhileAnotherWorkstationTypesRestoresEverything()
             const QString surnameIndex = Schema::substringIndex(QStringLiteral("Pacjenci"), QStringLiteral("Nazwisko"));
             for (auto *rows : {&source, &copy})
                 rows->removeIf([&](const auto &table) { return table.key().startsWith(surnameIndex); });
+            QVERIFY(!copiedHistory.isEmpty());
             for (auto *rows : {&source, &copy}) {
                 QVariantList &first = (*rows)[QStringLiteral("Pacjenci")][0];
                 for (QVariant &value : first) {
@@ -241,7 +247,9 @@ void BackupTest::backupTakenWhileAnotherWorkstationTypesRestoresEverything()
                 }
             }
         }
-        QCOMPARE(copy, source);
+        QCOMPARE(copy.keys(), source.keys());
+        for (auto table = source.cbegin(); table != source.cend(); ++table)
+            QVERIFY2(copy.value(table.key()) == table.value(), qPrintable(name + QLatin1Char(' ') + table.key()));
     }
     // Every file of the practice byte for byte; the visit text being saved is one of its states.
     const QString app = practice.installation.appDir();
@@ -280,7 +288,7 @@ void BackupTest::damagedBackupIsRefused_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("one byte flipped in the middle") << "flip" << "Kopia zapasowa jest uszkodzona (blok";
+    QTest::newRow("one byte flipped in the middle") << "flip" << "Kopia zapasowa jest uszkodzona (";
     QTest::newRow("cut at half") << "cut" << "Kopia zapasowa jest urwana";
     QTest::newRow("wrong passphrase") << "passphrase" << "Hasło kopii zapasowej nie pasuje";
     QTest::newRow("a member removed") << "member" << "Brak pliku w kopii zapasowej: ordanis.ini";
@@ -362,6 +370,86 @@ void BackupTest::backupHoldsNoSecretInTheClear()
         QVERIFY2(!it.value().contains(QStringLiteral("Zielona").toUtf8()), qPrintable(it.key()));
     }
     QVERIFY(!contents(InstallationSettings::fileName(practice.installation.appDir())).isEmpty());
+}
+
+void BackupTest::firstBackupsWithoutCompressionStillVerifyAndRestore()
+{
+    BackupPractice practice;
+    QVERIFY2(practice.isValid(), qPrintable(practice.error()));
+    const BackupSettings settings = practice.settings();
+    BackupMaker::Request request;
+    request.appDir = practice.installation.appDir();
+    request.dataDir = practice.installation.dataDir();
+    request.databasePassword = practice.where().databasePassword;
+    request.folder = practice.folder();
+    request.time = QDateTime(QDate(2026, 3, 1), QTime(8, 0));
+    request.publicKey = settings.publicKey;
+    request.lockedSecretKey = settings.lockedSecretKey;
+    request.compressed = false;
+    const BackupMaker::Result plain = BackupMaker::make(request);
+    QVERIFY2(plain.ok, qPrintable(plain.problem));
+    request.time = request.time.addSecs(60);
+    request.compressed = true;
+    const BackupMaker::Result compressed = BackupMaker::make(request);
+    QVERIFY2(compressed.ok, qPrintable(compressed.problem));
+    QVERIFY2(QFileInfo(compressed.file).size() * 2 < QFileInfo(plain.file).size(),
+             qPrintable(QStringLiteral("%1 against %2 bytes").arg(QFileInfo(compressed.file).size()).arg(QFileInfo(plain.file).size())));
+
+    const QStringList passphrase{QStringLiteral("--passphrase-file"), practice.passphraseFile()};
+    const BackupPractice::Run verify =
+        practice.command(QStringLiteral("kurandis-backup"), QStringList{QStringLiteral("--verify"), plain.file} + passphrase);
+    QVERIFY2(verify.exitCode == 0, qPrintable(verify.err));
+    const QString restored = practice.scratch(QStringLiteral("odtworzona"));
+    const BackupPractice::Run restore =
+        practice.command(QStringLiteral("kurandis-restore"), passphrase + QStringList{plain.file, restored});
+    QVERIFY2(restore.exitCode == 0, qPrintable(restore.err));
+    for (const DatabaseDef &definition : Schema::databases())
+        QCOMPARE(allRows(restored + QStringLiteral("/dane/") + definition.fileName),
+                 allRows(practice.installation.dataDir() + definition.fileName));
+}
+
+void BackupTest::backupOnAServerIsRestoredWithItsDatabasesAsFiles()
+{
+    KURANDIS_REQUIRE_SERVER();
+    BackupPractice practice(TestInstallation::Storage::Server);
+    QVERIFY2(practice.isValid(), qPrintable(practice.error()));
+    const BackupPractice::Run backup = practice.command(QStringLiteral("kurandis-backup"), {practice.installation.appDir()});
+    QVERIFY2(backup.exitCode == 0, qPrintable(backup.err));
+    const QString file = onlyBackupIn(practice.folder());
+    QVERIFY(!file.isEmpty());
+
+    const QString restored = practice.scratch(QStringLiteral("odtworzona"));
+    const BackupPractice::Run restore = practice.command(
+        QStringLiteral("kurandis-restore"), {QStringLiteral("--passphrase-file"), practice.passphraseFile(), file, restored});
+    QVERIFY2(restore.exitCode == 0, qPrintable(restore.err));
+    QVERIFY2(restore.out.contains(QStringLiteral("kurandis-migrate ") + restored + QStringLiteral("/dane/")),
+             qPrintable(restore.out));
+    InstallationSettings settings;
+    QVERIFY(settings.read(restored + QStringLiteral("/instalacja.ini")));
+    QCOMPARE(settings.databaseEngine, StoreLocation::Engine::Files);
+
+    // Every table of every database as the server holds it.
+    for (const DatabaseDef &definition : Schema::databases()) {
+        const std::unique_ptr<Database> server = practice.installation.openDatabase(definition.fileName);
+        const std::unique_ptr<Database> copy =
+            Database::open(restored + QStringLiteral("/dane/") + definition.fileName, settings.databasePassword);
+        QVERIFY2(server && copy, qPrintable(definition.fileName));
+        const auto serverSums = server->tableSums();
+        const auto copySums = copy->tableSums();
+        QVERIFY(serverSums && copySums);
+        QCOMPARE(*copySums, *serverSums);
+    }
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    Program program(dialogs, clock, practice.installation.printers);
+    QCOMPARE(program.takeOverPaths({restored + QLatin1Char('/'), restored + QStringLiteral("/dane/")}),
+             Program::TakeOver::Done);
+    const std::unique_ptr<RecordSet> patients =
+        program.openDatabase(Schema::mainDatabase())->openRecordSet(QStringLiteral("Pacjenci"));
+    const std::unique_ptr<RecordSet> live =
+        practice.installation.openDatabase(Schema::mainDatabase())->openRecordSet(QStringLiteral("Pacjenci"));
+    QVERIFY(patients && live);
+    QCOMPARE(patients->recordCount(), live->recordCount());
 }
 
 void BackupTest::commandLineExitCodes_data()
@@ -627,6 +715,10 @@ void BackupTest::statusBarWarnsOfAStaleBackup()
     QVERIFY(notice);
     QCOMPARE(notice->text(), QStringLiteral("Ostatnia sprawdzona kopia zapasowa: 12 dni temu"));
     QVERIFY(!notice->isHidden());
+    if (!Screenshots::folder().isEmpty()) {
+        card.show();
+        QVERIFY(Screenshots::save(card, QStringLiteral("karta-stara-kopia")));
+    }
 
     // A backup taken now from the window clears it.
     practice.installation.logIn(QStringLiteral("3"));

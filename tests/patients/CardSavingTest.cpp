@@ -11,8 +11,8 @@
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "store/SqliteDialect.h"
-#include "support/LockHolder.h"
 #include "support/CardFixture.h"
+#include "support/LockHolder.h"
 #include "support/StoredTable.h"
 #include "support/TestInstallation.h"
 #include "support/Typing.h"
@@ -55,8 +55,7 @@ public:
     explicit Card(const QList<QVariantMap> &records = {cardPatient(QStringLiteral("Nowak"))},
                   TestInstallation::Storage storage = TestInstallation::Storage::DataDirectory)
         : CardFixture(records, storage)
-    {
-    }
+    {}
 };
 
 // What keeps the card's saves from reaching the file; lifted by clear().
@@ -256,7 +255,8 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
     }
 
     // Once the fault ends the change is saved in the background, without another key.
-    QTRY_COMPARE_WITH_TIMEOUT(card.stored(1, QStringLiteral("Kasa")).toString(), QStringLiteral("Śląska"), 3 * BoundForm::retryIntervalMs);
+    QTRY_COMPARE_WITH_TIMEOUT(card.stored(1, QStringLiteral("Kasa")).toString(), QStringLiteral("Śląska"),
+                              3 * BoundForm::retryIntervalMs);
     QVERIFY(!card.foto->form().editPending());
     // The save that got through has its one line, from what was stored to what was typed.
     QCOMPARE(history.texts(QStringLiteral("Pole")).count(QStringLiteral("Kasa")), 1);

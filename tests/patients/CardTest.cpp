@@ -6,6 +6,7 @@
 #include "app/ProgramInfo.h"
 #include "app/Siec.h"
 #include "app/TextFile.h"
+#include "app/VisitList.h"
 #include "appointments/Termin.h"
 #include "dictionaries/BazaChor.h"
 #include "dictionaries/BazaNazw.h"
@@ -15,7 +16,6 @@
 #include "login/BazaHas.h"
 #include "notes/Memo.h"
 #include "patients/Foto.h"
-#include "app/VisitList.h"
 #include "settings/PrintSelectionWindow.h"
 #include "settings/Stopka.h"
 #include "settings/Ustawienia.h"
@@ -375,7 +375,8 @@ void CardTest::addingTwoCards()
 
 void CardTest::navigatorAndStatusPanels()
 {
-    Card card({cardPatient(QStringLiteral("Nowak")), cardPatient(QStringLiteral("Lis")), cardPatient(QStringLiteral("Wilk"))});
+    Card card({cardPatient(QStringLiteral("Nowak")), cardPatient(QStringLiteral("Lis")),
+               cardPatient(QStringLiteral("Wilk"))});
     QVERIFY(card.foto);
     const auto click = [&](const char *name) {
         QTest::mouseClick(card.foto->findChild<QToolButton *>(QLatin1String(name)), Qt::LeftButton);
@@ -587,7 +588,8 @@ void CardTest::dictionariesFillFields()
 
 void CardTest::findNextButtonAndBalloons()
 {
-    Card card({cardPatient(QStringLiteral("Kowalski")), cardPatient(QStringLiteral("Lis")), cardPatient(QStringLiteral("Nowikow"))});
+    Card card({cardPatient(QStringLiteral("Kowalski")), cardPatient(QStringLiteral("Lis")),
+               cardPatient(QStringLiteral("Nowikow"))});
     QVERIFY(card.foto);
     card.login(QStringLiteral("Admin"), QStringLiteral("2"));
     QVERIFY(card.show());

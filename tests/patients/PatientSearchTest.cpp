@@ -1,6 +1,6 @@
+#include "app/PatientSearch.h"
 #include "app/HelpBalloon.h"
 #include "app/Program.h"
-#include "app/PatientSearch.h"
 #include "patients/SQLEdytor.h"
 #include "store/Criterion.h"
 #include "store/Database.h"

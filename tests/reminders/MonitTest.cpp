@@ -5,7 +5,6 @@
 #include "app/SharedTextFile.h"
 #include "app/TextFile.h"
 #include "patients/Foto.h"
-#include "support/RecordingPrinter.h"
 #include "printing/PrintLayout.h"
 #include "reminders/LetterPrintout.h"
 #include "reminders/Monit.h"
@@ -13,9 +12,10 @@
 #include "reminders/ReminderFiles.h"
 #include "reminders/ReminderScan.h"
 #include "richtext/RichTextEdit.h"
+#include "support/RecordingPrinter.h"
 #include "support/Typing.h"
-#include "support/Workstation.h"
 #include "support/WindowDriver.h"
+#include "support/Workstation.h"
 #include "visits/Wizyta.h"
 
 #include <QAction>
@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,7 +32,6 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QFileInfo>
 
 namespace {
 
@@ -523,7 +523,8 @@ void MonitTest::letterFileChangedOnAnotherWorkstationIsKept()
     const QFileInfoList copies = QFileInfo(file).dir().entryInfoList({"zaproszenie-kopia-*"});
     QCOMPARE(copies.size(), 1);
     QCOMPARE(textOf(copies.first().filePath()), QStringLiteral("Zapraszamy na kontrolę"));
-    QCOMPARE(other.dialogs.messages(), QStringList{SharedTextFile::changedElsewhereMessage(file, copies.first().filePath())});
+    QCOMPARE(other.dialogs.messages(),
+             QStringList{SharedTextFile::changedElsewhereMessage(file, copies.first().filePath())});
     QVERIFY(f.dialogs().messages().isEmpty());
 
     // B shows the file's letter now, and its next save goes into the file.

@@ -288,17 +288,18 @@ void RulesTest::filingAtOnceOnTwoWorkstationsKeepsBothLetters()
     // Another workstation files the whole of its reminder while this one writes its letter.
     std::optional<int> theirs;
     const auto racing = [&](const QString &path) {
-        theirs = ReminderFiles::file(folder.appDir, "160609", ReminderFiles::headerLines({"Sz. Pani", "Anna"}, "16.06.09", ""),
-                                     letter("Anna"));
+        theirs = ReminderFiles::file(folder.appDir, "160609",
+                                     ReminderFiles::headerLines({"Sz. Pani", "Anna"}, "16.06.09", ""), letter("Anna"));
         return letter("Jan")(path);
     };
-    const std::optional<int> mine =
-        ReminderFiles::file(folder.appDir, "160609", ReminderFiles::headerLines({"Sz. Pan", "Jan"}, "16.06.09", ""), racing);
+    const std::optional<int> mine = ReminderFiles::file(
+        folder.appDir, "160609", ReminderFiles::headerLines({"Sz. Pan", "Jan"}, "16.06.09", ""), racing);
     QCOMPARE(theirs, std::optional<int>(0));
     QCOMPARE(mine, std::optional<int>(1));
     for (const auto &[index, name] : {std::pair{0, QStringLiteral("Anna")}, std::pair{1, QStringLiteral("Jan")}}) {
         QCOMPARE(TextFile::readLines(ReminderFiles::headerFile(folder.appDir, "160609", index))->value(1), name);
-        QCOMPARE(TextFile::readText(ReminderFiles::letterFile(folder.appDir, "160609", index)).value_or(QString()), "{\\rtf1 " + name + "}");
+        QCOMPARE(TextFile::readText(ReminderFiles::letterFile(folder.appDir, "160609", index)).value_or(QString()),
+                 "{\\rtf1 " + name + "}");
     }
     QCOMPARE(QDir(ReminderFiles::directory(folder.appDir)).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }

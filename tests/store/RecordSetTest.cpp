@@ -3,10 +3,10 @@
 #include "store/Schema.h"
 
 #include <QElapsedTimer>
-#include <algorithm>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -80,7 +80,9 @@ void RecordSetTest::wholeTableWorkGoesByKeyInBatches()
 
     // Removed by key, inside a transaction; a key of no record is passed over.
     std::optional<int> removed;
-    QVERIFY(db->transaction([&] { return (removed = db->removeRecords(QStringLiteral("Termin"), {keys[1], keys[3], 999999})).has_value(); }));
+    QVERIFY(db->transaction([&] {
+        return (removed = db->removeRecords(QStringLiteral("Termin"), {keys[1], keys[3], 999999})).has_value();
+    }));
     QCOMPARE(removed, std::optional<int>(2));
     QCOMPARE(db->countRecords(QStringLiteral("Termin")), std::optional<qint64>(3));
     QVERIFY(db->compact());

@@ -34,6 +34,7 @@ private slots:
     void textFoldsAsInFiles_data();
     void textFoldsAsInFiles();
     void copyIsOneFileWithTheSameContents();
+    void copiesOfEveryDatabaseAreOfOneMoment();
     void lostConnectionKeepsTheChangeUntilTheServerIsBack();
 };
 
@@ -137,6 +138,43 @@ void ServerTest::copyIsOneFileWithTheSameContents()
     QVERIFY(copiedVisits->addNew());
     QCOMPARE(copiedVisits->counterValue().toInt(), 3);
     copiedVisits->cancelUpdate();
+}
+
+void ServerTest::copiesOfEveryDatabaseAreOfOneMoment()
+{
+    OnServer server;
+    StoreFiles files;
+    const QStringList names{QStringLiteral("lekovia.mdb"), QStringLiteral("druga.mdb")};
+    std::unique_ptr<Database> first = files.create(names.at(0));
+    std::unique_ptr<Database> second = files.create(names.at(1));
+    QVERIFY(first && second && addPatients(*first, {QStringLiteral("Kowalski")}));
+
+    // A patient saved into the second database once the first one is copied
+    // is later than the copies' moment: the second copy does not hold it.
+    QTemporaryDir target;
+    QStringList copied;
+    const Database::CopiesResult copies = Database::copyEach(
+        files.location(), names, StoreFiles::password(), target.path(), [&](const QString &fileName, const QString &) {
+            copied << fileName;
+            return copied.size() > 1 || addPatients(*second, {QStringLiteral("Nowak")});
+        });
+    QVERIFY2(copies.ok, qPrintable(copies.detail));
+    QCOMPARE(copied, names);
+    QCOMPARE(second->openRecordSet(Patients)->recordCount(), 1);
+    for (const auto &[name, patients] : {std::pair{names.at(0), 1}, std::pair{names.at(1), 0}}) {
+        std::unique_ptr<Database> file = Database::open(target.filePath(name), StoreFiles::password());
+        QVERIFY2(file, qPrintable(name));
+        QCOMPARE(file->openRecordSet(Patients)->recordCount(), patients);
+        QCOMPARE(QFileInfo(target.filePath(name)).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
+    }
+
+    // A wrong password names the database and opens nothing else.
+    const Database::CopiesResult refused =
+        Database::copyEach(files.location(), names, QStringLiteral("inne"), target.path(), {});
+    QVERIFY(!refused.ok);
+    QCOMPARE(refused.fileName, names.at(0));
+    QCOMPARE(refused.openError, Database::OpenError::WrongPassword);
 }
 
 void ServerTest::lostConnectionKeepsTheChangeUntilTheServerIsBack()

@@ -17,8 +17,7 @@ QVariantMap cardPatient(const QString &surname, const QString &owner)
             {QStringLiteral("DataUtw"), QStringLiteral("01.02.09")}};
 }
 
-CardFixture::CardFixture(const QList<QVariantMap> &records, TestInstallation::Storage storage)
-    : installation(storage)
+CardFixture::CardFixture(const QList<QVariantMap> &records, TestInstallation::Storage storage) : installation(storage)
 {
     if (!installation.isValid())
         return;

@@ -34,7 +34,11 @@ public:
     Program &program() { return installation.program(); }
     ScriptedDialogs &dialogs() { return installation.dialogs; }
 
-    template <class W = QLineEdit> W *box(const QString &name) const { return driver->box<W>(name); }
+    template <class W = QLineEdit>
+    W *box(const QString &name) const
+    {
+        return driver->box<W>(name);
+    }
     QAction *action(const QString &name) const;
     bool show() { return driver->show(); }
     void login(const QString &user, const QString &level) { installation.logIn(level, user); }

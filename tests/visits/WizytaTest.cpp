@@ -1,12 +1,13 @@
 #include "VisitFixture.h"
 
 #include "app/BoundForm.h"
-#include "app/SharedTextFile.h"
 #include "app/SaveFailure.h"
+#include "app/Settings.h"
+#include "app/SharedTextFile.h"
+#include "app/TextFile.h"
+#include "app/VisitList.h"
 #include "appointments/HandOffCompletion.h"
 #include "appointments/Termin.h"
-#include "app/Settings.h"
-#include "app/TextFile.h"
 #include "dictionaries/ULICA.h"
 #include "dictionaries/ULICA1.h"
 #include "patients/Foto.h"
@@ -25,9 +26,8 @@
 #include "visits/BillTab.h"
 #include "visits/ExaminationTab.h"
 #include "visits/Referrals.h"
-#include "visits/Wizyta.h"
 #include "visits/VisitEntry.h"
-#include "app/VisitList.h"
+#include "visits/Wizyta.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -440,7 +440,8 @@ private slots:
         const QList<int> ids = f.storeListedVisits(2);
         QVERIFY(f.patients.set(2, "User", "Nowak"));
         const int other = f.storeVisit({{"data", "05.05.09"}, {"B", true}, {"Rozpoznanie", "cudza wizyta"}});
-        QVERIFY(TextFile::appendLines(VisitList::fileName(f.installation.appDir(), 2), {"05.05.09", "Badanie", QString::number(other)}));
+        QVERIFY(TextFile::appendLines(VisitList::fileName(f.installation.appDir(), 2),
+                                      {"05.05.09", "Badanie", QString::number(other)}));
         if (newVisit)
             f.clickNewVisit();
         else
@@ -1014,12 +1015,12 @@ private slots:
         QTest::addColumn<QString>("editor");
         QTest::addColumn<int>("text");
         QTest::newRow("wywiad") << int(Wizyta::Interview) << "interviewText" << int(SharedText::Interview);
-        QTest::newRow("skierowanie: nagłówek") << int(Wizyta::Referrals) << "referralHeading"
-                                                << int(SharedText::ReferralHeading);
-        QTest::newRow("skierowanie: badania") << int(Wizyta::Referrals) << "referralExaminations"
-                                               << int(SharedText::ReferralExaminations);
-        QTest::newRow("skierowanie: rozpoznanie") << int(Wizyta::Referrals) << "referralDiagnosis"
-                                                   << int(SharedText::ReferralDiagnosis);
+        QTest::newRow("skierowanie: nagłówek")
+            << int(Wizyta::Referrals) << "referralHeading" << int(SharedText::ReferralHeading);
+        QTest::newRow("skierowanie: badania")
+            << int(Wizyta::Referrals) << "referralExaminations" << int(SharedText::ReferralExaminations);
+        QTest::newRow("skierowanie: rozpoznanie")
+            << int(Wizyta::Referrals) << "referralDiagnosis" << int(SharedText::ReferralDiagnosis);
     }
 
     void twoWorkstationsOnOneText()

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "store/HistoryLine.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// What a line's detail shows in its two panes: the value before and after in
+// full, or for a replaced file the text of both versions of the file.
+namespace LineDetail {
+
+// A kept version of a practice file by its path relative to AppDir and its
+// SHA-256; nullopt when neither the kept copy nor the current file has it.
+using FileVersionReader = std::function<std::optional<QByteArray>(const QString &relativePath, const QString &sha256)>;
+
+struct Pane {
+    QString title; // "Przed", "Po", or for a file "Przed (sha256 …)"
+    QString text;
+};
+struct Panes {
+    Pane before;
+    Pane after;
+};
+
+// The line names a file's two versions rather than two values.
+bool isFileReplacement(const HistoryLine &row);
+// The file's bytes as plain text: RTF as the program's RTF reader reads it,
+// any other file as a text of the program (code page 1250).
+QString plainText(const QByteArray &bytes);
+Panes panes(const HistoryLine &row, const FileVersionReader &versions);
+
+// Shown in a pane for a version that is not kept.
+inline QString missingVersion()
+{
+    return QStringLiteral("(ta wersja pliku nie jest przechowywana)");
+}
+
+} // namespace LineDetail
