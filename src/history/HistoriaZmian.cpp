@@ -84,7 +84,7 @@ HistoriaZmian::HistoriaZmian(Program &program, QWidget *parent)
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_list->horizontalHeader()->setStretchLastSection(true);
-    const QList<int> widths{150, 100, 100, 120, 80, 60, 160, 100, 180};
+    const QList<int> widths{140, 90, 90, 110, 70, 50, 140, 90, 150};
     for (int column = 0; column < widths.size(); ++column)
         m_list->setColumnWidth(column, widths[column]);
     m_model->setPatientNames([this](qint64 patient) { return patientName(patient); });
