@@ -15,18 +15,18 @@
 struct HistoryLine
 {
     qint64 id = 0;
-    QString timeUtc;     // "yyyy-MM-ddTHH:mm:ss.zzzZ"
-    QString timeLocal;   // "yyyy-MM-dd HH:mm:ss"
-    QString user;
-    QString workstation; // the host name
-    QString event;       // one of HistoryEvent
-    QString table;       // the table of the record concerned; empty for an event of no record
-    QString key;         // the record's key
+    QString timeUtc = {};     // "yyyy-MM-ddTHH:mm:ss.zzzZ"
+    QString timeLocal = {};   // "yyyy-MM-dd HH:mm:ss"
+    QString user = {};
+    QString workstation = {}; // the host name
+    QString event = {};       // one of HistoryEvent
+    QString table = {};       // the table of the record concerned; empty for an event of no record
+    QString key = {};         // the record's key
     qint64 patient = 0;  // the patient's key (Pacjenci.Id); 0 when no patient is concerned
-    QString field;
-    QString before;
-    QString after;
-    QString hash;
+    QString field = {};
+    QString before = {};
+    QString after = {};
+    QString hash = {};
 
     // The hash this line has when it follows a line hashed `previousHash`.
     QString chainedHash(const QString &previousHash) const;

@@ -164,6 +164,27 @@ private slots:
 
 namespace {
 
+// Takes the history out of a restored file's rows and the practice's and
+// checks it: the restored one is the practice's up to the backup, then the
+// restore's own line (in the main database). What follows the backup on the
+// practice's side (the backup's own line, typing that went on) is not in it.
+void takeRestoredHistory(const QString &file, QMap<QString, QList<QVariantList>> &restored,
+                         QMap<QString, QList<QVariantList>> &practice)
+{
+    QList<QVariantList> restoredHistory = restored.take(Schema::historyTable());
+    if (file == Schema::mainDatabase()) {
+        QVERIFY(!restoredHistory.isEmpty());
+        QCOMPARE(restoredHistory.takeLast().value(5).toString(), HistoryEvent::Restored);
+    }
+    const QList<QVariantList> history = practice.take(Schema::historyTable());
+    QVERIFY(restoredHistory.size() <= history.size());
+    QCOMPARE(restoredHistory, history.mid(0, restoredHistory.size()));
+    for (auto *rows : {&practice, &restored}) {
+        (*rows)[QStringLiteral("sqlite_sequence")].removeIf(
+            [](const QVariantList &row) { return row.value(0).toString() == Schema::historyTable(); });
+    }
+}
+
 // The card loaded as start-up loads it, somebody logged in at `level`.
 Foto &cardAfterLogin(TestInstallation &installation, const QString &level)
 {
@@ -221,27 +242,15 @@ void BackupTest::backupTakenWhileAnotherWorkstationTypesRestoresEverything()
         QMap<QString, QList<QVariantList>> source = allRows(sourceData + name);
         QMap<QString, QList<QVariantList>> copy = allRows(restored + QStringLiteral("/dane/") + name);
         QVERIFY2(!copy.isEmpty(), qPrintable(name));
-        // The copy's history is the practice's up to the copy: the typing went on after it.
-        // The restore adds its own line to the copy.
-        QList<QVariantList> copiedHistory = copy.take(Schema::historyTable());
-        if (name == QLatin1String("lekovia.mdb")) {
-            QVERIFY(!copiedHistory.isEmpty());
-            QCOMPARE(copiedHistory.takeLast().value(5).toString(), HistoryEvent::Restored);
-        }
-        const QList<QVariantList> history = source.take(Schema::historyTable());
-        QVERIFY(copiedHistory.size() <= history.size());
-        QCOMPARE(copiedHistory, history.mid(0, copiedHistory.size()));
-        for (auto *rows : {&source, &copy}) {
-            (*rows)[QStringLiteral("sqlite_sequence")].removeIf(
-                [](const QVariantList &row) { return row.value(0).toString() == Schema::historyTable(); });
-        }
+        takeRestoredHistory(name, copy, source);
+        if (QTest::currentTestFailed())
+            return;
         if (name == QLatin1String("lekovia.mdb")) {
             QVERIFY(!source.value(QStringLiteral("Pacjenci")).isEmpty());
             // The surname's search index follows the typing: its tables hold the state of the copy.
             const QString surnameIndex = Schema::substringIndex(QStringLiteral("Pacjenci"), QStringLiteral("Nazwisko"));
             for (auto *rows : {&source, &copy})
                 rows->removeIf([&](const auto &table) { return table.key().startsWith(surnameIndex); });
-            QVERIFY(!copiedHistory.isEmpty());
             for (auto *rows : {&source, &copy}) {
                 QVariantList &first = (*rows)[QStringLiteral("Pacjenci")][0];
                 for (QVariant &value : first) {
@@ -413,9 +422,14 @@ void BackupTest::firstBackupsWithoutCompressionStillVerifyAndRestore()
     const BackupPractice::Run restore =
         practice.command(QStringLiteral("kurandis-restore"), passphrase + QStringList{plain.file, restored});
     QVERIFY2(restore.exitCode == 0, qPrintable(restore.err));
-    for (const DatabaseDef &definition : Schema::databases())
-        QCOMPARE(allRows(restored + QStringLiteral("/dane/") + definition.fileName),
-                 allRows(practice.installation.dataDir() + definition.fileName));
+    for (const DatabaseDef &definition : Schema::databases()) {
+        QMap<QString, QList<QVariantList>> copy = allRows(restored + QStringLiteral("/dane/") + definition.fileName);
+        QMap<QString, QList<QVariantList>> source = allRows(practice.installation.dataDir() + definition.fileName);
+        takeRestoredHistory(definition.fileName, copy, source);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(copy, source);
+    }
 }
 
 void BackupTest::backupOnAServerIsRestoredWithItsDatabasesAsFiles()
@@ -447,7 +461,13 @@ void BackupTest::backupOnAServerIsRestoredWithItsDatabasesAsFiles()
         const auto serverSums = server->tableSums();
         const auto copySums = copy->tableSums();
         QVERIFY(serverSums && copySums);
-        QCOMPARE(*copySums, *serverSums);
+        // The history: the server's got the backup's line after the copy, the
+        // copy the restore's; everything else is equal.
+        QList<StoreCopy::TableSum> others = *serverSums, copiedOthers = *copySums;
+        for (auto *sums : {&others, &copiedOthers})
+            sums->removeIf([](const StoreCopy::TableSum &sum) { return sum.table == Schema::historyTable(); });
+        QCOMPARE(copiedOthers, others);
+        QCOMPARE(copySums->size(), serverSums->size());
     }
     ScriptedDialogs dialogs;
     FixedClock clock;
