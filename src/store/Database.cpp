@@ -430,6 +430,19 @@ bool Database::fail(const QString &error) const
     return false;
 }
 
+std::shared_ptr<const TableInfo> Database::openTable(const QString &table)
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("the database is closed"));
+        return nullptr;
+    }
+    QString error;
+    std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
+    if (!info)
+        fail(error);
+    return info;
+}
+
 namespace {
 
 // True when the file's header says it is in WAL (bytes 18 and 19 both 2).
@@ -597,16 +610,10 @@ void Database::close()
 std::unique_ptr<RecordSet> Database::openRecordSet(const QString &table, RecordSet::Mode mode, const Criterion &filter,
                                                    const QString &orderBy)
 {
-    if (!isOpen()) {
-        fail(QStringLiteral("the database is closed"));
+    const std::shared_ptr<const TableInfo> info = openTable(table);
+    if (!info)
         return nullptr;
-    }
     QString error;
-    std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
-    if (!info) {
-        fail(error);
-        return nullptr;
-    }
     int orderField = -1;
     if (!orderBy.isEmpty()) {
         orderField = info->indexOf(orderBy);
@@ -735,12 +742,10 @@ bool Database::createTextTable(const QString &name, const QList<FieldDef> &field
 
 bool Database::addField(const QString &table, const FieldDef &field, bool indexed)
 {
-    if (!isOpen())
-        return fail(QStringLiteral("the database is closed"));
-    QString error;
-    const std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
+    const std::shared_ptr<const TableInfo> info = openTable(table);
     if (!info)
-        return fail(error);
+        return false;
+    QString error;
     if (!isUsableName(field.name) || info->indexOf(field.name) >= 0 || field.kind == FieldKind::Counter)
         return fail(QStringLiteral("the field %1 cannot be added to %2").arg(field.name, info->name));
     if (field.kind == FieldKind::Text && (field.size < 1 || field.size > MaxTextSize))
@@ -774,16 +779,10 @@ bool Database::addField(const QString &table, const FieldDef &field, bool indexe
 std::optional<QList<QVariantList>> Database::readRecords(const QString &table, const QStringList &fields,
                                                          qint64 afterKey, int limit)
 {
-    if (!isOpen()) {
-        fail(QStringLiteral("the database is closed"));
+    const std::shared_ptr<const TableInfo> info = openTable(table);
+    if (!info)
         return std::nullopt;
-    }
     QString error;
-    const std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
-    if (!info) {
-        fail(error);
-        return std::nullopt;
-    }
     QList<int> indexes;
     QString columns = info->rowKey;
     for (const QString &field : fields) {
@@ -829,14 +828,12 @@ std::optional<QList<QVariantList>> Database::readRecords(const QString &table, c
 
 std::optional<qint64> Database::countRecords(const QString &table)
 {
-    if (!isOpen()) {
-        fail(QStringLiteral("the database is closed"));
+    const std::shared_ptr<const TableInfo> info = openTable(table);
+    if (!info)
         return std::nullopt;
-    }
     QString error;
-    const std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
     const std::shared_ptr<QSqlQuery> query =
-        info ? m_connection->prepared(QStringLiteral("SELECT COUNT(*) FROM ") + info->quotedName, &error) : nullptr;
+        m_connection->prepared(QStringLiteral("SELECT COUNT(*) FROM ") + info->quotedName, &error);
     if (!query) {
         fail(error);
         return std::nullopt;
@@ -853,16 +850,10 @@ std::optional<qint64> Database::countRecords(const QString &table)
 
 std::optional<int> Database::removeRecords(const QString &table, const QList<qint64> &keys)
 {
-    if (!isOpen()) {
-        fail(QStringLiteral("the database is closed"));
+    const std::shared_ptr<const TableInfo> info = openTable(table);
+    if (!info)
         return std::nullopt;
-    }
     QString error;
-    const std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
-    if (!info) {
-        fail(error);
-        return std::nullopt;
-    }
     if (info->keysArePositions) {
         fail(QStringLiteral("records of %1 are never removed: their keys are their positions").arg(info->name));
         return std::nullopt;

@@ -209,6 +209,9 @@ public:
 private:
     explicit Database(std::shared_ptr<StoreConnection> connection);
     bool fail(const QString &error) const;
+    // The table's description on an open database; nullptr (and the reason as
+    // the last error) when the database is closed or has no such table.
+    std::shared_ptr<const TableInfo> openTable(const QString &table);
     // The mode of a copy: the file's own, or owner only for a server's database.
     QFileDevice::Permissions copyPermissions() const;
     static bool createEmptyFile(const QString &path, QFileDevice::Permissions permissions, QString *error);

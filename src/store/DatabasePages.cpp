@@ -10,16 +10,10 @@
 std::optional<QList<QVariantList>> Database::readPageDescending(const QString &table, const Criterion &filter,
                                                                 qint64 belowKey, int limit)
 {
-    if (!isOpen()) {
-        fail(QStringLiteral("the database is closed"));
+    const std::shared_ptr<const TableInfo> info = openTable(table);
+    if (!info)
         return std::nullopt;
-    }
     QString error;
-    const std::shared_ptr<const TableInfo> info = m_connection->table(table, &error);
-    if (!info) {
-        fail(error);
-        return std::nullopt;
-    }
     if (info->keyField < 0) {
         fail(QStringLiteral("the table %1 has no key field").arg(info->name));
         return std::nullopt;

@@ -12,7 +12,6 @@ namespace CertificatePrintouts {
 
 namespace {
 
-constexpr float headerRightEdge = 0.9f;
 constexpr int textBottom = 16266;
 
 int twips(double value)
@@ -24,13 +23,7 @@ int twips(double value)
 
 void draw(PrintLayout &layout, const CertificatePrintout &certificate, const QFont &windowFont)
 {
-    // A document still open from an earlier printout is sent first.
-    layout.endDocument();
-    layout.BeginPrintout();
-    layout.PrintPracticeHeader(headerRightEdge, windowFont);
-    layout.PrintTitle(QStringLiteral("Zwolnienie"), certificate.titleFont.family(),
-                      PageScale::roundHalfEven(certificate.titleFont.pointSizeF()), certificate.titleFont.bold(),
-                      false, true);
+    beginTitledPrintout(layout, QStringLiteral("Zwolnienie"), certificate.titleFont, windowFont);
     if (layout.failed())
         return;
 

@@ -4,6 +4,7 @@
 #include "printing/PrintLayout.h"
 #include "printing/PrinterSurface.h"
 
+#include <QFont>
 #include <QList>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -65,4 +66,13 @@ int printTextBelow(PrintLayout &layout, const QTextDocument &text, int top, int 
     const int end = surface.currentY();
     const int below = PageScale::roundHalfEven(top + 1.2 * screenHeight);
     return surface.pageNumber() != page ? end : std::max(below, end);
+}
+
+void beginTitledPrintout(PrintLayout &layout, const QString &title, const QFont &titleFont, const QFont &windowFont)
+{
+    layout.endDocument();
+    layout.BeginPrintout();
+    layout.PrintPracticeHeader(0.9f, windowFont);
+    layout.PrintTitle(title, titleFont.family(), PageScale::roundHalfEven(titleFont.pointSizeF()), titleFont.bold(), false,
+                      true);
 }

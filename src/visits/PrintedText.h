@@ -3,6 +3,8 @@
 #include <memory>
 
 class PrintLayout;
+class QFont;
+class QString;
 class QTextDocument;
 
 // A copy of a text for the printer, its font sizes multiplied by `scale` and
@@ -18,3 +20,8 @@ std::unique_ptr<QTextDocument> scaledForPrinting(const QTextDocument &text, floa
 // over a page), so that no block is ever printed over another.
 int printTextBelow(PrintLayout &layout, const QTextDocument &text, int top, int left, int right, int bottom,
                    double screenHeight);
+
+// Opens a visit's printout: any document still open is sent first, then the
+// practice's header (to 0.9 of the page's width) and `title` in
+// `titleFont`'s face, size and weight, underlined.
+void beginTitledPrintout(PrintLayout &layout, const QString &title, const QFont &titleFont, const QFont &windowFont);

@@ -12,7 +12,6 @@ namespace ReferralPrintouts {
 
 namespace {
 
-constexpr float headerRightEdge = 0.9f;
 constexpr int textBottom = 16266;
 
 int twips(double value)
@@ -24,13 +23,7 @@ int twips(double value)
 
 void draw(PrintLayout &layout, const ReferralPrintout &referral, const QFont &windowFont)
 {
-    // A document still open from an earlier printout is sent first.
-    layout.endDocument();
-    layout.BeginPrintout();
-    layout.PrintPracticeHeader(headerRightEdge, windowFont);
-    layout.PrintTitle(referral.title, referral.titleFont.family(),
-                      PageScale::roundHalfEven(referral.titleFont.pointSizeF()), referral.titleFont.bold(), false,
-                      true);
+    beginTitledPrintout(layout, referral.title, referral.titleFont, windowFont);
     layout.SectionGap();
     if (layout.failed())
         return;
