@@ -14,6 +14,7 @@
 #include "printing/PrintLayout.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
+#include "store/FileVersions.h"
 #include "store/HistoryEvents.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -88,6 +89,9 @@ HistoriaZmian::HistoriaZmian(Program &program, QWidget *parent)
     for (int column = 0; column < widths.size(); ++column)
         m_list->setColumnWidth(column, widths[column]);
     m_model->setPatientNames([this](qint64 patient) { return patientName(patient); });
+    m_versions = [this](const QString &relativePath, const QString &sha256) {
+        return FileVersions::read(m_program.AppDir, relativePath, sha256);
+    };
 
     auto *filters = new QGridLayout;
     filters->addWidget(new QLabel(QStringLiteral("Plik:"), this), 0, 0);

@@ -36,7 +36,7 @@ public:
 
     HistoryFilter filter() const { return m_filter; }
     HistoryModel *model() const { return m_model; }
-    // Where a replaced file's versions are read from; without one, a version shows as not kept.
+    // Where a replaced file's versions are read from (FileVersions::read by default).
     void setFileVersionReader(LineDetail::FileVersionReader reader) { m_versions = std::move(reader); }
 
     // The detail of the list's line `row` (double-click or Enter).
