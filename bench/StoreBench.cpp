@@ -486,6 +486,21 @@ int main(int argc, char **argv)
     // The journal's clean-up alone: half a minute instead of the whole run.
     if (argc > 1 && std::strcmp(argv[1], "--journal-clean-up") == 0)
         return JournalCleanUpBench::run() ? 0 : 1;
+    // The server engine's lines alone: no practice files are made.
+    if (argc > 1 && std::strcmp(argv[1], "--server") == 0) {
+        std::copy(argv + 2, argv + argc, argv + 1);
+        --argc;
+        benchmark::Initialize(&argc, argv);
+        RatioReporter reporter;
+        const bool made = registerServerBenchmarks(reporter);
+        if (made) {
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            reporter.printSummary();
+        }
+        finishServerBenchmarks();
+        benchmark::Shutdown();
+        return made ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
 
     std::printf("Making two practices: %d patients and %d appointments, 1 000 and %d ...\n", Patients, LargeJournal,
