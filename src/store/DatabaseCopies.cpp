@@ -48,7 +48,7 @@ bool copyPages(const QSqlDatabase &source, const QString &copy, QString *error)
         return false;
     }
     sqlite3 *to = nullptr;
-    const QByteArray path = QFile::encodeName(copy);
+    const QByteArray path = copy.toUtf8();
     const int opened = sqlite3_open_v2(path.constData(), &to, SQLITE_OPEN_READWRITE, nullptr);
     const auto closeCopy = qScopeGuard([&] { sqlite3_close_v2(to); });
     if (opened != SQLITE_OK) {
