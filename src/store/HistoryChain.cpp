@@ -3,6 +3,8 @@
 #include "store/HistoryContext.h"
 #include "store/Schema.h"
 #include "store/StoreConnection.h"
+#include "store/TableInfo.h"
+#include "store/TextFolding.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -100,21 +102,30 @@ bool append(StoreConnection &connection, QList<HistoryLine> lines, QString *erro
     const QString timeLocal = now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 
     const int fieldCount = int(Schema::historyDefinition().fields.size());
+    // The user's folded copy, which the window's filter seeks, where the file
+    // has it (one that could not be brought up to date goes without).
+    const std::shared_ptr<const TableInfo> info = connection.table(Schema::historyTable(), error);
+    if (!info)
+        return false;
+    const QString userCopy = info->foldedColumn(info->indexOf(QStringLiteral("Uzytkownik")));
     QStringList placeholders;
-    for (int i = 0; i < fieldCount; ++i)
+    for (int i = 0; i < fieldCount + (userCopy.isEmpty() ? 0 : 1); ++i)
         placeholders << QStringLiteral("?");
     const auto insert = connection.prepared(QStringLiteral("INSERT INTO ") + quotedHistory() + QStringLiteral(" (")
-                                                + fieldList() + QStringLiteral(") VALUES (")
+                                                + fieldList() + (userCopy.isEmpty() ? QString() : QStringLiteral(", ") + userCopy)
+                                                + QStringLiteral(") VALUES (")
                                                 + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')'),
                                             error);
     if (!insert)
         return false;
     for (HistoryLine &line : lines) {
         line.id = nextId++;
-        line.timeUtc = timeUtc;
-        line.timeLocal = timeLocal;
-        line.user = context.user;
-        line.workstation = context.workstation;
+        if (line.timeUtc.isEmpty()) {
+            line.timeUtc = timeUtc;
+            line.timeLocal = timeLocal;
+            line.user = context.user;
+            line.workstation = context.workstation;
+        }
         line.hash = line.chainedHash(previousHash);
         previousHash = line.hash;
         StatementUse use(*insert);
@@ -127,6 +138,8 @@ bool append(StoreConnection &connection, QList<HistoryLine> lines, QString *erro
                 insert->bindValue(i, values[i]);
         }
         insert->bindValue(fieldCount - 1, line.hash);
+        if (!userCopy.isEmpty())
+            insert->bindValue(fieldCount, TextFolding::foldedText(line.user));
         if (!insert->exec()) {
             connection.noteFailure(insert->lastError());
             setError(error, insert->lastError().text());
@@ -141,6 +154,12 @@ QString Check::message() const
 {
     switch (problem) {
     case None:
+        if (openEdits > 0) {
+            return QStringLiteral("Historia jest nienaruszona (wierszy: %1). Pola w trakcie pisania: %2;"
+                                  " ich wiersze powstaną po opuszczeniu pola.")
+                .arg(lines)
+                .arg(openEdits);
+        }
         return QStringLiteral("Historia jest nienaruszona (wierszy: %1).").arg(lines);
     case Changed:
         return QStringLiteral("Wiersz %1 historii nie pasuje do łańcucha: zmieniono go.").arg(lineId);
@@ -224,6 +243,13 @@ Check check(StoreConnection &connection)
         result.problem = Check::Missing;
         result.lineId = expected;
         result.lastMissing = mark;
+    }
+    if (connection.hasOpenEditsTable()) {
+        QSqlQuery pending(connection.database());
+        if (!pending.exec(QStringLiteral("SELECT count(*) FROM ")
+                          + SqlDialect::quoteIdentifier(Schema::openEditsTable())))
+            return unreadable(pending.lastError().text());
+        result.openEdits = pending.next() ? pending.value(0).toLongLong() : 0;
     }
     return result;
 }
