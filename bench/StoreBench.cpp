@@ -531,6 +531,14 @@ int main(int argc, char **argv)
     // The journal's clean-up alone: half a minute instead of the whole run.
     if (argc > 1 && std::strcmp(argv[1], "--journal-clean-up") == 0)
         return JournalCleanUpBench::run() ? 0 : 1;
+    // Start-up alone: its paired launches without the practices the other lines need.
+    if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) {
+        RatioReporter reporter;
+        if (!StartupBench::measure(reporter, argv[0]))
+            return 1;
+        reporter.printSummary();
+        return 0;
+    }
     // The start-up and the clean-up run outside the library's loop: a filter
     // that does not name them leaves them out too.
     std::string filter;

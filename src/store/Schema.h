@@ -31,6 +31,9 @@ struct TableDef
     // removed) written with the record, an index of its own for searches by
     // the beginning, and a substring index for searches by any part.
     QStringList foldedFields;
+    // Whether the folded copies get their substring index: a table searched
+    // only by whole values (the history by user) does without its cost.
+    bool foldedPartsSearched = true;
     // The key rule: keys are counters that are never reused and no record is
     // removed, so the record with key k stands at position k - 1. Record sets
     // of such a table page by key and hold no list of keys.
@@ -81,6 +84,10 @@ QString substringIndex(const QString &table, const QString &field);
 // the main, dictionary and user databases (see store/HistoryLine.h).
 QString historyTable();
 const TableDef &historyDefinition();
+// "OtwarteZmiany": beside "Historia", the fields typed into and not yet left
+// (store/OpenEdits.h); each becomes one history line when it is left.
+QString openEditsTable();
+const TableDef &openEditsDefinition();
 
 // The two text fields of a phrase table: "Id" (5) and "Haslo" (255).
 QList<FieldDef> phraseTableFields();

@@ -143,10 +143,13 @@ void KillTest::killedWriterLosesNothingReported()
 }
 
 // A process typing into a card as the card saves it, with the history on, is
-// killed at random moments 100 times. After each kill every stored value of
-// the fields typed into is the last value its history lines lead to, each
-// line going on from the one before (no change without its line, no line
-// without its change), every visit has its line, and the chain fits.
+// killed at random moments 100 times, on each engine (on a server the kill
+// drops a client in the middle of its transaction), a field it typed into
+// often still open. After each kill and the recovery of the next opening, no
+// field is left open, every stored value of the fields typed into is the last
+// value its history lines lead to, each line going on from the one before (no
+// change without its line, no line without its change), every visit has its
+// line, the chain fits, and nothing of the killed process holds the record.
 void KillTest::killedTypistLeavesEveryChangeWithItsLine()
 {
     constexpr int Kills = 100;
@@ -159,6 +162,7 @@ void KillTest::killedTypistLeavesEveryChangeWithItsLine()
         QVERIFY(db);
         QVERIFY(addPatients(*db, {QStringLiteral("Kowalski")}));
     }
+    int openSeen = 0;
     for (int round = 0; round < Kills; ++round) {
         QProcess child;
         child.setProgram(QStringLiteral(STORE_PEER));
@@ -175,8 +179,16 @@ void KillTest::killedTypistLeavesEveryChangeWithItsLine()
 
         std::unique_ptr<Database> db = files.reopen();
         QVERIFY(db);
+        if (files.onServer())
+            QVERIFY2(db->tableSums(), qPrintable(db->lastError()));
+        // A field left open is pending, no fault; the killed run's edits are this workstation's to close.
+        const HistoryChain::Check before = db->checkHistory();
+        QVERIFY2(before.fits(), qPrintable(before.message()));
+        QVERIFY2(db->closeStaleOpenEdits(), qPrintable(db->lastError()));
         const HistoryChain::Check check = db->checkHistory();
         QVERIFY2(check.fits(), qPrintable(check.message()));
+        QCOMPARE(check.openEdits, 0);
+        openSeen += before.openEdits > 0 ? 1 : 0;
         std::unique_ptr<RecordSet> lines = db->openRecordSet(Schema::historyTable(), RecordSet::Snapshot);
         std::unique_ptr<RecordSet> patients = db->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Snapshot);
         std::unique_ptr<RecordSet> visits = db->openRecordSet(QStringLiteral("wizyta"), RecordSet::Snapshot);
@@ -202,7 +214,16 @@ void KillTest::killedTypistLeavesEveryChangeWithItsLine()
         QCOMPARE(visitLines.size(), visits->recordCount());
         for (bool more = visits->moveFirst(); more; more = visits->moveNext())
             QVERIFY(visitLines.contains(visits->text(QStringLiteral("id"))));
+
+        // Another workstation saves the card at once, its line going on the chain.
+        std::unique_ptr<RecordSet> card = db->openRecordSet(QStringLiteral("Pacjenci"));
+        QVERIFY(card && card->moveFirst() && card->edit());
+        QVERIFY(card->setValue(QStringLiteral("Kasa"), QString::number(round)));
+        QStringList conflicts;
+        QVERIFY2(card->updateKeepingOthers(&conflicts, false), qPrintable(card->lastError()));
     }
+    qInfo("%d kills left a field open", openSeen);
+    QVERIFY2(openSeen > 0, "no kill came while a field was open");
 }
 
 int runKillTests(int argc, char **argv)
