@@ -539,8 +539,9 @@ int main(int argc, char **argv)
         reporter.printSummary();
         return 0;
     }
-    // The start-up and the clean-up run outside the library's loop: a filter
-    // that does not name them leaves them out too.
+    // The start-up, the clean-up and the practices of the backup and history
+    // lines are outside the library's loop: a filter that does not name them
+    // leaves them out too.
     std::string filter;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
