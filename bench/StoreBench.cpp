@@ -531,6 +531,21 @@ int main(int argc, char **argv)
     // The journal's clean-up alone: half a minute instead of the whole run.
     if (argc > 1 && std::strcmp(argv[1], "--journal-clean-up") == 0)
         return JournalCleanUpBench::run() ? 0 : 1;
+    // The server engine's lines alone: no practice files are made.
+    if (argc > 1 && std::strcmp(argv[1], "--server") == 0) {
+        std::copy(argv + 2, argv + argc, argv + 1);
+        --argc;
+        benchmark::Initialize(&argc, argv);
+        RatioReporter reporter;
+        const bool made = registerServerBenchmarks(reporter);
+        if (made) {
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            reporter.printSummary();
+        }
+        finishServerBenchmarks();
+        benchmark::Shutdown();
+        return made ? 0 : 1;
+    }
     // Start-up alone: its paired launches without the practices the other lines need.
     if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) {
         RatioReporter reporter;
