@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
 #include <list>
 #include <memory>
 #include <string>
@@ -45,6 +46,7 @@ struct Side
     Practice *practice = nullptr;
     QString plainName;
     QSqlDatabase plain;
+    std::unique_ptr<BenchData::PlainHistory> plainHistory; // over `plain`
     std::unique_ptr<Foto> foto;
     BareWindow bareCard;
     BareWindow bareLookup;
@@ -91,7 +93,10 @@ void showOnBareCard(Side *side, QSqlQuery &record, qint64 id)
         BareWindow::fill(card, record);
     record.finish();
     if (id != side->bareCardId) {
+        // Another patient shown is an opening, which the history notes.
         side->bareCardId = id;
+        if (!side->plainHistory->appendOpening(QStringLiteral("Pacjenci"), id, id))
+            std::fprintf(stderr, "the opening's history line cannot be written\n");
         auto *list = card.findChild<QAbstractItemView *>(QStringLiteral("visitList"));
         static_cast<VisitListModel *>(list->model())
             ->setVisits(VisitList::scan(VisitList::fileName(side->program().AppDir, int(id))));
@@ -243,13 +248,24 @@ void lookupKeystrokeStore(benchmark::State &state, Side *side, const QString &wo
 }
 
 // The first patient in key order whose folded surname begins with the typed
-// letters, through the folded index of the same file (the planner chooses),
-// shown in the bare lookup: the box, the found row in the table.
+// letters, shown in the bare lookup: the box, and the table's rows down to the
+// found one, as the lookup's list scrolls to it (nothing found leaves the list
+// as it was). A common beginning is met at once among the first records; any
+// other is the smallest key in its range of the folded index, however many
+// records lie before it.
 void lookupKeystrokeSql(benchmark::State &state, Side *side, const QString &word)
 {
-    QSqlQuery find = prepared(side->plain, QStringLiteral("SELECT Id, Nazwisko, Imie FROM Pacjenci WHERE "
-                                                          "kurandis_folded_Nazwisko >= ? AND kurandis_folded_Nazwisko < ? "
-                                                          "ORDER BY Id LIMIT 1"));
+    QSqlQuery find = prepared(
+        side->plain,
+        QStringLiteral("WITH found(id) AS (SELECT COALESCE("
+                       "(SELECT Id FROM Pacjenci NOT INDEXED WHERE Id < 65 AND kurandis_folded_Nazwisko >= ?1 "
+                       "AND kurandis_folded_Nazwisko < ?2 ORDER BY Id LIMIT 1), "
+                       "(SELECT min(Id) FROM Pacjenci INDEXED BY Pacjenci_by_folded_Nazwisko "
+                       "WHERE kurandis_folded_Nazwisko >= ?1 AND kurandis_folded_Nazwisko < ?2))) "
+                       "SELECT Nazwisko, Imie FROM Pacjenci, found WHERE Pacjenci.Id BETWEEN max(1, found.id - %1) "
+                       "AND max(found.id, %2) ORDER BY Pacjenci.Id")
+            .arg(ShownRows - 1)
+            .arg(ShownRows));
     std::unique_ptr<QWidget> window = side->bareLookup.build();
     auto *box = window->findChild<QLineEdit *>();
     QCoreApplication::processEvents();
@@ -262,11 +278,12 @@ void lookupKeystrokeSql(benchmark::State &state, Side *side, const QString &word
         find.bindValue(1, TextFolding::prefixEnd(folded));
         find.exec();
         QList<QStringList> shown;
-        if (find.next())
-            shown << QStringList{find.value(1).toString(), find.value(2).toString()};
+        while (find.next())
+            shown << QStringList{find.value(0).toString(), find.value(1).toString()};
         find.finish();
         box->setText(prefix);
-        BareWindow::showRows(*window, shown);
+        if (!shown.isEmpty())
+            BareWindow::showRows(*window, shown);
         QCoreApplication::processEvents();
     }
 }
@@ -298,11 +315,17 @@ void cardOpenSql(benchmark::State &state, Side *side)
             QSqlDatabase db = BenchData::plainConnection(name, path);
             QSqlQuery first = prepared(db, QStringLiteral("SELECT * FROM Pacjenci ORDER BY Id LIMIT 1"));
             first.exec();
+            int shown = 0;
             if (first.next()) {
                 BareWindow::fill(*window, first);
-                visits->setVisits(VisitList::scan(VisitList::fileName(side->program().AppDir, first.value(0).toInt())));
+                shown = first.value(0).toInt();
             }
             first.finish();
+            // The first patient shown is an opening, which the history notes.
+            if (shown > 0 && !BenchData::PlainHistory(db).appendOpening(QStringLiteral("Pacjenci"), shown, shown))
+                std::fprintf(stderr, "the opening's history line cannot be written\n");
+            if (shown > 0)
+                visits->setVisits(VisitList::scan(VisitList::fileName(side->program().AppDir, shown)));
             QSqlQuery count = prepared(db, QStringLiteral("SELECT max(Id) FROM Pacjenci"));
             count.exec();
             if (count.next())
@@ -393,6 +416,7 @@ void registerCardBenchmarks(Practice &small, Practice &large, RatioReporter &rep
         side.practice = practice;
         side.plainName = QStringLiteral("card-plain-%1").arg(plainCounter.fetchAndAddRelaxed(1));
         side.plain = BenchData::plainConnection(side.plainName, practice->mainDatabasePath());
+        side.plainHistory = std::make_unique<BenchData::PlainHistory>(side.plain);
         side.bareCard = BareWindow::of(shownCard(&side));
         BazaNazw &lookup = side.program().window<BazaNazw>();
         lookup.open(Schema::mainDatabase(), QStringLiteral("pacjenci"));
@@ -420,10 +444,12 @@ void registerCardBenchmarks(Practice &small, Practice &large, RatioReporter &rep
                 plain(QStringLiteral("SELECT min(Id) FROM Pacjenci INDEXED BY Pacjenci_by_folded_Nazwisko "
                                      "WHERE Id > ? AND instr(kurandis_folded_Nazwisko, ?) > 0"),
                       {QStringLiteral("qx")}));
-    const QString nowakInTown = QStringLiteral(
-        "SELECT rowid FROM kurandis_substrings_Pacjenci_Nazwisko AS s WHERE rowid > ? AND "
-        "kurandis_substrings_Pacjenci_Nazwisko MATCH '\"nowak\"' AND EXISTS (SELECT 1 FROM Pacjenci "
-        "WHERE Id = s.rowid AND instr(kurandis_folded_Miasto, ?) > 0) ORDER BY rowid LIMIT 1");
+    // Led by the rarer part: the town's substring index, each key it gives
+    // checked for the surname.
+    const QString townThenNowak = QStringLiteral(
+        "SELECT rowid FROM kurandis_substrings_Pacjenci_Miasto AS s WHERE rowid > ? AND "
+        "kurandis_substrings_Pacjenci_Miasto MATCH ? AND EXISTS (SELECT 1 FROM Pacjenci "
+        "WHERE Id = s.rowid AND instr(kurandis_folded_Nazwisko, 'nowak') > 0) ORDER BY rowid LIMIT 1");
     atBothSizes(
         reporter, "combined search (Nowak i Toruń)",
         [](benchmark::State &state, Side *side) { combinedSearchStore(state, side, nowakIn(QStringLiteral("Toruń"))); },
@@ -433,7 +459,7 @@ void registerCardBenchmarks(Practice &small, Practice &large, RatioReporter &rep
     atBothSizes(
         reporter, "combined search with no match (Nowak i Zakopane)",
         [](benchmark::State &state, Side *side) { combinedSearchStore(state, side, nowakIn(QStringLiteral("Zakopane"))); },
-        plain(nowakInTown, {QStringLiteral("zakopane")}));
+        plain(townThenNowak, {phrase(QStringLiteral("zakopane"))}));
     atBothSizes(reporter, "name lookup (F2) open", lookupOpenStore, lookupOpenSql);
     for (const QString &word : {QStringLiteral("Kowal"), QStringLiteral("Żółk"), QStringLiteral("Wrona")}) {
         const std::string label = word == QLatin1String("Wrona") ? " (no such patient)"
@@ -483,6 +509,7 @@ void closeCardBenchmarks()
     for (Side &side : sides) {
         side.bareCardShown.reset();
         side.foto.reset();
+        side.plainHistory.reset();
         side.plain.close();
         side.plain = QSqlDatabase();
         QSqlDatabase::removeDatabase(side.plainName);

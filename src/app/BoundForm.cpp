@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -45,14 +47,14 @@ void BoundForm::checkBindable(const QWidget *control, const QString &field)
 void BoundForm::bind(QWidget *control, const QString &field, ChangeSaving saving)
 {
     checkBindable(control, field);
-    m_bindings.append({control, field, true, true, saving, {}, Pending::None});
+    m_bindings.append({control, field, true, true, saving, {}, Pending::None, false});
     connectChanges(int(m_bindings.size()) - 1);
 }
 
 void BoundForm::bindComputed(QWidget *control, const QString &field, ChangeSaving saving)
 {
     checkBindable(control, field);
-    m_bindings.append({control, field, true, false, saving, {}, Pending::None});
+    m_bindings.append({control, field, true, false, saving, {}, Pending::None, false});
     connectChanges(int(m_bindings.size()) - 1);
 }
 
@@ -64,7 +66,7 @@ void BoundForm::bindChild(const QWidget *window, const QString &field, ChangeSav
 void BoundForm::bindDisplay(QWidget *control, const QString &field)
 {
     checkBindable(control, field);
-    m_bindings.append({control, field, false, false, ChangeSaving::Immediate, {}, Pending::None});
+    m_bindings.append({control, field, false, false, ChangeSaving::Immediate, {}, Pending::None, false});
 }
 
 void BoundForm::watch(QWidget *control)
@@ -121,6 +123,8 @@ QWidget *BoundForm::control(const QString &field) const
 
 void BoundForm::load()
 {
+    // Another record, or this one read again: what was typed is left.
+    leaveFields();
     const bool hasRecord = m_records && m_records->hasCurrent();
     for (Binding &binding : m_bindings) {
         show(binding, hasRecord ? m_records->value(binding.field) : QVariant());
@@ -179,6 +183,8 @@ void BoundForm::controlChanged(int index)
             binding.pending = Pending::Rider;
         return;
     }
+    // Keystrokes go on being one change until a change of another kind comes.
+    binding.keyed = (binding.pending != Pending::Changed || binding.keyed) && typedNow(binding.control);
     binding.pending = Pending::Changed;
     const bool savesAtOnce = !qobject_cast<QCheckBox *>(binding.control.data())
                              && !qobject_cast<RichTextEdit *>(binding.control.data());
@@ -219,8 +225,12 @@ void BoundForm::retry()
 
 bool BoundForm::saveIfChanged()
 {
-    if (m_busy || !hasUnsavedChanges())
+    if (m_busy)
         return true;
+    if (!hasUnsavedChanges()) {
+        leaveFields();
+        return true;
+    }
     bool waitForLock = !m_failing;
     while (!write(waitForLock)) {
         if (!m_failing)
@@ -234,7 +244,50 @@ bool BoundForm::saveIfChanged()
         }
         waitForLock = true;
     }
+    leaveFields();
     return true;
+}
+
+void BoundForm::leaveFields()
+{
+    if (!m_records || !m_records->hasOpenEdits() || m_records->isEditing())
+        return;
+    if (!m_records->closeOpenEdits()) {
+        m_program.logFailure(QStringLiteral("Nie można zapisać historii pól: tabela %1: %2")
+                                 .arg(m_records->tableName(),
+                                      SaveFailure::reason(m_records->lastFailure(), m_records->lastError())));
+    }
+}
+
+bool BoundForm::isTypingKey(const QKeyEvent &event)
+{
+    for (const QKeySequence::StandardKey whole :
+         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo}) {
+        if (event.matches(whole))
+            return false;
+    }
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        return true;
+    default:
+        break;
+    }
+    const QString text = event.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+bool BoundForm::typedNow(const QWidget *control) const
+{
+    if (!control || !m_keyTarget || !m_keyTypes)
+        return false;
+    if (m_keyTarget == control)
+        return true;
+    const auto *combo = qobject_cast<const QComboBox *>(control);
+    return combo && combo->lineEdit() == m_keyTarget;
 }
 
 bool BoundForm::write(bool waitForLock)
@@ -260,12 +313,22 @@ bool BoundForm::write(bool waitForLock)
 
     m_busy = true;
     bool written = m_records->isEditing() || m_records->edit();
+    // A save of keystrokes alone (with what follows them) is typing; any other change is whole.
+    bool changed = false;
+    bool keyed = true;
     for (int i = 0; written && i < writing.size(); ++i) {
         const Binding &binding = m_bindings.at(writing.at(i));
+        if (binding.pending == Pending::Changed) {
+            changed = true;
+            keyed = keyed && binding.keyed;
+        }
         written = m_records->setValue(binding.field, valueOf(binding.control));
     }
+    const bool typing = changed && keyed;
     QStringList conflicts;
-    written = written && m_records->updateKeepingOthers(&conflicts, waitForLock);
+    written = written
+        && m_records->updateKeepingOthers(&conflicts, waitForLock,
+                                          typing ? RecordSet::Change::Typing : RecordSet::Change::Whole);
     m_busy = false;
     if (!written) {
         const QString reason = SaveFailure::reason(m_records->lastFailure(), m_records->lastError());
@@ -364,9 +427,27 @@ void BoundForm::updateLocks()
 
 bool BoundForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        m_keyTarget = watched;
+        m_keyTypes = isTypingKey(*static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::KeyRelease:
+        m_keyTarget = nullptr;
+        break;
+    case QEvent::FocusOut: {
+        m_keyTarget = nullptr;
         // A combo box's line edit and the combo box both report it; the second finds nothing pending.
         changeMade();
+        // A menu or a completer's list opening, or another window taking
+        // over for a while, is no leaving: the typing goes on after it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            leaveFields();
+        break;
+    }
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

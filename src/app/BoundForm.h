@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 class Program;
+class QKeyEvent;
 class QTimer;
 class RecordSet;
 struct TableDef;
@@ -45,6 +46,15 @@ class QWidget;
 //
 // A rich-text box saves when it loses the focus, not at every character (its
 // text can be long), like a check box that also waits for leaving.
+//
+// In the history a field typed into key by key and then left is one change:
+// the saves of keystrokes (a character typed, Backspace, Delete, a line break)
+// are typing saves (RecordSet::Change::Typing), and leaving the field (the
+// focus moving to another box, another record shown, a move or closing
+// through saveIfChanged(), leaveFields()) closes them into one line from the
+// value before the first keystroke to the value left. Any other change (a
+// paste, a cut, undo or redo, the context menu, a tick, the window's own
+// writing) is a change of its own, with its own line at once.
 //
 // Controls are bound by field name to the current record of a record set the
 // window owns; load() fills them from the record without counting as a change.
@@ -129,6 +139,10 @@ public:
     // asks whether to try again or drop the change. False when a change was
     // dropped (the controls then show the record as stored).
     bool saveIfChanged();
+    // The fields typed into were left: their typing becomes history lines.
+    // A failure to write them is logged; the lines are written at the next
+    // leaving, or at the next start.
+    void leaveFields();
 
     // The message shown when another workstation changed a field shown here.
     void setConflictMessage(const QString &text) { m_conflictMessage = text; }
@@ -172,9 +186,13 @@ private:
         ChangeSaving saving = ChangeSaving::Immediate;
         QVariant shown; // the record's value when last shown or saved
         Pending pending = Pending::None;
+        bool keyed = false; // the pending change was made by keystrokes alone
     };
 
     void connectChanges(int index);
+    // The key press being handled typed into `control` (see above).
+    static bool isTypingKey(const QKeyEvent &event);
+    bool typedNow(const QWidget *control) const;
     static void checkBindable(const QWidget *control, const QString &field);
     void controlChanged(int index);
     bool write(bool waitForLock);
@@ -199,5 +217,9 @@ private:
     bool m_failing = false; // the last save failed
     QString m_failureReason;
     QTimer *m_retry;
+    // The control a key press is being handled by, until its release, and
+    // whether that key types.
+    QPointer<QObject> m_keyTarget;
+    bool m_keyTypes = false;
     bool m_readOnly = false;
 };

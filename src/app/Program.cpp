@@ -91,6 +91,9 @@ Program::TakeOver Program::takeOverPaths(const PathsFile::Paths &paths)
 
 void Program::completeLogin(const QString &user, const QString &level)
 {
+    // What the user before typed is theirs: it is left under their name.
+    if (!CurrentLevel.isEmpty())
+        closeOpenEdits();
     CurrentUser = user;
     CurrentLevel = level;
     m_history->user = user;
@@ -142,7 +145,32 @@ std::unique_ptr<Database> Program::openDatabase(const QString &fileName) const
     options.readOnly = DataReadOnly;
     options.busyTimeoutMs = StoreBusyTimeoutMs;
     options.history = m_history;
-    return Database::open(storeLocation(), fileName, installation.databasePassword, nullptr, options);
+    std::unique_ptr<Database> database =
+        Database::open(storeLocation(), fileName, installation.databasePassword, nullptr, options);
+    // The fields left typed into by a run that did not end (a kill, a power
+    // cut) get their lines at this run's first opening of the file.
+    const QString place = dataFile(fileName);
+    if (database && !DataReadOnly && database->hasHistory() && !m_openEditsSettled.contains(place)) {
+        if (database->closeStaleOpenEdits())
+            m_openEditsSettled.insert(place);
+        else
+            logFailure(QStringLiteral("Nie można zapisać historii pól pozostawionych w %1: %2")
+                           .arg(fileName, database->lastError()));
+    }
+    return database;
+}
+
+void Program::closeOpenEdits() const
+{
+    if (DataReadOnly)
+        return;
+    for (const DatabaseDef &definition : Schema::databases()) {
+        if (!Schema::table(definition.fileName, Schema::openEditsTable()))
+            continue;
+        const std::unique_ptr<Database> database = openDatabase(definition.fileName);
+        if (database && !database->closeOpenEdits())
+            logFailure(QStringLiteral("Nie można zapisać historii pól w %1: %2").arg(definition.fileName, database->lastError()));
+    }
 }
 
 bool Program::appendHistory(const HistoryLine &line, const QString &fileName) const
@@ -263,6 +291,8 @@ void Program::endProgram()
     if (m_ending)
         return;
     m_ending = true;
+    if (!CurrentLevel.isEmpty())
+        closeOpenEdits();
     if (m_startupWindows.beforeEnd && !CurrentLevel.isEmpty())
         m_startupWindows.beforeEnd(*this);
     m_ending = false;

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -144,6 +145,9 @@ public:
     // printout) to the history of `fileName`, in a transaction of its own;
     // false, and the failure in the log, when it could not be written.
     bool appendHistory(const HistoryLine &line, const QString &fileName = Schema::mainDatabase()) const;
+    // Every field this run has open for typing, in every file, becomes its
+    // history line (the program ends, the user changes); a failure is logged.
+    void closeOpenEdits() const;
 
     // The printer of one printout, as the installation chooses it (the system
     // printer or a PDF file), made by the factory the program was given. Never
@@ -241,4 +245,6 @@ private:
     CurrentVisitSource *m_visitSource = nullptr;
     QHash<QByteArray, QPointer<QObject>> m_windows;
     std::shared_ptr<HistoryContext> m_history = std::make_shared<HistoryContext>();
+    // The files whose open edits left over by an ended run were closed at this run's first opening.
+    mutable QSet<QString> m_openEditsSettled;
 };

@@ -2,6 +2,7 @@
 
 #include "store/FieldValues.h"
 #include "store/FileReplace.h"
+#include "store/OpenEdits.h"
 #include "store/PasswordRecord.h"
 #include "store/PostgresDialect.h"
 #include "store/SqliteDialect.h"
@@ -367,29 +368,40 @@ void bringFoldedCopiesUpToDate(StoreConnection &connection)
     }
 }
 
-// Notes whether the file holds its history table, making it in a file of
-// the schema that lacks it (one made before the history was kept). A file
-// that cannot be written stays without; it takes no change either.
+// Notes whether the file holds its history table and its table of open
+// edits, making them in a file of the schema that lacks them (one made before
+// they were kept). A file that cannot be written stays without; it takes no
+// change either.
 void prepareHistory(StoreConnection &connection, const QString &fileName, const Database::Options &options)
 {
     connection.setHistory(options.history);
     connection.setKeepsHistory(options.keepHistory);
     bool ok = false;
     const QStringList names = connection.allTableNames(&ok);
-    const auto isHistory = [](const QString &name) { return name.compare(Schema::historyTable(), Qt::CaseInsensitive) == 0; };
-    if (std::any_of(names.cbegin(), names.cend(), isHistory)) {
-        connection.setHasHistoryTable(true);
+    const auto named = [](const QString &wanted) {
+        return [wanted](const QString &name) { return name.compare(wanted, Qt::CaseInsensitive) == 0; };
+    };
+    const auto has = [&names](const auto &isIt) { return std::any_of(names.cbegin(), names.cend(), isIt); };
+    const auto isHistory = named(Schema::historyTable());
+    const auto isOpenEdits = named(Schema::openEditsTable());
+    connection.setHasHistoryTable(has(isHistory));
+    connection.setHasOpenEditsTable(has(isOpenEdits));
+    if (connection.hasHistoryTable() && connection.hasOpenEditsTable())
         return;
-    }
     const DatabaseDef *definition = Schema::database(fileName);
     if (!ok || options.readOnly || !definition
         || std::none_of(definition->tables.cbegin(), definition->tables.cend(),
                         [&](const TableDef &table) { return isHistory(table.name); }))
         return;
     QString error;
-    if (connection.beginWrite(&error) && createTable(connection, Schema::historyDefinition(), &error)
-        && connection.execute(QStringLiteral("COMMIT"), {}, &error)) {
+    bool made = connection.beginWrite(&error);
+    if (made && !connection.hasHistoryTable())
+        made = createTable(connection, Schema::historyDefinition(), &error);
+    if (made && !connection.hasOpenEditsTable())
+        made = createTable(connection, Schema::openEditsDefinition(), &error);
+    if (made && connection.execute(QStringLiteral("COMMIT"), {}, &error)) {
         connection.setHasHistoryTable(true);
+        connection.setHasOpenEditsTable(true);
     } else {
         QString ignored;
         connection.execute(QStringLiteral("ROLLBACK"), {}, &ignored);
@@ -1207,4 +1219,68 @@ HistoryChain::Check Database::checkHistory()
     }
     m_connection->settleAppend();
     return HistoryChain::check(*m_connection);
+}
+
+namespace {
+
+// An open edit that no running program will close (Database::closeStaleOpenEdits).
+bool isStale(const OpenEdits::Edit &edit, const HistoryContext &context, const QDateTime &now)
+{
+    if (edit.workstation == context.workstation && edit.session != context.session)
+        return true;
+    const QDateTime typed = QDateTime::fromString(edit.timeUtc, Qt::ISODateWithMs);
+    return typed.isValid() && typed.addDays(1) < now;
+}
+
+} // namespace
+
+bool Database::closeOpenEdits()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    if (!m_connection->hasOpenEditsTable())
+        return true;
+    QString error;
+    const std::optional<QList<OpenEdits::Edit>> pending =
+        OpenEdits::read(*m_connection, {{}, 0, m_connection->history().session}, &error);
+    if (!pending)
+        return fail(error);
+    if (pending->isEmpty())
+        return true;
+    return transaction([&] {
+               const auto edits = OpenEdits::read(*m_connection, {{}, 0, m_connection->history().session}, &error);
+               return edits && OpenEdits::close(*m_connection, *edits, &error);
+           })
+        || fail(error.isEmpty() ? m_error : error);
+}
+
+bool Database::closeStaleOpenEdits()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("the database is closed"));
+    if (!m_connection->hasOpenEditsTable())
+        return true;
+    const HistoryContext &context = m_connection->history();
+    const QDateTime now = context.currentTime().toUTC();
+    const auto stale = [&](const QList<OpenEdits::Edit> &edits) {
+        QList<OpenEdits::Edit> found;
+        for (const OpenEdits::Edit &edit : edits) {
+            if (isStale(edit, context, now))
+                found << edit;
+        }
+        return found;
+    };
+    QString error;
+    // A look first, which costs no write when nothing is left over (nearly always).
+    const std::optional<QList<OpenEdits::Edit>> pending = OpenEdits::read(*m_connection, {}, &error);
+    if (!pending)
+        return fail(error);
+    if (stale(*pending).isEmpty())
+        return true;
+    // Taken again inside the write: another workstation may have closed them meanwhile.
+    return transaction([&] {
+               const auto edits = OpenEdits::read(*m_connection, {}, &error);
+               return edits && OpenEdits::close(*m_connection, stale(*edits), &error);
+           })
+        || fail(error.isEmpty() ? m_error : error);
 }

@@ -163,8 +163,9 @@ public:
     // file each under its own name in `folder`, for a backup that reads them
     // at once (so they are not flushed to the disk). On a server all of them
     // are of one moment: every schema is read in one snapshot, shared by the
-    // connections of all of them. Files are copied one at a time, each of its
-    // own moment. `copied` hears of each copy as it is made; false stops the rest.
+    // connections of all of them. Files are copied one at a time, page for
+    // page by the engine's online backup, each of its own moment. `copied`
+    // hears of each copy as it is made; false stops the rest.
     struct CopiesResult {
         bool ok = false;
         bool stopped = false;
@@ -202,6 +203,17 @@ public:
     bool appendHistory(const HistoryLine &line) { return appendHistory(QList<HistoryLine>{line}); }
     // Walks the history's chain (HistoryChain::check).
     HistoryChain::Check checkHistory();
+    // Closes every open edit of this run of the program (the history
+    // context's session) in the file, each into its line (store/OpenEdits.h):
+    // the program ends or its user changes. True when there was none.
+    bool closeOpenEdits();
+    // Closes, each into its line, the open edits that no running program
+    // will close: those of this workstation left by an earlier run (ended by
+    // a kill or a power cut), and those of any workstation whose first
+    // keystroke is more than a day old (one that never came back). Another
+    // workstation's younger edits are its own, however long ago it was seen.
+    // The program calls it at its first opening of the file.
+    bool closeStaleOpenEdits();
     void setHistoryContext(std::shared_ptr<HistoryContext> context);
 
     QString lastError() const { return m_error; }

@@ -58,15 +58,27 @@ bool append(StoreConnection &connection, QList<HistoryLine> lines, QString *erro
 {
     if (lines.isEmpty())
         return true;
+    // The last line and the counter's mark in one statement. Keys go on past
+    // the mark: a last line taken out leaves its key unused for good, so the
+    // gap it leaves stays for the check to find.
     qint64 lastId = 0;
+    qint64 mark = 0;
     QString previousHash;
     {
-        const auto query = connection.prepared(QStringLiteral("SELECT \"Id\", \"Hash\" FROM ") + quotedHistory()
-                                                   + QStringLiteral(" ORDER BY \"Id\" DESC LIMIT 1"),
+        QVariantList markValues;
+        const QString markQuery =
+            connection.dialect().counterMarkQuery(Schema::historyTable(), QStringLiteral("Id"), &markValues);
+        const auto query = connection.prepared(QStringLiteral("SELECT last.\"Id\", last.\"Hash\", (") + markQuery
+                                                   + QStringLiteral(") FROM (SELECT 1 AS one) AS here LEFT JOIN"
+                                                                    " (SELECT \"Id\", \"Hash\" FROM ")
+                                                   + quotedHistory()
+                                                   + QStringLiteral(" ORDER BY \"Id\" DESC LIMIT 1) AS last ON 1 = 1"),
                                                error);
         if (!query)
             return false;
         StatementUse use(*query);
+        for (int i = 0; i < markValues.size(); ++i)
+            query->bindValue(i, markValues[i]);
         if (!query->exec()) {
             connection.noteFailure(query->lastError());
             setError(error, query->lastError().text());
@@ -75,13 +87,9 @@ bool append(StoreConnection &connection, QList<HistoryLine> lines, QString *erro
         if (query->next()) {
             lastId = query->value(0).toLongLong();
             previousHash = query->value(1).toString();
+            mark = query->value(2).toLongLong();
         }
     }
-    // Keys go on past the counter's mark: a last line taken out leaves its
-    // key unused for good, so the gap it leaves stays for the check to find.
-    qint64 mark = 0;
-    if (!readCounterMark(connection, &mark, error))
-        return false;
     qint64 nextId = std::max(lastId, mark) + 1;
 
     const HistoryContext &context = connection.history();
@@ -108,10 +116,12 @@ bool append(StoreConnection &connection, QList<HistoryLine> lines, QString *erro
         return false;
     for (HistoryLine &line : lines) {
         line.id = nextId++;
-        line.timeUtc = timeUtc;
-        line.timeLocal = timeLocal;
-        line.user = context.user;
-        line.workstation = context.workstation;
+        if (line.timeUtc.isEmpty()) {
+            line.timeUtc = timeUtc;
+            line.timeLocal = timeLocal;
+            line.user = context.user;
+            line.workstation = context.workstation;
+        }
         line.hash = line.chainedHash(previousHash);
         previousHash = line.hash;
         StatementUse use(*insert);
@@ -139,6 +149,12 @@ QString Check::message() const
 {
     switch (problem) {
     case None:
+        if (openEdits > 0) {
+            return QStringLiteral("Historia jest nienaruszona (wierszy: %1). Pola w trakcie pisania: %2;"
+                                  " ich wiersze powstaną po opuszczeniu pola.")
+                .arg(lines)
+                .arg(openEdits);
+        }
         return QStringLiteral("Historia jest nienaruszona (wierszy: %1).").arg(lines);
     case Changed:
         return QStringLiteral("Wiersz %1 historii nie pasuje do łańcucha: zmieniono go.").arg(lineId);
@@ -222,6 +238,13 @@ Check check(StoreConnection &connection)
         result.problem = Check::Missing;
         result.lineId = expected;
         result.lastMissing = mark;
+    }
+    if (connection.hasOpenEditsTable()) {
+        QSqlQuery pending(connection.database());
+        if (!pending.exec(QStringLiteral("SELECT count(*) FROM ")
+                          + SqlDialect::quoteIdentifier(Schema::openEditsTable())))
+            return unreadable(pending.lastError().text());
+        result.openEdits = pending.next() ? pending.value(0).toLongLong() : 0;
     }
     return result;
 }

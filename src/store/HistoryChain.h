@@ -13,9 +13,11 @@ namespace HistoryChain {
 
 // Appends `lines` to the history table inside the connection's open write
 // transaction: each line gets the next key, the time, user and workstation of
-// the connection's HistoryContext and its place in the chain. The previous
-// line is read by its key, so an append costs two short reads and one
-// prepared insert per line, however long the history is.
+// the connection's HistoryContext (a line that carries its own time, an open
+// edit closed later, keeps its time, user and workstation) and its place in
+// the chain. The previous line and the counter are read by key in one
+// statement, so an append costs one short read and one prepared insert per
+// line, however long the history is.
 bool append(StoreConnection &connection, QList<HistoryLine> lines, QString *error);
 
 // What a walk along the chain found.
@@ -33,6 +35,9 @@ struct Check
     qint64 lineId = 0;
     qint64 lastMissing = 0;
     QString detail;
+    // Fields typed into and not yet left (store/OpenEdits.h): their lines are
+    // still to come, which is no fault of the chain.
+    qint64 openEdits = 0;
 
     bool fits() const { return problem == None; }
     // The finding in a sentence a user reads, Polish.

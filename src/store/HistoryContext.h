@@ -12,6 +12,9 @@ struct HistoryContext
 {
     QString user;
     QString workstation = defaultWorkstation();
+    // This run of the program: its open edits (store/OpenEdits.h) are its own,
+    // and another run's on this workstation were left by a run that ended.
+    QString session = newSession();
     // Now, local time; the system clock when empty.
     std::function<QDateTime()> now;
     // The patient a record of `table` (other than Pacjenci) with `key` belongs
@@ -20,4 +23,5 @@ struct HistoryContext
 
     QDateTime currentTime() const { return now ? now() : QDateTime::currentDateTime(); }
     static QString defaultWorkstation();
+    static QString newSession();
 };

@@ -4,6 +4,7 @@
 #include "store/FieldValues.h"
 #include "store/HistoryChain.h"
 #include "store/HistoryEvents.h"
+#include "store/OpenEdits.h"
 #include "store/StoreConnection.h"
 #include "store/TextFolding.h"
 
@@ -473,7 +474,7 @@ std::optional<QList<QVariant>> RecordSet::readStoredRow(qint64 key, bool toWrite
     return row;
 }
 
-bool RecordSet::updateKeepingOthers(QStringList *conflicts, bool waitForLock)
+bool RecordSet::updateKeepingOthers(QStringList *conflicts, bool waitForLock, Change change)
 {
     if (conflicts)
         conflicts->clear();
@@ -526,10 +527,18 @@ bool RecordSet::updateKeepingOthers(QStringList *conflicts, bool waitForLock)
             ++it;
         }
     }
+    const bool typing = change == Change::Typing && keepsHistory() && m_connection->hasOpenEditsTable();
+    QSet<int> stillOpen;
+    if (keepsHistory() && !settleOpenEdits(key, typing ? Change::Typing : Change::Whole, &stillOpen))
+        return rollBack();
     if (!writeChanges(key))
         return rollBack();
-    if (keepsHistory() && !writeHistory(fieldLines(HistoryEvent::Changed, key, *stored, m_changes) + kept))
+    if (typing) {
+        if (!openEdits(key, *stored, stillOpen) || !writeHistory(kept))
+            return rollBack();
+    } else if (keepsHistory() && !writeHistory(fieldLines(HistoryEvent::Changed, key, *stored, m_changes) + kept)) {
         return rollBack();
+    }
     // Read inside the transaction, so nothing written elsewhere slips in between.
     const std::optional<QList<QVariant>> written = readStoredRow(key);
     if (!written)
@@ -563,7 +572,9 @@ bool RecordSet::update()
         if (m_changes.isEmpty())
             return true;
         const std::optional<QList<QVariant>> stored = readStoredRow(key, true);
-        return stored && writeChanges(key) && writeHistory(fieldLines(event, key, *stored, m_changes));
+        QSet<int> stillOpen;
+        return stored && (event != HistoryEvent::Changed || settleOpenEdits(key, Change::Whole, &stillOpen))
+            && writeChanges(key) && writeHistory(fieldLines(event, key, *stored, m_changes));
     };
     if (m_editing == Editing::Editing) {
         m_connection->settleAppend(this);
@@ -647,6 +658,8 @@ bool RecordSet::remove()
             stored = readStoredRow(key, true);
             if (!stored)
                 return m_failure == StoreFailure::RecordGone; // nothing to remove: as the DELETE finds
+            if (!closeEditsOfRecord(key))
+                return false;
         }
         if (!m_connection->execute(QStringLiteral("DELETE FROM ") + m_table->quotedName + QStringLiteral(" WHERE ")
                                        + m_table->rowKey + QStringLiteral(" = ?"),
@@ -938,14 +951,7 @@ bool RecordSet::withinWrite(const std::function<bool()> &work)
 
 QString RecordSet::historyText(int field, const QVariant &stored) const
 {
-    if (m_table->secret.value(field))
-        return {};
-    const QVariant v = FieldValues::fromStorage(m_table->fields[field].kind, stored);
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return v.toString();
+    return OpenEdits::historyText(*m_table, field, stored);
 }
 
 HistoryLine RecordSet::historyLine(const QString &event, qint64 key, int field) const
@@ -988,4 +994,108 @@ bool RecordSet::writeHistory(const QList<HistoryLine> &lines)
     if (!HistoryChain::append(*m_connection, lines, &error))
         return failStatement(error);
     return true;
+}
+
+bool RecordSet::settleOpenEdits(qint64 key, Change change, QSet<int> *stillOpen)
+{
+    if (!m_connection->hasOpenEditsTable())
+        return true;
+    QString error;
+    const std::optional<QList<OpenEdits::Edit>> edits = OpenEdits::read(*m_connection, {m_table->name, key, {}}, &error);
+    if (!edits)
+        return failStatement(error);
+    const QString session = m_connection->history().session;
+    QList<OpenEdits::Edit> ending;
+    for (const OpenEdits::Edit &edit : *edits) {
+        const int field = m_table->indexOf(edit.field);
+        const bool own = edit.session == session;
+        const bool written = field >= 0 && m_changes.contains(field);
+        if (change == Change::Typing && own) {
+            // This program's own keystrokes go on; a box that follows the
+            // typing (a computed age) stays open too until the field is left.
+            if (written)
+                stillOpen->insert(field);
+            continue;
+        }
+        if (own || written)
+            ending << edit;
+    }
+    if (!ending.isEmpty() && !OpenEdits::close(*m_connection, ending, &error))
+        return failStatement(error);
+    return true;
+}
+
+bool RecordSet::openEdits(qint64 key, const QList<QVariant> &stored, const QSet<int> &stillOpen)
+{
+    QString error;
+    QMap<int, QVariant> secret;
+    bool open = !stillOpen.isEmpty();
+    for (auto it = m_changes.constBegin(); it != m_changes.constEnd(); ++it) {
+        const int field = it.key();
+        if (stillOpen.contains(field))
+            continue;
+        if (m_table->secret.value(field)) {
+            secret.insert(field, it.value()); // its values are never kept, an open edit's included
+            continue;
+        }
+        const QString before = historyText(field, stored.value(field));
+        if (before == historyText(field, it.value()))
+            continue;
+        OpenEdits::Edit edit;
+        edit.table = m_table->name;
+        edit.key = QString::number(key);
+        edit.patient = historyLine(HistoryEvent::Changed, key).patient;
+        edit.field = m_table->fields[field].name;
+        edit.before = before;
+        if (!OpenEdits::open(*m_connection, edit, &error))
+            return failStatement(error);
+        open = true;
+    }
+    if (open)
+        m_openEditKeys.insert(key);
+    return secret.isEmpty() || writeHistory(fieldLines(HistoryEvent::Changed, key, stored, secret));
+}
+
+bool RecordSet::closeEditsOfRecord(qint64 key)
+{
+    m_openEditKeys.remove(key);
+    if (!m_connection->hasOpenEditsTable())
+        return true;
+    QString error;
+    const std::optional<QList<OpenEdits::Edit>> edits = OpenEdits::read(*m_connection, {m_table->name, key, {}}, &error);
+    if (!edits || !OpenEdits::close(*m_connection, *edits, &error))
+        return failStatement(error);
+    return true;
+}
+
+bool RecordSet::closeOpenEdits()
+{
+    if (m_openEditKeys.isEmpty())
+        return true;
+    if (!usable())
+        return false;
+    if (!keepsHistory() || !m_connection->hasOpenEditsTable()) {
+        m_openEditKeys.clear();
+        return true;
+    }
+    if (isEditing())
+        return fail(QStringLiteral("a record is being changed"));
+    m_connection->settleAppend(this);
+    const QSet<qint64> keys = m_openEditKeys;
+    const bool closed = withinWrite([&] {
+        QString error;
+        const std::optional<QList<OpenEdits::Edit>> edits =
+            OpenEdits::read(*m_connection, {m_table->name, 0, m_connection->history().session}, &error);
+        if (!edits)
+            return failStatement(error);
+        QList<OpenEdits::Edit> mine;
+        for (const OpenEdits::Edit &edit : *edits) {
+            if (keys.contains(edit.key.toLongLong()))
+                mine << edit;
+        }
+        return OpenEdits::close(*m_connection, mine, &error) || failStatement(error);
+    });
+    if (closed)
+        m_openEditKeys -= keys;
+    return closed;
 }

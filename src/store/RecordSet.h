@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -110,7 +111,24 @@ public:
     // elsewhere to fields not changed here show too. With `waitForLock` false
     // a record locked by another connection fails after a brief wait
     // (tens of milliseconds, Busy) instead of after the busy timeout. An append is updated as by update().
-    bool updateKeepingOthers(QStringList *conflicts, bool waitForLock = true);
+    //
+    // A save of `Typing` (the keystroke save of a window, one character more
+    // or less) writes no history line for the fields it writes: it opens an
+    // open edit of each (store/OpenEdits.h), or finds it open from the
+    // keystroke before, and the line follows when the field is left
+    // (closeOpenEdits()). Any other save is a whole change: its lines are
+    // written at once, after those of this program's open edits of the same
+    // record, which it closes first; a save of a field that another
+    // workstation has open closes that one first too, so the lines run
+    // value after value.
+    enum class Change { Whole, Typing };
+    bool updateKeepingOthers(QStringList *conflicts, bool waitForLock = true, Change change = Change::Whole);
+    // This set has opened edits that are not closed yet.
+    bool hasOpenEdits() const { return !m_openEditKeys.isEmpty(); }
+    // Closes the open edits this set opened, each into its line, in one
+    // transaction: the fields were left. False (and the edits stay open, to
+    // be closed later or at the next start) when that cannot be written.
+    bool closeOpenEdits();
     // Drops the changes. An appended record is taken back, unless another write
     // through the same database has already committed it: then it stays, empty,
     // so that no key is skipped.
@@ -173,6 +191,17 @@ private:
     HistoryLine historyLine(const QString &event, qint64 key, int field = -1) const;
     QString historyText(int field, const QVariant &stored) const;
     bool writeHistory(const QList<HistoryLine> &lines);
+    // Inside the write of a save of record `key` (`stored` as it is before
+    // it), before its changes are written: closes the open edits the save
+    // ends (see updateKeepingOthers) and gives the fields this program has
+    // open already, whose keystrokes go on. Without the table of open edits,
+    // nothing is open.
+    bool settleOpenEdits(qint64 key, Change change, QSet<int> *stillOpen);
+    // After the changes of a typing save are written: the changed fields not
+    // open yet get their open edits; a secret field gets its line instead.
+    bool openEdits(qint64 key, const QList<QVariant> &stored, const QSet<int> &stillOpen);
+    // Closes every open edit of record `key`, whoever has it (the record goes).
+    bool closeEditsOfRecord(qint64 key);
     bool refuseHistoryWrite() const;
     bool moveTo(int position);
 
@@ -199,6 +228,8 @@ private:
     mutable qint64 m_rowKey = 0;
     mutable bool m_rowLoaded = false;
     mutable QList<QVariant> m_row;
+
+    QSet<qint64> m_openEditKeys;   // records this set has open edits of
 
     bool m_noMatch = false;
     mutable QString m_error;

@@ -223,16 +223,38 @@ TableDef history()
     return t;
 }
 
+// A field typed into and not yet left: a handful of rows at any time, so
+// no index is worth its upkeep.
+TableDef openEdits()
+{
+    TableDef t;
+    t.name = QStringLiteral("OtwarteZmiany");
+    t.fields = {
+        counter(QStringLiteral("Id")),
+        text(QStringLiteral("Sesja"), 40),
+        text(QStringLiteral("Stanowisko")),
+        text(QStringLiteral("Uzytkownik")),
+        text(QStringLiteral("Tabela")),
+        text(QStringLiteral("Klucz")),
+        integer(QStringLiteral("Pacjent")),
+        text(QStringLiteral("Pole")),
+        memo(QStringLiteral("Przed")),
+        text(QStringLiteral("CzasUTC"), 24),
+        text(QStringLiteral("CzasLok"), 19),
+    };
+    return t;
+}
+
 QList<DatabaseDef> makeDatabases()
 {
     QList<DatabaseDef> list;
-    list << DatabaseDef{Schema::mainDatabase(), {patients(), visits(), appointments(), employees(), history()}};
+    list << DatabaseDef{Schema::mainDatabase(), {patients(), visits(), appointments(), employees(), history(), openEdits()}};
     list << DatabaseDef{Schema::dictionaryDatabase(),
                         {dictionary(QStringLiteral("Wyksz"), false), dictionary(QStringLiteral("Alergie"), false),
                          dictionary(QStringLiteral("Szczepienia"), false), dictionary(QStringLiteral("Leki"), false),
                          dictionary(QStringLiteral("Dawki"), false), dictionary(QStringLiteral("Choroby"), true),
-                         dictionary(QStringLiteral("ceny"), true), history()}};
-    list << DatabaseDef{Schema::userDatabase(), {users(), history()}};
+                         dictionary(QStringLiteral("ceny"), true), history(), openEdits()}};
+    list << DatabaseDef{Schema::userDatabase(), {users(), history(), openEdits()}};
     // Phrase tables are made one by one as examination templates get fields.
     for (const QString &file : Schema::phraseDatabases())
         list << DatabaseDef{file, {}};
@@ -315,6 +337,14 @@ QString historyTable() { return QStringLiteral("Historia"); }
 const TableDef &historyDefinition()
 {
     static const TableDef definition = history();
+    return definition;
+}
+
+QString openEditsTable() { return QStringLiteral("OtwarteZmiany"); }
+
+const TableDef &openEditsDefinition()
+{
+    static const TableDef definition = openEdits();
     return definition;
 }
 

@@ -84,6 +84,10 @@ QString substringIndex(const QString &table, const QString &field);
 // the main, dictionary and user databases (see store/HistoryLine.h).
 QString historyTable();
 const TableDef &historyDefinition();
+// "OtwarteZmiany": beside "Historia", the fields typed into and not yet left
+// (store/OpenEdits.h); each becomes one history line when it is left.
+QString openEditsTable();
+const TableDef &openEditsDefinition();
 
 // The two text fields of a phrase table: "Id" (5) and "Haslo" (255).
 QList<FieldDef> phraseTableFields();

@@ -100,6 +100,9 @@ public:
     // The file holds the history table: changes of tables that keep history are written to it.
     bool hasHistoryTable() const { return m_hasHistoryTable; }
     void setHasHistoryTable(bool has) { m_hasHistoryTable = has; }
+    // The file holds the table of open edits: keystroke saves record one there instead of a line.
+    bool hasOpenEditsTable() const { return m_hasOpenEditsTable; }
+    void setHasOpenEditsTable(bool has) { m_hasOpenEditsTable = has; }
     // Whether changes are written to the history; true unless turned off to
     // measure what the history costs (the benchmark only).
     bool keepsHistory() const { return m_hasHistoryTable && m_keepsHistory; }
@@ -124,6 +127,7 @@ private:
     bool m_inWrite = false;
     std::shared_ptr<HistoryContext> m_history = std::make_shared<HistoryContext>();
     bool m_hasHistoryTable = false;
+    bool m_hasOpenEditsTable = false;
     bool m_keepsHistory = true;
     QString m_openError;
 };

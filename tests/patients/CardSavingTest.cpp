@@ -242,9 +242,11 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
     const QStringList logged = card.installation.logLines().filter(QStringLiteral("Zapis odrzucony"));
     QCOMPARE(logged, QStringList{QStringLiteral("Zapis odrzucony: tabela Pacjenci, klucz 1, pola Kasa: ") + reason});
     QVERIFY(!QStringList(card.installation.logLines(false)).join(QLatin1Char('\n')).contains(QStringLiteral("ląsk")));
-    // A refused save leaves no history line either.
+    // A refused save leaves no history line either, nor a field open for one.
     StoredTable history(card.installation, Schema::mainDatabase(), Schema::historyTable());
+    StoredTable openEdits(card.installation, Schema::mainDatabase(), Schema::openEditsTable());
     QVERIFY(!history.texts(QStringLiteral("Pole")).contains(QStringLiteral("Kasa")));
+    QCOMPARE(openEdits.count(), 0);
     obstacle.clear();
     if (!recovers) {
         typeText(fund, QStringLiteral(" Kasa"));
@@ -259,7 +261,13 @@ void CardSavingTest::refusedSaveIsToldOnceAndKeptPending()
     QTRY_COMPARE_WITH_TIMEOUT(card.stored(1, QStringLiteral("Kasa")).toString(), QStringLiteral("Śląska"),
                               3 * BoundForm::retryIntervalMs);
     QVERIFY(!card.foto->form().editPending());
-    // The save that got through has its one line, from what was stored to what was typed.
+    // The save that got through has its one line once the field is left, from
+    // what was stored to what was typed.
+    QCOMPARE(openEdits.count(), 1);
+    QVERIFY(card.show());
+    card.driver->enter(QStringLiteral("Kasa"));
+    card.driver->leave(QStringLiteral("Kasa"));
+    QCOMPARE(openEdits.count(), 0);
     QCOMPARE(history.texts(QStringLiteral("Pole")).count(QStringLiteral("Kasa")), 1);
     QCOMPARE(history.texts(QStringLiteral("Po")).last(), QStringLiteral("Śląska"));
     QCOMPARE(history.texts(QStringLiteral("Przed")).last(), QString());

@@ -189,11 +189,11 @@ void DatabaseTest::everySchemaTableIsCreated()
     const QList<QPair<QString, QStringList>> expected = {
         {QStringLiteral("lekovia.mdb"),
          {QStringLiteral("Pacjenci"), QStringLiteral("wizyta"), QStringLiteral("Termin"), QStringLiteral("Pracownicy"),
-          QStringLiteral("Historia")}},
+          QStringLiteral("Historia"), QStringLiteral("OtwarteZmiany")}},
         {QStringLiteral("f2.mdb"),
          {QStringLiteral("Wyksz"), QStringLiteral("Alergie"), QStringLiteral("Szczepienia"), QStringLiteral("Leki"),
-          QStringLiteral("Dawki"), QStringLiteral("Choroby"), QStringLiteral("ceny"), QStringLiteral("Historia")}},
-        {QStringLiteral("pass.mdb"), {QStringLiteral("pass"), QStringLiteral("Historia")}},
+          QStringLiteral("Dawki"), QStringLiteral("Choroby"), QStringLiteral("ceny"), QStringLiteral("Historia"), QStringLiteral("OtwarteZmiany")}},
+        {QStringLiteral("pass.mdb"), {QStringLiteral("pass"), QStringLiteral("Historia"), QStringLiteral("OtwarteZmiany")}},
         {QStringLiteral("Wywiad.mdb"), {}},
         {QStringLiteral("Badanie.mdb"), {}},
         {QStringLiteral("Dodatkowe.mdb"), {}},
@@ -385,10 +385,10 @@ void DatabaseTest::tableCountFollowsCreatedTables()
              (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
                           QStringLiteral("6")}));
 
-    // The main database: its four tables and the history, the store's two and SQLite's counter table.
+    // The main database: its four tables, the history and its open edits, the store's two and SQLite's counter table.
     std::unique_ptr<Database> main = files.create();
     QVERIFY(main);
-    QCOMPARE(main->tableCount(), 8);
+    QCOMPARE(main->tableCount(), 9);
     main->close();
     QCOMPARE(main->tableCount(), -1);
 }

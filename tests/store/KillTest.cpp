@@ -144,11 +144,12 @@ void KillTest::killedWriterLosesNothingReported()
 
 // A process typing into a card as the card saves it, with the history on, is
 // killed at random moments 100 times, on each engine (on a server the kill
-// drops a client in the middle of its transaction). After each kill every
-// stored value of the fields typed into is the last value its history lines
-// lead to, each line going on from the one before (no change without its
-// line, no line without its change), every visit has its line, the chain
-// fits, and nothing of the killed process holds the record.
+// drops a client in the middle of its transaction), a field it typed into
+// often still open. After each kill and the recovery of the next opening, no
+// field is left open, every stored value of the fields typed into is the last
+// value its history lines lead to, each line going on from the one before (no
+// change without its line, no line without its change), every visit has its
+// line, the chain fits, and nothing of the killed process holds the record.
 void KillTest::killedTypistLeavesEveryChangeWithItsLine()
 {
     constexpr int Kills = 100;
@@ -161,6 +162,7 @@ void KillTest::killedTypistLeavesEveryChangeWithItsLine()
         QVERIFY(db);
         QVERIFY(addPatients(*db, {QStringLiteral("Kowalski")}));
     }
+    int openSeen = 0;
     for (int round = 0; round < Kills; ++round) {
         QProcess child;
         child.setProgram(QStringLiteral(STORE_PEER));
@@ -179,8 +181,14 @@ void KillTest::killedTypistLeavesEveryChangeWithItsLine()
         QVERIFY(db);
         if (files.onServer())
             QVERIFY2(db->tableSums(), qPrintable(db->lastError()));
+        // A field left open is pending, no fault; the killed run's edits are this workstation's to close.
+        const HistoryChain::Check before = db->checkHistory();
+        QVERIFY2(before.fits(), qPrintable(before.message()));
+        QVERIFY2(db->closeStaleOpenEdits(), qPrintable(db->lastError()));
         const HistoryChain::Check check = db->checkHistory();
         QVERIFY2(check.fits(), qPrintable(check.message()));
+        QCOMPARE(check.openEdits, 0);
+        openSeen += before.openEdits > 0 ? 1 : 0;
         std::unique_ptr<RecordSet> lines = db->openRecordSet(Schema::historyTable(), RecordSet::Snapshot);
         std::unique_ptr<RecordSet> patients = db->openRecordSet(QStringLiteral("Pacjenci"), RecordSet::Snapshot);
         std::unique_ptr<RecordSet> visits = db->openRecordSet(QStringLiteral("wizyta"), RecordSet::Snapshot);
@@ -214,6 +222,8 @@ void KillTest::killedTypistLeavesEveryChangeWithItsLine()
         QStringList conflicts;
         QVERIFY2(card->updateKeepingOthers(&conflicts, false), qPrintable(card->lastError()));
     }
+    qInfo("%d kills left a field open", openSeen);
+    QVERIFY2(openSeen > 0, "no kill came while a field was open");
 }
 
 int runKillTests(int argc, char **argv)

@@ -5,8 +5,9 @@
 //   save FIRST             saves in a loop until killed: a field of patient 1
 //                          and a new appointment, printing each value saved
 //   type                   types into patient 1 until killed as the card saves
-//                          it, one character a save, now into Imie, now into
-//                          Uwagi, and now and then adds a visit; prints each save
+//                          it, one keystroke a save, now into Imie, now into
+//                          Uwagi (leaving the one field for the other), and
+//                          now and then adds a visit; prints each save
 //   append COUNT TAG       appends COUNT appointments, printing each key
 //   edit FIELD VALUE       shows patient 1, prints "ready", waits for a line,
 //                          then saves the field keeping what others wrote:
@@ -94,10 +95,13 @@ int main(int argc, char **argv)
         const QString typed = QStringLiteral("Zażółć gęślą jaźń ");
         for (int save = 0;; ++save) {
             const QString field = (save / 7) % 2 == 0 ? QStringLiteral("Imie") : QStringLiteral("Uwagi");
+            if (save % 7 == 0 && !patients->closeOpenEdits())
+                return 7;
             QString text = patients->text(field);
             text = text.size() > 40 ? QString() : text + typed.at(save % typed.size());
             QStringList conflicts;
-            if (!patients->edit() || !patients->setValue(field, text) || !patients->updateKeepingOthers(&conflicts))
+            if (!patients->edit() || !patients->setValue(field, text)
+                || !patients->updateKeepingOthers(&conflicts, true, RecordSet::Change::Typing))
                 return 5;
             if (save % 11 == 0
                 && (!visits->addNew() || !visits->setValue(QStringLiteral("Rozpoznanie"), text) || !visits->update()))
