@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <list>
 #include <memory>
@@ -387,14 +388,24 @@ void nextPatientSql(benchmark::State &state, Side *side, int firstPatient)
     }
 }
 
+constexpr int Rounds = 5;
+
 template<typename... Args>
 void measure(const std::string &name, Args &&...args)
 {
     benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)
-        ->Repetitions(5)
+        ->Repetitions(Rounds)
         ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
         ->DisplayAggregatesOnly(true)
         ->Unit(benchmark::kMicrosecond);
+}
+
+// One round of an operation that takes turns with another: registered once
+// for each round, the reporter keeps the fastest.
+template<typename... Args>
+void measureRound(const std::string &name, Args &&...args)
+{
+    benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)->Unit(benchmark::kMicrosecond);
 }
 
 // Registers `<operation>, N patients/store` and `/sql` at both sizes, and the
@@ -478,21 +489,37 @@ void registerCardBenchmarks(Practice &small, Practice &large, RatioReporter &rep
             [word](benchmark::State &state, Side *side) { lookupKeystrokeSql(state, side, word); });
     }
     atBothSizes(reporter, "card open after login", cardOpenStore, cardOpenSql);
-    const auto longList = [](auto f) {
-        return [f](benchmark::State &state, Side *side) { f(state, side, Practice::FirstLongListPatient); };
-    };
-    atBothSizes(reporter, "next patient, 10 000 visits", longList(nextPatientStore), longList(nextPatientSql));
 
+    // At 100 000 patients the long lists and the short ones take turns, round
+    // by round, each round with its own warm-up: a busy spell of the machine
+    // then falls on both alike, not on whichever ran first.
+    Side *small1k = &sides.front();
     Side *large100k = &sides.back();
+    const std::string longOperation = "next patient, 10 000 visits";
     const std::string shortOperation = "next patient, 10 visits, 100 000 patients";
-    measure(shortOperation + "/store", [large100k](benchmark::State &state) {
-        nextPatientStore(state, large100k, Practice::FirstShortListPatient);
+    const std::string longAtSmall = longOperation + ", " + small1k->patients + " patients";
+    const std::string longAtLarge = longOperation + ", " + large100k->patients + " patients";
+    measure(longAtSmall + "/store", [small1k](benchmark::State &state) {
+        nextPatientStore(state, small1k, Practice::FirstLongListPatient);
     });
-    measure(shortOperation + "/sql", [large100k](benchmark::State &state) {
-        nextPatientSql(state, large100k, Practice::FirstShortListPatient);
+    measure(longAtSmall + "/sql", [small1k](benchmark::State &state) {
+        nextPatientSql(state, small1k, Practice::FirstLongListPatient);
     });
-    reporter.compare("next patient, 10 000 vs 10 visits (100 000 patients)", "next patient, 10 000 visits, 100 000 patients",
-                     shortOperation);
+    const std::pair<std::string, int> longLists{longAtLarge, Practice::FirstLongListPatient};
+    const std::pair<std::string, int> shortLists{shortOperation, Practice::FirstShortListPatient};
+    for (int round = 0; round < Rounds; ++round) {
+        // Which goes first changes from round to round.
+        for (const auto &[name, patient] : round % 2 == 0 ? std::array{longLists, shortLists}
+                                                          : std::array{shortLists, longLists}) {
+            measureRound(name + "/store",
+                         [large100k, patient](benchmark::State &state) { nextPatientStore(state, large100k, patient); });
+            measureRound(name + "/sql",
+                         [large100k, patient](benchmark::State &state) { nextPatientSql(state, large100k, patient); });
+        }
+    }
+    reporter.compare(longOperation + ", " + large100k->patients + " vs " + small1k->patients + " patients", longAtLarge,
+                     longAtSmall);
+    reporter.compare("next patient, 10 000 vs 10 visits (100 000 patients)", longAtLarge, shortOperation);
 }
 
 void closeCardBenchmarks()
