@@ -21,14 +21,17 @@
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringListModel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -110,14 +113,18 @@ QSqlQuery recordQuery(Side *side)
 
 // The next key after `current` that `find` gives (bound: the key, then
 // `values`), or the first from the start when none follows, as the card's
-// searches wrap round; 1 (the card's first patient) when nothing matches.
-qint64 plainFindNext(QSqlQuery &find, qint64 current, const QVariantList &values)
+// searches wrap round; 1 (the card's first patient) when nothing matches;
+// nothing when the statement fails.
+std::optional<qint64> plainFindNext(QSqlQuery &find, qint64 current, const QVariantList &values)
 {
     for (qint64 from : {current, qint64(0)}) {
         find.bindValue(0, from);
         for (int i = 0; i < values.size(); ++i)
             find.bindValue(i + 1, values[i]);
-        find.exec();
+        if (!find.exec()) {
+            std::fprintf(stderr, "%s\n", qPrintable(find.lastError().text()));
+            return std::nullopt;
+        }
         const qint64 found = find.next() ? find.value(0).toLongLong() : 0;
         find.finish();
         if (found > 0)
@@ -159,7 +166,12 @@ void searchSql(benchmark::State &state, Side *side, const QString &findSql, cons
     QSqlQuery record = recordQuery(side);
     qint64 current = 1;
     for (auto _ : state) {
-        current = plainFindNext(find, current, values);
+        const std::optional<qint64> found = plainFindNext(find, current, values);
+        if (!found) {
+            state.SkipWithError("the search's statement failed");
+            break;
+        }
+        current = *found;
         showOnBareCard(side, record, current);
     }
 }
@@ -257,10 +269,10 @@ void lookupKeystrokeSql(benchmark::State &state, Side *side, const QString &word
     QSqlQuery find = prepared(
         side->plain,
         QStringLiteral("WITH found(id) AS (SELECT COALESCE("
-                       "(SELECT Id FROM Pacjenci NOT INDEXED WHERE Id < 65 AND kurandis_folded_Nazwisko >= ?1 "
-                       "AND kurandis_folded_Nazwisko < ?2 ORDER BY Id LIMIT 1), "
+                       "(SELECT Id FROM Pacjenci NOT INDEXED WHERE Id < 65 AND kurandis_folded_Nazwisko >= ? "
+                       "AND kurandis_folded_Nazwisko < ? ORDER BY Id LIMIT 1), "
                        "(SELECT min(Id) FROM Pacjenci INDEXED BY Pacjenci_by_folded_Nazwisko "
-                       "WHERE kurandis_folded_Nazwisko >= ?1 AND kurandis_folded_Nazwisko < ?2))) "
+                       "WHERE kurandis_folded_Nazwisko >= ? AND kurandis_folded_Nazwisko < ?))) "
                        "SELECT Nazwisko, Imie FROM Pacjenci, found WHERE Pacjenci.Id BETWEEN max(1, found.id - %1) "
                        "AND max(found.id, %2) ORDER BY Pacjenci.Id")
             .arg(ShownRows - 1)
@@ -273,9 +285,16 @@ void lookupKeystrokeSql(benchmark::State &state, Side *side, const QString &word
     for (auto _ : state) {
         const QString prefix = prefixes[i++ % prefixes.size()];
         const QString folded = TextFolding::foldedText(prefix);
-        find.bindValue(0, folded);
-        find.bindValue(1, TextFolding::prefixEnd(folded));
-        find.exec();
+        const QString end = TextFolding::prefixEnd(folded);
+        for (int pair = 0; pair < 2; ++pair) {
+            find.bindValue(2 * pair, folded);
+            find.bindValue(2 * pair + 1, end);
+        }
+        if (!find.exec()) {
+            std::fprintf(stderr, "%s\n", qPrintable(find.lastError().text()));
+            state.SkipWithError("the lookup's statement failed");
+            break;
+        }
         QList<QStringList> shown;
         while (find.next())
             shown << QStringList{find.value(0).toString(), find.value(1).toString()};
@@ -369,14 +388,24 @@ void nextPatientSql(benchmark::State &state, Side *side, int firstPatient)
     }
 }
 
+constexpr int Rounds = 5;
+
 template<typename... Args>
 void measure(const std::string &name, Args &&...args)
 {
     benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)
-        ->Repetitions(5)
+        ->Repetitions(Rounds)
         ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
         ->DisplayAggregatesOnly(true)
         ->Unit(benchmark::kMicrosecond);
+}
+
+// One round of an operation that takes turns with another: registered once
+// for each round, the reporter keeps the fastest.
+template<typename... Args>
+void measureRound(const std::string &name, Args &&...args)
+{
+    benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)->Unit(benchmark::kMicrosecond);
 }
 
 // Registers `<operation>, N patients/store` and `/sql` at both sizes, and the
@@ -460,21 +489,37 @@ void registerCardBenchmarks(Practice &small, Practice &large, RatioReporter &rep
             [word](benchmark::State &state, Side *side) { lookupKeystrokeSql(state, side, word); });
     }
     atBothSizes(reporter, "card open after login", cardOpenStore, cardOpenSql);
-    const auto longList = [](auto f) {
-        return [f](benchmark::State &state, Side *side) { f(state, side, Practice::FirstLongListPatient); };
-    };
-    atBothSizes(reporter, "next patient, 10 000 visits", longList(nextPatientStore), longList(nextPatientSql));
 
+    // At 100 000 patients the long lists and the short ones take turns, round
+    // by round, each round with its own warm-up: a busy spell of the machine
+    // then falls on both alike, not on whichever ran first.
+    Side *small1k = &sides.front();
     Side *large100k = &sides.back();
+    const std::string longOperation = "next patient, 10 000 visits";
     const std::string shortOperation = "next patient, 10 visits, 100 000 patients";
-    measure(shortOperation + "/store", [large100k](benchmark::State &state) {
-        nextPatientStore(state, large100k, Practice::FirstShortListPatient);
+    const std::string longAtSmall = longOperation + ", " + small1k->patients + " patients";
+    const std::string longAtLarge = longOperation + ", " + large100k->patients + " patients";
+    measure(longAtSmall + "/store", [small1k](benchmark::State &state) {
+        nextPatientStore(state, small1k, Practice::FirstLongListPatient);
     });
-    measure(shortOperation + "/sql", [large100k](benchmark::State &state) {
-        nextPatientSql(state, large100k, Practice::FirstShortListPatient);
+    measure(longAtSmall + "/sql", [small1k](benchmark::State &state) {
+        nextPatientSql(state, small1k, Practice::FirstLongListPatient);
     });
-    reporter.compare("next patient, 10 000 vs 10 visits (100 000 patients)", "next patient, 10 000 visits, 100 000 patients",
-                     shortOperation);
+    const std::pair<std::string, int> longLists{longAtLarge, Practice::FirstLongListPatient};
+    const std::pair<std::string, int> shortLists{shortOperation, Practice::FirstShortListPatient};
+    for (int round = 0; round < Rounds; ++round) {
+        // Which goes first changes from round to round.
+        for (const auto &[name, patient] : round % 2 == 0 ? std::array{longLists, shortLists}
+                                                          : std::array{shortLists, longLists}) {
+            measureRound(name + "/store",
+                         [large100k, patient](benchmark::State &state) { nextPatientStore(state, large100k, patient); });
+            measureRound(name + "/sql",
+                         [large100k, patient](benchmark::State &state) { nextPatientSql(state, large100k, patient); });
+        }
+    }
+    reporter.compare(longOperation + ", " + large100k->patients + " vs " + small1k->patients + " patients", longAtLarge,
+                     longAtSmall);
+    reporter.compare("next patient, 10 000 vs 10 visits (100 000 patients)", longAtLarge, shortOperation);
 }
 
 void closeCardBenchmarks()

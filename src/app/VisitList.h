@@ -20,7 +20,7 @@ struct VisitListEntry
 };
 
 // The visits of one visit list file, read as a scan of its bytes: where each
-// visit's fields lie and its key. The texts of a visit are decoded when first
+// visit's group starts and its key. The texts of a visit are decoded when first
 // asked for and kept, so a list of 10 000 visits costs what the rows shown
 // cost. Copies share what was decoded.
 class VisitListRows
