@@ -5,6 +5,7 @@
 #include "history/HistoriaZmian.h"
 #include "history/HistoryModel.h"
 #include "store/HistoryEvents.h"
+#include "store/TextFolding.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -34,7 +35,8 @@ bool fillHistory(const QString &path, int lines)
         ok = ok
              && query.prepare(QStringLiteral(
                  "INSERT INTO Historia (Id, CzasUTC, CzasLok, Uzytkownik, Stanowisko, Zdarzenie, Tabela, Klucz, "
-                 "Pacjent, Pole, Przed, Po, Hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                 "Pacjent, Pole, Przed, Po, Hash, kurandis_folded_Uzytkownik) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         const QDateTime start(QDate(2025, 1, 2), QTime(8, 0), Qt::UTC);
         const QString hash(64, QLatin1Char('0'));
         const QStringList users{QStringLiteral("Admin"), QStringLiteral("ewa"), QStringLiteral("rejestracja")};
@@ -55,6 +57,8 @@ bool fillHistory(const QString &path, int lines)
             query.bindValue(10, changed ? QStringLiteral("nadciśnienie tętnicze") : QString());
             query.bindValue(11, changed ? QStringLiteral("nadciśnienie tętnicze, cukrzyca typu 2") : QString());
             query.bindValue(12, hash);
+            // The user's folded copy, as the program writes it with each line.
+            query.bindValue(13, TextFolding::foldedText(users[i % users.size()]));
             ok = query.exec();
         }
         ok = ok && db.commit();

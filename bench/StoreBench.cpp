@@ -486,6 +486,14 @@ int main(int argc, char **argv)
     // The journal's clean-up alone: half a minute instead of the whole run.
     if (argc > 1 && std::strcmp(argv[1], "--journal-clean-up") == 0)
         return JournalCleanUpBench::run() ? 0 : 1;
+    // Start-up alone: its paired launches without the practices the other lines need.
+    if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) {
+        RatioReporter reporter;
+        if (!StartupBench::measure(reporter, argv[0]))
+            return 1;
+        reporter.printSummary();
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
 
     std::printf("Making two practices: %d patients and %d appointments, 1 000 and %d ...\n", Patients, LargeJournal,

@@ -16,4 +16,10 @@ namespace PracticeFileWriter {
 // False, with the file as it was, when it cannot be written.
 bool write(Program &program, const QString &path, const QByteArray &bytes, qint64 patientId);
 
+// Writes the line of every replacement that took place without it (a kill,
+// or a history that could not be written, between the rename and the line),
+// once: run after the login, when the lines can name the user. A note whose
+// file was never renamed is dropped without a line.
+void writeMissingLines(Program &program);
+
 } // namespace PracticeFileWriter

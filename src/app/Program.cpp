@@ -6,6 +6,7 @@
 #include "app/FileSystem.h"
 #include "app/HelpWindow.h"
 #include "app/PathsFile.h"
+#include "app/PracticeFileWriter.h"
 #include "app/Siec.h"
 #include "app/Startup.h"
 #include "app/WorkstationSettings.h"
@@ -96,6 +97,8 @@ void Program::completeLogin(const QString &user, const QString &level)
     CurrentUser = user;
     CurrentLevel = level;
     m_history->user = user;
+    // A text replaced just before a kill gets its line, under the user now known.
+    PracticeFileWriter::writeMissingLines(*this);
     loadDueMainWindows();
     if (m_startupWindows.atLogin)
         m_startupWindows.atLogin(*this);

@@ -19,7 +19,7 @@ RecordWindow::RecordWindow(Program &program, const QString &name, const QString 
 {
     setObjectName(name);
     setWindowTitle(title);
-    setFixedSize(size);
+    m_statusPanels->setWindowSize(size);
     (new SaveNotice(this))->follow(*m_form);
 }
 

@@ -1,5 +1,6 @@
 #include "app/Start.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,10 +13,17 @@ Start::Start(QWidget *parent)
 
 bool Start::loadPicture(const QString &path)
 {
-    QPixmap picture;
-    if (!picture.load(path) || picture.isNull())
+    // Read as the bitmap its name says first: a reader that guesses asks every
+    // image format library, and loads each, before Qt's own bitmap reader.
+    QImageReader bitmap(path, "bmp");
+    bitmap.setAutoDetectImageFormat(false);
+    QImage picture = bitmap.read();
+    // Anything else under that name (a practice's own picture) by its content.
+    if (picture.isNull())
+        picture = QImageReader(path).read();
+    if (picture.isNull())
         return false;
-    m_picture = picture;
+    m_picture = QPixmap::fromImage(std::move(picture));
     setFixedSize(m_picture.size());
     return true;
 }

@@ -6,15 +6,17 @@
 #include "app/Twips.h"
 #include "app/AccessLevel.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 StatusPanels::StatusPanels(Program &program, QMainWindow *window)
-    : QObject(window), m_program(program), m_clock(new QTimer(this))
+    : QObject(window), m_program(program), m_window(window), m_clock(new QTimer(this))
 {
     QStatusBar *bar = window->statusBar();
     bar->setSizeGripEnabled(false);
@@ -24,20 +26,28 @@ StatusPanels::StatusPanels(Program &program, QMainWindow *window)
     bar->setFont(small);
     // Panels 3 and 4 give way first when a long name fills the bar: they may shrink to nothing.
     const int leastWidths[] = {twipsToPixels(1000), twipsToPixels(600), 1, 1, 0, 0};
-    // One row of its own: the bar's own spacer would take a share of the free width.
-    auto *row = new QWidget(bar);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    // The program's warning (a stale backup) stands before the panels, only while there is one.
-    m_notice = new QLabel(row);
+    // The bar holds one widget of its own: the bar's own spacer would take a share of the free width.
+    auto *lines = new QWidget(bar);
+    m_lines = new QVBoxLayout(lines);
+    m_lines->setContentsMargins(0, 0, 0, 0);
+    m_lines->setSpacing(1);
+    // The program's warning (a stale backup) has a line of its own above the panels, only while there is
+    // one: beside them it took the user panels' width, and a shortened warning lost its number.
+    m_notice = new QLabel(lines);
     m_notice->setObjectName(QStringLiteral("statusNotice"));
     m_notice->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->setStyleSheet(QStringLiteral("color: #a00000"));
-    m_notice->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-    layout->addWidget(m_notice);
-    bar->addPermanentWidget(row, 1);
+    QFont bold = small;
+    bold.setBold(true);
+    m_notice->setFont(bold);
+    m_lines->addWidget(m_notice);
+    auto *row = new QWidget(lines);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_lines->addWidget(row);
+    bar->addPermanentWidget(lines, 1);
     for (int number = 1; number <= 6; ++number) {
         auto *panel = new QLabel(row);
         panel->setObjectName(QStringLiteral("statusPanel%1").arg(number));
@@ -84,8 +94,29 @@ void StatusPanels::showPosition(int number)
 
 void StatusPanels::showNotice()
 {
-    m_notice->setText(m_program.statusNotice());
-    m_notice->setVisible(!m_program.statusNotice().isEmpty());
+    const QString notice = m_program.statusNotice();
+    m_notice->setText(notice);
+    m_notice->setVisible(!notice.isEmpty());
+    // The bar measures its widgets again only when asked: without it, it kept the height of two lines.
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_window->statusBar(), &relayout);
+    fitWindow();
+}
+
+void StatusPanels::setWindowSize(QSize size)
+{
+    m_windowSize = size;
+    fitWindow();
+}
+
+void StatusPanels::fitWindow()
+{
+    if (!m_windowSize.isValid())
+        return;
+    // The window grows by the notice's line: the boxes above keep the room they were laid out in.
+    const int noticeLine =
+        m_program.statusNotice().isEmpty() ? 0 : m_notice->sizeHint().height() + m_lines->spacing();
+    m_window->setFixedSize(m_windowSize + QSize(0, noticeLine));
 }
 
 void StatusPanels::showUser()

@@ -90,7 +90,9 @@ HistoriaZmian::HistoriaZmian(Program &program, QWidget *parent)
         m_list->setColumnWidth(column, widths[column]);
     m_model->setPatientNames([this](qint64 patient) { return patientName(patient); });
     m_versions = [this](const QString &relativePath, const QString &sha256) {
-        return FileVersions::read(m_program.AppDir, relativePath, sha256);
+        bool damaged = false;
+        std::optional<QByteArray> bytes = FileVersions::read(m_program.AppDir, relativePath, sha256, &damaged);
+        return LineDetail::FileVersion(std::move(bytes), damaged);
     };
 
     auto *filters = new QGridLayout;

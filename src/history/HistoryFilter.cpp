@@ -20,7 +20,7 @@ Criterion HistoryFilter::criterion() const
     if (patient > 0)
         wanted = wanted && Criterion::exactly(QStringLiteral("Pacjent"), patient);
     if (!user.isEmpty())
-        wanted = wanted && Criterion::exactly(QStringLiteral("Uzytkownik"), user);
+        wanted = wanted && Criterion::equals(QStringLiteral("Uzytkownik"), user);
     if (!event.isEmpty())
         wanted = wanted && Criterion::exactly(QStringLiteral("Zdarzenie"), event);
     if (from.isValid())

@@ -10,12 +10,13 @@
 struct HistoryFilter {
     QString file; // the database whose chain is read: "lekovia.mdb", "f2.mdb" or "pass.mdb"
     qint64 patient = 0; // the patient's key
-    QString user; // the user name, exactly as the line holds it
+    QString user; // the user name, letter case ignored (Polish letters too)
     QDate from; // local days, both included
     QDate to;
     QString event; // one of HistoryEvent's names
 
-    // The condition on the table's fields, through its indexes: the days as
+    // The condition on the table's fields, through its indexes (the user's
+    // through the folded copy): the days as
     // a range of "CzasUTC" from the start of `from` to the end of `to`, local time.
     Criterion criterion() const;
     // The filter in words, for the heading of a printout: "Plik lekovia.mdb,

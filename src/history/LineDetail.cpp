@@ -29,8 +29,11 @@ Pane versionPane(const QString &title, const HistoryLine &row, const QString &sh
         return pane;
     }
     if (versions) {
-        if (const std::optional<QByteArray> bytes = versions(row.field, sha256))
-            pane.text = plainText(*bytes);
+        const FileVersion version = versions(row.field, sha256);
+        if (version.bytes)
+            pane.text = plainText(*version.bytes);
+        else if (version.damaged)
+            pane.text = damagedVersion();
     }
     return pane;
 }

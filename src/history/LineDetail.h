@@ -11,9 +11,20 @@
 // full, or for a replaced file the text of both versions of the file.
 namespace LineDetail {
 
+// A version of a practice file as read: its bytes, or none, and whether that
+// is because its kept copy is damaged (not because it was never kept).
+struct FileVersion {
+    FileVersion(std::optional<QByteArray> read = std::nullopt, bool keptCopyDamaged = false)
+        : bytes(std::move(read)), damaged(keptCopyDamaged)
+    {
+    }
+    std::optional<QByteArray> bytes;
+    bool damaged = false;
+};
+
 // A kept version of a practice file by its path relative to AppDir and its
-// SHA-256; nullopt when neither the kept copy nor the current file has it.
-using FileVersionReader = std::function<std::optional<QByteArray>(const QString &relativePath, const QString &sha256)>;
+// SHA-256; no bytes when neither the kept copy nor the current file has it.
+using FileVersionReader = std::function<FileVersion(const QString &relativePath, const QString &sha256)>;
 
 struct Pane {
     QString title; // "Przed", "Po", or for a file "Przed (sha256 …)"
@@ -35,6 +46,11 @@ Panes panes(const HistoryLine &row, const FileVersionReader &versions);
 inline QString missingVersion()
 {
     return QStringLiteral("(ta wersja pliku nie jest przechowywana)");
+}
+// Shown instead for a version whose kept copy cannot be read back whole.
+inline QString damagedVersion()
+{
+    return QStringLiteral("(przechowywana kopia tej wersji pliku jest uszkodzona)");
 }
 
 } // namespace LineDetail

@@ -70,15 +70,22 @@ Haslo::Haslo(Program &program, QWidget *parent)
 
 Haslo::~Haslo() = default;
 
-DataCheck::Problem Haslo::checkData() const
+Haslo::Look Haslo::lookAtTheData() const
 {
-    return DataCheck::firstProblem(m_program.storeLocation(), m_program.installation.databasePassword,
-                                   m_program.DataReadOnly);
+    Look look;
+    look.problem = DataCheck::firstProblem(m_program.storeLocation(), m_program.installation.databasePassword,
+                                           m_program.DataReadOnly);
+    if (!look.problem.isNone())
+        return look;
+    look.users = m_program.openDatabase(Schema::userDatabase());
+    if (look.users)
+        look.main = m_program.openDatabase(Schema::mainDatabase());
+    return look;
 }
 
 void Haslo::prepare()
 {
-    m_preparedCheck = checkData();
+    m_preparedLook = lookAtTheData();
     grab();
 }
 
@@ -87,11 +94,9 @@ void Haslo::open()
     // Every database file is looked at before the login (while the splash
     // waited, or now), so that a wrong one is named before anybody sees an
     // empty card.
-    const DataCheck::Problem problem = m_preparedCheck ? *std::exchange(m_preparedCheck, std::nullopt) : checkData();
-    std::unique_ptr<Database> database;
-    if (problem.isNone())
-        database = m_program.openDatabase(Schema::userDatabase());
-    if (!database) {
+    Look look = m_preparedLook ? *std::exchange(m_preparedLook, std::nullopt) : lookAtTheData();
+    const DataCheck::Problem &problem = look.problem;
+    if (!look.users) {
         const bool userDatabase = problem.isNone() || problem.path == m_program.dataFile(Schema::userDatabase());
         m_program.StartupRestartPending = true;
         m_program.logFailure(problem.isNone()
@@ -106,13 +111,15 @@ void Haslo::open()
         leave();
         return;
     }
-    if (!appDirBelongsToTheData()) {
+    const bool belongs = appDirBelongsToTheData(look.main.get());
+    look.main.reset();
+    if (!belongs) {
         leave();
         return;
     }
     if (m_program.DataReadOnly)
         m_program.dialogs().message(QStringLiteral("Dane tylko do odczytu"));
-    m_users = std::make_unique<UserTable>(std::move(database));
+    m_users = std::make_unique<UserTable>(std::move(look.users));
     if (m_users->awaitsFirstPassword(m_program.installation.initialAdminPassword)) {
         leave();
         m_program.window<Admin>().openForFirstRun();
@@ -127,9 +134,8 @@ void Haslo::open()
     m_user->setFocus();
 }
 
-bool Haslo::appDirBelongsToTheData()
+bool Haslo::appDirBelongsToTheData(Database *main)
 {
-    std::unique_ptr<Database> main = m_program.openDatabase(Schema::mainDatabase());
     if (!main)
         return true; // named by the data check before
     if (AppDirIdentity::check(InstallationSettings::fileName(m_program.AppDir), m_program.installation, *main,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+class Database;
 class Program;
 class QLineEdit;
 class UserTable;
@@ -24,9 +25,10 @@ public:
     // Opens the user table and offers the login, or the first run, or the
     // paths window when the user table cannot be opened.
     void open();
-    // While the splash waits for its click: every database file is looked at
-    // and the window laid out and drawn off screen, so that open() after the
-    // click only shows. The look is taken by the next open().
+    // While the splash waits for its click: every database file is looked at,
+    // the user and main databases opened, and the window laid out and drawn
+    // off screen, so that open() after the click only shows. What went wrong
+    // is said by the next open(), which takes the look.
     void prepare();
 
     QLineEdit *userBox() const { return m_user; }
@@ -37,8 +39,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The data as the login needs it: the first problem of the data check and,
+    // without one, the user database and the main database opened.
+    struct Look
+    {
+        DataCheck::Problem problem;
+        std::unique_ptr<Database> users;
+        std::unique_ptr<Database> main;
+    };
+    Look lookAtTheData() const;
     // False (and said so, with "Sieć" open) when the application directory is not the data's.
-    bool appDirBelongsToTheData();
+    bool appDirBelongsToTheData(Database *main);
     void logIn();
     void cancel();
     // The history's line of a login or a failed one, naming the user typed.
@@ -46,10 +57,8 @@ private:
     void showPaths();
     void leave();
 
-    DataCheck::Problem checkData() const;
-
     Program &m_program;
-    std::optional<DataCheck::Problem> m_preparedCheck;
+    std::optional<Look> m_preparedLook;
     QLineEdit *m_user;
     QLineEdit *m_password;
     std::unique_ptr<UserTable> m_users;

@@ -174,7 +174,8 @@ bool createTable(StoreConnection &connection, const TableDef &table, QString *er
             return false;
     }
     for (const QString &field : table.foldedFields) {
-        if (!connection.execute(createFoldedIndex(table, field), {}, error) || !createSubstringIndex(connection, table.name, field, error))
+        if (!connection.execute(createFoldedIndex(table, field), {}, error)
+            || (table.foldedPartsSearched && !createSubstringIndex(connection, table.name, field, error)))
             return false;
     }
     const QString insertField = QStringLiteral("INSERT INTO ") + StoreConnection::fieldsTable()
@@ -351,7 +352,7 @@ void bringFoldedCopiesUpToDate(StoreConnection &connection)
         }
         // A file that cannot be written searches its copies without the index.
         const QSet<QString> indexed = connection.substringIndexes();
-        for (const QString &field : definition->foldedFields) {
+        for (const QString &field : definition->foldedPartsSearched ? definition->foldedFields : QStringList()) {
             if (!columns.contains(field.toCaseFolded()) || indexed.contains(StoreConnection::substringIndexKey(name, field)))
                 continue;
             bool done = connection.beginWrite(&error)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -79,6 +80,62 @@ std::optional<QByteArray> gunzip(const QByteArray &compressed)
     return result;
 }
 
+QString notesFolder(const QString &appDir)
+{
+    return QDir(folder(appDir)).filePath(QStringLiteral("pending"));
+}
+
+// The file a history line names: relative to the application directory, or
+// whole when it lies elsewhere.
+QString namedFile(const QString &appDir, const QString &relative)
+{
+    return QDir::isAbsolutePath(relative) ? relative : QDir(appDir).filePath(relative);
+}
+
+std::optional<QString> fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// One value a line: the file, the former and the current hash, the patient,
+// the time, the user.
+QByteArray noteText(const QString &relative, const Replacement &replacement, const Note &note)
+{
+    return QStringList{relative,    replacement.former, replacement.current, QString::number(note.patient),
+                       note.since, note.user}
+               .join(QLatin1Char('\n'))
+               .toUtf8()
+        + '\n';
+}
+
+std::optional<Pending> readNote(const QString &noteFile)
+{
+    QFile file(noteFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList values = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (values.size() != 7 || !values.last().isEmpty() || values[0].isEmpty() || !isHash(values[1]) || !isHash(values[2]))
+        return std::nullopt;
+    Pending pending;
+    bool patientOk = false;
+    pending.relativePath = values[0];
+    pending.former = values[1];
+    pending.current = values[2];
+    pending.note.patient = values[3].toLongLong(&patientOk);
+    pending.note.since = values[4];
+    pending.note.user = values[5];
+    pending.noteFile = noteFile;
+    if (!patientOk || pending.note.since.isEmpty())
+        return std::nullopt;
+    return pending;
+}
+
 } // namespace
 
 QString folderName()
@@ -116,7 +173,8 @@ bool keep(const QString &appDir, const QByteArray &bytes)
     return FileReplace::writeWhole(target, *compressed);
 }
 
-std::optional<Replacement> replace(const QString &appDir, const QString &path, const QByteArray &bytes)
+std::optional<Replacement> replace(const QString &appDir, const QString &path, const QByteArray &bytes,
+                                   const std::optional<Note> &note)
 {
     Replacement replacement;
     replacement.current = sha256(bytes);
@@ -133,10 +191,41 @@ std::optional<Replacement> replace(const QString &appDir, const QString &path, c
             return replacement;
         if (!keep(appDir, former))
             return std::nullopt;
+        if (note) {
+            const QString noteFile = QDir(notesFolder(appDir)).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                                                        + QStringLiteral(".txt"));
+            if (!QDir().mkpath(notesFolder(appDir))
+                || !FileReplace::writeWhole(noteFile, noteText(relativePath(appDir, path), replacement, *note)))
+                return std::nullopt;
+            replacement.noteFile = noteFile;
+        }
     }
-    if (!FileReplace::writeWhole(path, bytes))
+    if (!FileReplace::writeWhole(path, bytes)) {
+        if (!replacement.noteFile.isEmpty())
+            settle(replacement.noteFile);
         return std::nullopt;
+    }
     return replacement;
+}
+
+QList<Pending> pending(const QString &appDir)
+{
+    QList<Pending> found;
+    const QFileInfoList notes =
+        QDir(notesFolder(appDir)).entryInfoList({QStringLiteral("*.txt")}, QDir::Files, QDir::Time | QDir::Reversed);
+    for (const QFileInfo &each : notes) {
+        std::optional<Pending> note = readNote(each.filePath());
+        if (!note)
+            continue;
+        note->renamed = fileHash(namedFile(appDir, note->relativePath)) == note->current;
+        found << *note;
+    }
+    return found;
+}
+
+bool settle(const QString &noteFile)
+{
+    return QFile::remove(noteFile) || !QFileInfo::exists(noteFile);
 }
 
 QString relativePath(const QString &appDir, const QString &path)
@@ -149,16 +238,23 @@ QString relativePath(const QString &appDir, const QString &path)
     return relative;
 }
 
-std::optional<QByteArray> read(const QString &appDir, const QString &relativePath, const QString &hash)
+std::optional<QByteArray> read(const QString &appDir, const QString &relativePath, const QString &hash, bool *damaged)
 {
+    if (damaged)
+        *damaged = false;
     if (!isHash(hash))
         return std::nullopt;
     QFile kept(keptFile(appDir, hash));
+    bool keptIsDamaged = false;
     if (kept.open(QIODevice::ReadOnly)) {
         const std::optional<QByteArray> bytes = gunzip(kept.readAll());
         if (bytes && sha256(*bytes) == hash)
             return bytes;
+        keptIsDamaged = true;
     }
+    // Unless the current file has the content after all.
+    if (damaged)
+        *damaged = keptIsDamaged;
     const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(relativePath));
     if (clean.isEmpty() || QDir::isAbsolutePath(clean) || clean == QLatin1String("..")
         || clean.startsWith(QLatin1String("../")))
@@ -169,6 +265,8 @@ std::optional<QByteArray> read(const QString &appDir, const QString &relativePat
     const QByteArray bytes = current.readAll();
     if (sha256(bytes) != hash)
         return std::nullopt;
+    if (damaged)
+        *damaged = false;
     return bytes;
 }
 

@@ -3,6 +3,8 @@
 #include "store/HistoryContext.h"
 #include "store/Schema.h"
 #include "store/StoreConnection.h"
+#include "store/TableInfo.h"
+#include "store/TextFolding.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -96,11 +98,18 @@ bool append(StoreConnection &connection, QList<HistoryLine> lines, QString *erro
     const QString timeLocal = now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 
     const int fieldCount = int(Schema::historyDefinition().fields.size());
+    // The user's folded copy, which the window's filter seeks, where the file
+    // has it (one that could not be brought up to date goes without).
+    const std::shared_ptr<const TableInfo> info = connection.table(Schema::historyTable(), error);
+    if (!info)
+        return false;
+    const QString userCopy = info->foldedColumn(info->indexOf(QStringLiteral("Uzytkownik")));
     QStringList placeholders;
-    for (int i = 0; i < fieldCount; ++i)
+    for (int i = 0; i < fieldCount + (userCopy.isEmpty() ? 0 : 1); ++i)
         placeholders << QStringLiteral("?");
     const auto insert = connection.prepared(QStringLiteral("INSERT INTO ") + quotedHistory() + QStringLiteral(" (")
-                                                + fieldList() + QStringLiteral(") VALUES (")
+                                                + fieldList() + (userCopy.isEmpty() ? QString() : QStringLiteral(", ") + userCopy)
+                                                + QStringLiteral(") VALUES (")
                                                 + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')'),
                                             error);
     if (!insert)
@@ -125,6 +134,8 @@ bool append(StoreConnection &connection, QList<HistoryLine> lines, QString *erro
                 insert->bindValue(i, values[i]);
         }
         insert->bindValue(fieldCount - 1, line.hash);
+        if (!userCopy.isEmpty())
+            insert->bindValue(fieldCount, TextFolding::foldedText(line.user));
         if (!insert->exec()) {
             connection.noteFailure(insert->lastError());
             setError(error, insert->lastError().text());

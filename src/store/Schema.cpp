@@ -215,8 +215,10 @@ TableDef history()
         memo(QStringLiteral("Po")),
         text(QStringLiteral("Hash"), 64),
     };
-    t.indexedFields = {QStringLiteral("Pacjent"), QStringLiteral("Uzytkownik"), QStringLiteral("Zdarzenie"),
-                       QStringLiteral("CzasUTC")};
+    t.indexedFields = {QStringLiteral("Pacjent"), QStringLiteral("Zdarzenie"), QStringLiteral("CzasUTC")};
+    // The window's filter names a user whatever the letter case.
+    t.foldedFields = {QStringLiteral("Uzytkownik")};
+    t.foldedPartsSearched = false;
     t.keysArePositions = true;
     return t;
 }

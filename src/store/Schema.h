@@ -31,6 +31,9 @@ struct TableDef
     // removed) written with the record, an index of its own for searches by
     // the beginning, and a substring index for searches by any part.
     QStringList foldedFields;
+    // Whether the folded copies get their substring index: a table searched
+    // only by whole values (the history by user) does without its cost.
+    bool foldedPartsSearched = true;
     // The key rule: keys are counters that are never reused and no record is
     // removed, so the record with key k stands at position k - 1. Record sets
     // of such a table page by key and hold no list of keys.

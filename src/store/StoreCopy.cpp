@@ -49,6 +49,7 @@ TableDef definitionOf(const TableInfo &info)
         for (const QString &field : known->foldedFields)
             if (info.indexOf(field) >= 0)
                 table.foldedFields << info.fields[info.indexOf(field)].name;
+        table.foldedPartsSearched = known->foldedPartsSearched;
     }
     return table;
 }

@@ -1,6 +1,11 @@
+#include "app/PracticeFileWriter.h"
 #include "app/Program.h"
 #include "backup/BackupCommands.h"
 #include "backup/KopiaZapasowa.h"
+#include "history/HistoriaZmian.h"
+#include "history/HistoryLineDetail.h"
+#include "history/HistoryModel.h"
+#include "history/LineDetail.h"
 #include "login/Admin.h"
 #include "login/BazaHas.h"
 #include "login/Haslo.h"
@@ -8,6 +13,7 @@
 #include "patients/DrukOpisu.h"
 #include "patients/Foto.h"
 #include "richtext/RichTextEdit.h"
+#include "store/Database.h"
 #include "store/FileVersions.h"
 #include "store/HistoryContext.h"
 #include "store/HistoryEvents.h"
@@ -27,9 +33,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextStream>
 
@@ -115,6 +123,38 @@ private:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static bool putBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+
+    // The two panes of the detail of the newest "zastąpienie pliku" line, as
+    // the administrator opens it from "Historia zmian" (Return on the line).
+    static QPair<QString, QString> replacedFilePanes(Practice &p)
+    {
+        HistoriaZmian &window = p.program.window<HistoriaZmian>();
+        if (!window.isVisible())
+            p.card().findChild<QAction *>(QStringLiteral("mnuHistoriaZmian"))->trigger();
+        else
+            WindowDriver(window).click(QStringLiteral("Odswiez"));
+        for (HistoryLineDetail *old : window.findChildren<HistoryLineDetail *>())
+            delete old;
+        auto *list = WindowDriver(window).box<QTableView>(QStringLiteral("Lista"));
+        for (int row = 0; row < window.model()->rowCount(); ++row) {
+            if (window.model()->line(row).event != HistoryEvent::FileReplaced)
+                continue;
+            list->setCurrentIndex(list->model()->index(row, 0));
+            QTest::keyClick(list, Qt::Key_Return);
+            auto *detail = window.findChild<HistoryLineDetail *>();
+            if (!detail)
+                return {};
+            return {detail->findChild<QPlainTextEdit *>(QStringLiteral("Przed"))->toPlainText(),
+                    detail->findChild<QPlainTextEdit *>(QStringLiteral("Po"))->toPlainText()};
+        }
+        return {};
     }
 
 private slots:
@@ -259,6 +299,100 @@ private slots:
         QCOMPARE(replaced.first().user, QStringLiteral("Admin"));
         QCOMPARE(FileVersions::read(p.installation.appDir(), relative, replaced.first().before), std::optional(first));
         QCOMPARE(FileVersions::read(p.installation.appDir(), relative, replaced.first().after), std::optional(second));
+        QVERIFY(FileVersions::pending(p.installation.appDir()).isEmpty());
+
+        // The history's detail of the line shows both texts side by side.
+        QPair<QString, QString> panes = replacedFilePanes(p);
+        QVERIFY2(panes.first.contains(QStringLiteral("kaszel")) && !panes.first.contains(QStringLiteral("suchy")),
+                 qPrintable(panes.first));
+        QCOMPARE(panes.first, LineDetail::plainText(first));
+        QVERIFY2(panes.second.contains(QStringLiteral("suchy")), qPrintable(panes.second));
+        QCOMPARE(panes.second, LineDetail::plainText(second));
+
+        // A kept copy that is no gzip, or gives back other content, is said
+        // to be damaged; the version still in the file reads as before.
+        const QString kept = FileVersions::folder(p.installation.appDir()) + QLatin1Char('/') + replaced.first().before
+                             + QStringLiteral(".gz");
+        QVERIFY(putBytes(kept, "\x1f\x8b\x08 to nie jest gzip"));
+        panes = replacedFilePanes(p);
+        QCOMPARE(panes.first, LineDetail::damagedVersion());
+        QCOMPARE(panes.second, LineDetail::plainText(second));
+        QVERIFY(FileVersions::keep(p.installation.appDir(), "{\\rtf1 inny tekst}"));
+        QVERIFY(QFile::remove(kept));
+        QVERIFY(QFile::rename(FileVersions::folder(p.installation.appDir()) + QLatin1Char('/')
+                                  + FileVersions::sha256("{\\rtf1 inny tekst}") + QStringLiteral(".gz"),
+                              kept));
+        QCOMPARE(replacedFilePanes(p).first, LineDetail::damagedVersion());
+        // A version never kept is said to be so.
+        QVERIFY(QFile::remove(kept));
+        QCOMPARE(replacedFilePanes(p).first, LineDetail::missingVersion());
+    }
+
+    // A workstation killed at each step of replacing a text: after its next
+    // login the replacement has exactly one line if the file was replaced,
+    // none if it was not, and no note is left.
+    void killDuringAReplacementLeavesItsLine_data()
+    {
+        QTest::addColumn<int>("stepsDone");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("killed after keeping the former version") << 1 << false;
+        QTest::newRow("killed after noting the replacement") << 2 << false;
+        QTest::newRow("killed after the rename") << 3 << true;
+        QTest::newRow("killed after the line") << 4 << true;
+    }
+    void killDuringAReplacementLeavesItsLine()
+    {
+        QFETCH(int, stepsDone);
+        QFETCH(bool, replaced);
+        Practice p;
+        QVERIFY2(p.installation.isValid(), qPrintable(p.installation.error()));
+        const QString appDir = p.installation.appDir();
+        const QString path = ExaminationFiles::visitFile(appDir, ExaminationFiles::Text::Interview, 2);
+        const QString relative = FileVersions::relativePath(appDir, path);
+        const QByteArray first = "{\\rtf1 kaszel}";
+        const QByteArray second = "{\\rtf1 kaszel suchy}";
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(putBytes(path, first));
+
+        // The steps of PracticeFileWriter::write, up to the kill.
+        const FileVersions::Note note{
+            .patient = 2,
+            .since = p.program.historyContext().currentTime().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")),
+            .user = QStringLiteral("ewa")};
+        if (stepsDone == 1)
+            QVERIFY(FileVersions::keep(appDir, first));
+        if (stepsDone >= 2) {
+            const auto replacement = FileVersions::replace(appDir, path, second, note);
+            QVERIFY(replacement && !replacement->noteFile.isEmpty());
+            QCOMPARE(FileVersions::pending(appDir).size(), 1);
+            if (stepsDone == 2)
+                QVERIFY(putBytes(path, first)); // the rename had not come
+        }
+        if (stepsDone == 4)
+            QVERIFY(p.program.appendHistory({.event = HistoryEvent::FileReplaced,
+                                             .patient = 2,
+                                             .field = relative,
+                                             .before = FileVersions::sha256(first),
+                                             .after = FileVersions::sha256(second)}));
+
+        // The next start's login, and the same work once more: a line is written once.
+        p.logIn();
+        PracticeFileWriter::writeMissingLines(p.program);
+        const QList<Line> lines = p.lines(HistoryEvent::FileReplaced);
+        QCOMPARE(lines.size(), replaced ? 1 : 0);
+        QCOMPARE(fileBytes(path), replaced ? second : first);
+        if (replaced) {
+            QCOMPARE(lines.first().field, relative);
+            QCOMPARE(lines.first().before, FileVersions::sha256(first));
+            QCOMPARE(lines.first().after, FileVersions::sha256(second));
+            QCOMPARE(lines.first().patient, qint64(2));
+            if (stepsDone == 3)
+                QCOMPARE(lines.first().user, QStringLiteral("ewa"));
+            QCOMPARE(FileVersions::read(appDir, relative, lines.first().before), std::optional(first));
+        }
+        QVERIFY(FileVersions::pending(appDir).isEmpty());
+        const std::unique_ptr<Database> database = p.installation.openDatabase(Schema::mainDatabase());
+        QVERIFY(database && database->checkHistory().fits());
     }
 
     // "Eksportuj dane pacjenta", "Importuj dane pacjenta" and "Kopiuj bazę

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -117,6 +119,67 @@ private slots:
         installation.program().completeLogin(QStringLiteral("Kasia"), AccessLevel::administrator());
         QCOMPARE(panel(3), QStringLiteral("Użytkownik: Kasia"));
         QCOMPARE(panel(4), QStringLiteral("Uprawnienia: Administrator"));
+    }
+
+    // The program's notice (a stale backup) on its own line: the window grows
+    // by it, the boxes keep their room, the panels their places and texts.
+    // The login sets the first notice (no backup yet): before the register
+    // opens, after the card opens.
+    void statusNoticeHasALineOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("card") << "card";
+        QTest::newRow("register") << "register";
+    }
+    void statusNoticeHasALineOfItsOwn()
+    {
+        QFETCH(QString, window);
+        TestInstallation installation;
+        QVERIFY2(installation.isValid(), qPrintable(installation.error()));
+        auto *shown = qobject_cast<QMainWindow *>(openWindow(installation, window, AccessLevel::administrator()));
+        QVERIFY(shown);
+        WindowDriver driver(*shown, installation.dialogs);
+        QVERIFY(driver.show());
+        auto *line = driver.box<QLabel>(QStringLiteral("statusNotice"));
+        const auto whole = [](const QLabel *label) {
+            return label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+        };
+        // Where panels 1 to 6 stand in the bar, and whether their texts are whole.
+        const auto panels = [&] {
+            QStringList places;
+            for (int number = 1; number <= 6; ++number) {
+                const QLabel *panel = driver.box<QLabel>(QStringLiteral("statusPanel%1").arg(number));
+                places << QStringLiteral("%1 at %2, %3 wide%4")
+                              .arg(panel->text())
+                              .arg(panel->mapTo(shown->statusBar(), QPoint(0, 0)).x())
+                              .arg(panel->width())
+                              .arg(whole(panel) ? QString() : QStringLiteral(", cut"));
+            }
+            return places;
+        };
+        // The bar laid out again after the window's height changed.
+        const auto barFits = [shown] {
+            return shown->statusBar()->geometry().bottom() == shown->height() - 1
+                   && shown->statusBar()->height() == shown->statusBar()->sizeHint().height();
+        };
+        QTRY_VERIFY(line->isVisible());
+        QCOMPARE(line->text(), QStringLiteral("Nie ma jeszcze sprawdzonej kopii zapasowej"));
+        const QString longer = QStringLiteral("Ostatnia sprawdzona kopia zapasowa: 1234 dni temu");
+        installation.program().setStatusNotice(longer);
+        QTRY_VERIFY(barFits());
+        QCOMPARE(line->text(), longer);
+        QVERIFY(whole(line));
+        const int boxesHeight = shown->centralWidget()->height();
+        const int height = shown->height();
+        const QStringList warned = panels();
+        QVERIFY2(!warned.join(QLatin1Char(' ')).contains(QStringLiteral("cut")), qPrintable(warned.join(QStringLiteral("; "))));
+        QCOMPARE(driver.box<QLabel>(QStringLiteral("statusPanel4"))->text(), QStringLiteral("Uprawnienia: Administrator"));
+
+        installation.program().setStatusNotice({});
+        QTRY_VERIFY(shown->height() < height && barFits());
+        QVERIFY(line->isHidden());
+        QCOMPARE(shown->centralWidget()->height(), boxesHeight);
+        QCOMPARE(panels(), warned);
     }
 
     // "Dodaj nową pozycję" while another workstation holds the file: the

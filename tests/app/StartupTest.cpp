@@ -20,6 +20,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QLibraryInfo>
 #include <QListWidget>
@@ -76,6 +77,38 @@ private slots:
         QCOMPARE(installation.dialogs.messages(),
                  QStringList{QStringLiteral("Pierwsze uruchomienie programu\rWprowadź hasło administratora")});
         QCOMPARE(ended.count(), 0);
+    }
+
+    // The installed bitmap, and a practice's own picture saved under its name
+    // in another format, show whole.
+    void splashShowsItsPictureWhateverItsFormat_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("the installed bitmap") << QByteArray();
+        QTest::newRow("a PNG named intro.bmp") << QByteArray("png");
+    }
+    void splashShowsItsPictureWhateverItsFormat()
+    {
+        QFETCH(QByteArray, format);
+        TestInstallation installation;
+        QVERIFY(installation.isValid());
+        const QString path = installation.appDir() + QStringLiteral("intro.bmp");
+        if (!format.isEmpty()) {
+            QImage own(200, 120, QImage::Format_RGB32);
+            own.fill(QColor(0x12, 0x80, 0x40));
+            QVERIFY(QFile::remove(path));
+            QVERIFY(own.save(path, format.constData()));
+        }
+        const QImage expected(path);
+        QVERIFY(!expected.isNull());
+
+        Program &program = installation.program();
+        QCOMPARE(program.startup().run(), Startup::Outcome::SplashShown);
+        Start *splash = program.startup().splash();
+        QCOMPARE(splash->size(), expected.size());
+        const QImage shown = splash->grab().toImage();
+        for (const QPoint at : {QPoint(0, 0), QPoint(expected.width() / 3, expected.height() / 2)})
+            QCOMPARE(shown.pixel(at), expected.pixel(at));
     }
 
     // The printer is each workstation's own: its settings file wins over the
@@ -205,16 +238,21 @@ private slots:
         const QString damaged = QStringLiteral("Plik %1 jest uszkodzony");
         const QString otherInstallation =
             QStringLiteral("Hasło bazy danych nie pasuje do pliku %1 (plik z innej instalacji?)");
-        QTest::newRow("main database missing") << "lekovia.mdb" << "missing" << missing << missing;
-        QTest::newRow("main database damaged") << "lekovia.mdb" << "garbage" << damaged << damaged;
-        QTest::newRow("main database cut short") << "lekovia.mdb" << "cut" << damaged << damaged;
-        QTest::newRow("main database of another installation")
-            << "lekovia.mdb" << "foreign" << otherInstallation << otherInstallation;
-        QTest::newRow("dictionaries damaged") << "f2.mdb" << "garbage" << damaged << damaged;
-        QTest::newRow("user database missing: a wrong path") << "pass.mdb" << "missing" << wrongPath << missing;
-        QTest::newRow("user database of another installation")
-            << "pass.mdb" << "foreign" << wrongPath << otherInstallation;
-        QTest::newRow("user database damaged") << "pass.mdb" << "garbage" << wrongPath << damaged;
+        QTest::addColumn<bool>("prepared"); // looked at while the splash waited for its click
+        const auto row = [](const char *name, const char *file, const char *damage, const QString &message,
+                            const QString &reason) {
+            for (const bool prepared : {false, true})
+                QTest::addRow("%s%s", name, prepared ? ", looked at while the splash waits" : "")
+                    << file << damage << message << reason << prepared;
+        };
+        row("main database missing", "lekovia.mdb", "missing", missing, missing);
+        row("main database damaged", "lekovia.mdb", "garbage", damaged, damaged);
+        row("main database cut short", "lekovia.mdb", "cut", damaged, damaged);
+        row("main database of another installation", "lekovia.mdb", "foreign", otherInstallation, otherInstallation);
+        row("dictionaries damaged", "f2.mdb", "garbage", damaged, damaged);
+        row("user database missing: a wrong path", "pass.mdb", "missing", wrongPath, missing);
+        row("user database of another installation", "pass.mdb", "foreign", wrongPath, otherInstallation);
+        row("user database damaged", "pass.mdb", "garbage", wrongPath, damaged);
     }
     void unusableDatabaseIsNamedAndOpensThePathsWindow()
     {
@@ -222,6 +260,7 @@ private slots:
         QFETCH(QString, damage);
         QFETCH(QString, message);
         QFETCH(QString, reason);
+        QFETCH(bool, prepared);
         TestInstallation installation;
         QVERIFY(installation.isValid());
         const QString path = installation.dataDir() + file;
@@ -243,6 +282,10 @@ private slots:
         }
         Program &program = installation.program();
         QCOMPARE(program.startup().run(), Startup::Outcome::SplashShown);
+        if (prepared) {
+            program.prepareLogin();
+            QVERIFY(installation.dialogs.shown().isEmpty()); // said after the click, not before
+        }
         QTest::mouseClick(program.startup().splash(), Qt::LeftButton);
 
         // A damaged file is to be restored from a backup; the log is named for whoever does it.

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QStatusBar>
 #include <QTimer>
 #include <QFile>
 #include <QStringDecoder>
@@ -733,6 +734,33 @@ void BackupTest::cancelledDailyBackupLeavesNoFile()
     QVERIFY(practice.installation.dialogs.messages().isEmpty());
 }
 
+// The status bar as it stands: where each panel is in the bar, and the
+// labels (the panels and the notice) whose text does not fit whole.
+struct StatusBarShown {
+    QList<QRect> panels;
+    QStringList cut;
+    int boxesHeight = 0; // the room of the card's boxes above the bar
+};
+
+StatusBarShown statusBarOf(Foto &card)
+{
+    StatusBarShown shown;
+    const auto fitsWhole = [](const QLabel *label) {
+        return label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+    };
+    for (int number = 1; number <= 6; ++number) {
+        const QLabel *panel = card.statusPanel(number);
+        shown.panels << QRect(panel->mapTo(card.statusBar(), QPoint()), panel->size());
+        if (!fitsWhole(panel))
+            shown.cut << panel->text();
+    }
+    const auto *notice = card.findChild<QLabel *>(QStringLiteral("statusNotice"));
+    if (notice->isVisible() && !fitsWhole(notice))
+        shown.cut << notice->text();
+    shown.boxesHeight = card.centralWidget()->height();
+    return shown;
+}
+
 void BackupTest::statusBarWarnsOfAStaleBackup()
 {
     BackupPractice practice;
@@ -740,24 +768,53 @@ void BackupTest::statusBarWarnsOfAStaleBackup()
     BackupSettings settings = practice.settings();
     QVERIFY(BackupRun::take(practice.where(), settings, QDateTime(QDate(2026, 12, 1), QTime(19, 0))).ok);
     practice.installation.clock.set(QDate(2026, 12, 13), QTime(19, 30));
+    // A reader sees it as well: someone must tell the administrator.
     Foto &card = cardAfterLogin(practice.installation, QStringLiteral("1"));
     QLabel *notice = card.findChild<QLabel *>(QStringLiteral("statusNotice"));
     QVERIFY(notice);
     QCOMPARE(notice->text(), QStringLiteral("Ostatnia sprawdzona kopia zapasowa: 12 dni temu"));
-    QVERIFY(!notice->isHidden());
-    if (!Screenshots::folder().isEmpty()) {
-        card.show();
-        QVERIFY(Screenshots::save(card, QStringLiteral("karta-stara-kopia")));
-    }
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    QVERIFY(notice->isVisible());
+    // Its own line, above the panels, the bar's whole width.
+    QVERIFY(notice->mapTo(card.statusBar(), QPoint()).y() + notice->height() <= card.statusPanel(3)->mapTo(card.statusBar(), QPoint()).y());
+    QVERIFY(notice->width() >= card.statusPanel(6)->mapTo(card.statusBar(), QPoint()).x());
+    QCOMPARE(statusBarOf(card).cut, QStringList());
+    QCOMPARE(card.statusPanel(4)->text(), QStringLiteral("Uprawnienia: Odczyt"));
+    if (!Screenshots::folder().isEmpty())
+        QVERIFY(Screenshots::save(card, QStringLiteral("karta-stara-kopia-odczyt")));
 
-    // A backup taken now from the window clears it.
+    // The administrator's login keeps it.
     practice.installation.logIn(QStringLiteral("3"));
+    QVERIFY(notice->isVisible());
+    QTRY_COMPARE(card.statusPanel(4)->text(), QStringLiteral("Uprawnienia: Administrator"));
+    QApplication::processEvents();
+    const StatusBarShown warned = statusBarOf(card);
+    QCOMPARE(warned.cut, QStringList());
+    if (!Screenshots::folder().isEmpty())
+        QVERIFY(Screenshots::save(card, QStringLiteral("karta-stara-kopia-administrator")));
+
+    // A backup taken now from the window clears it; the panels stand where they stood, the boxes keep their room.
     card.findChild<QAction *>(QStringLiteral("mnuKopiaZapasowa"))->trigger();
     KopiaZapasowa &window = practice.installation.program().window<KopiaZapasowa>();
     WindowDriver(window, practice.installation.dialogs).click(QStringLiteral("WykonajTeraz"));
     QVERIFY(practice.installation.dialogs.lastMessage().startsWith(QStringLiteral("Kopia zapasowa zapisana i sprawdzona: ")));
-    QVERIFY(notice->isHidden());
     QCOMPARE(backupsIn(practice.folder()).size(), 2);
+    window.close();
+    QVERIFY(notice->isHidden());
+    QTRY_COMPARE(card.height(), card.minimumHeight());
+    QTRY_COMPARE(card.statusBar()->height(), card.statusBar()->sizeHint().height());
+    QApplication::processEvents();
+    const StatusBarShown plain = statusBarOf(card);
+    QCOMPARE(plain.cut, QStringList());
+    QCOMPARE(plain.boxesHeight, warned.boxesHeight);
+    QCOMPARE(card.height(), 470);
+    for (int number = 0; number < 6; ++number) {
+        QCOMPARE(plain.panels.at(number).x(), warned.panels.at(number).x());
+        QCOMPARE(plain.panels.at(number).size(), warned.panels.at(number).size());
+    }
+    if (!Screenshots::folder().isEmpty())
+        QVERIFY(Screenshots::save(card, QStringLiteral("karta-bez-ostrzezenia")));
 }
 
 QTEST_MAIN(BackupTest)

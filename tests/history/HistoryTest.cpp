@@ -343,6 +343,37 @@ private slots:
         QCOMPARE(database->readPageDescending(Schema::historyTable(), days.criterion(), 0, 100)->size(), 0);
     }
 
+    // The user filter ignores letter case, Polish letters too, through the
+    // folded copy each line is written with; a letter is still a letter.
+    void userFilterIgnoresLetterCaseOnEveryEngine_data() { TestInstallation::addStorageRows(); }
+    void userFilterIgnoresLetterCaseOnEveryEngine()
+    {
+        KURANDIS_FETCH_STORAGE(storage);
+        TestInstallation installation(storage);
+        Program &program = installation.program();
+        for (const char *user : {"Łucja", "ewa", "Łucja", "Lucja"}) {
+            program.historyContext().user = QString::fromUtf8(user);
+            QVERIFY(program.appendHistory({.event = HistoryEvent::Opened, .table = QStringLiteral("Pacjenci"), .patient = 1}));
+        }
+        const std::unique_ptr<Database> database = installation.openDatabase(Schema::mainDatabase());
+        QVERIFY(database);
+        const auto usersOf = [&](const QString &typed) {
+            HistoryFilter filter;
+            filter.user = typed;
+            QStringList users;
+            const auto page = database->readPageDescending(Schema::historyTable(), filter.criterion(), 0, 100);
+            for (const QVariantList &values : page.value_or(QList<QVariantList>()))
+                users << values.value(3).toString();
+            return users;
+        };
+        QCOMPARE(usersOf(QStringLiteral("ŁUCJA")), (QStringList{QStringLiteral("Łucja"), QStringLiteral("Łucja")}));
+        QCOMPARE(usersOf(QStringLiteral("łucja")), (QStringList{QStringLiteral("Łucja"), QStringLiteral("Łucja")}));
+        QCOMPARE(usersOf(QStringLiteral("lucja")), QStringList{QStringLiteral("Lucja")});
+        QCOMPARE(usersOf(QStringLiteral("EWA")), QStringList{QStringLiteral("ewa")});
+        QCOMPARE(usersOf(QStringLiteral("Łucj")), QStringList());
+        QVERIFY(database->checkHistory().fits());
+    }
+
     // --- the window
 
     void listsNewestFirstWithTheirColumns()
@@ -393,6 +424,11 @@ private slots:
                                 << ""
                                 << ""
                                 << "" << QList<qint64>{8, 6, 5, 4};
+        QTest::newRow("a user in other letter case") << ""
+                                                     << "ADMIN"
+                                                     << ""
+                                                     << ""
+                                                     << "" << QList<qint64>{7, 3, 2, 1};
         QTest::newRow("one day") << ""
                                  << ""
                                  << "02.03.2026"

@@ -369,14 +369,20 @@ private slots:
     void anotherApplicationDirectoryIsRefusedAtTheLogin_data()
     {
         QTest::addColumn<QString>("appDir");
-        QTest::newRow("the installation's own") << "own";
-        QTest::newRow("made before identities were kept") << "old";
-        QTest::newRow("one of its own, made beside the data") << "foreign";
-        QTest::newRow("one of its own, older than the data's identity") << "foreign, none";
+        QTest::addColumn<bool>("prepared"); // the data opened while the splash waited
+        const auto row = [](const char *name, const char *appDir) {
+            for (const bool prepared : {false, true})
+                QTest::addRow("%s%s", name, prepared ? ", opened while the splash waits" : "") << appDir << prepared;
+        };
+        row("the installation's own", "own");
+        row("made before identities were kept", "old");
+        row("one of its own, made beside the data", "foreign");
+        row("one of its own, older than the data's identity", "foreign, none");
     }
     void anotherApplicationDirectoryIsRefusedAtTheLogin()
     {
         QFETCH(QString, appDir);
+        QFETCH(bool, prepared);
         TestInstallation installation;
         QVERIFY(installation.isValid());
         finishFirstRun(installation);
@@ -397,6 +403,12 @@ private slots:
             program.installation.appDirIdentity = appDir == QLatin1String("foreign") ? QStringLiteral("inny") : QString();
         }
 
+        if (prepared) {
+            program.prepareLogin();
+            // Compared and said after the click, as without the wait.
+            QVERIFY(installation.dialogs.shown().isEmpty());
+            QCOMPARE(recorded(), appDir == QLatin1String("old") ? QString() : madeWith);
+        }
         program.showLogin();
         if (appDir.startsWith(QLatin1String("foreign"))) {
             QCOMPARE(installation.dialogs.messages().size(), 1);

@@ -143,12 +143,13 @@ void KillTest::killedWriterLosesNothingReported()
 }
 
 // A process typing into a card as the card saves it, with the history on, is
-// killed at random moments 100 times, a field it typed into often still open.
-// After each kill and the recovery of the next opening, no field is left open,
-// every stored value of the fields typed into is the last value its history
-// lines lead to, each line going on from the one before (no change without
-// its line, no line without its change), every visit has its line, and the
-// chain fits.
+// killed at random moments 100 times, on each engine (on a server the kill
+// drops a client in the middle of its transaction), a field it typed into
+// often still open. After each kill and the recovery of the next opening, no
+// field is left open, every stored value of the fields typed into is the last
+// value its history lines lead to, each line going on from the one before (no
+// change without its line, no line without its change), every visit has its
+// line, the chain fits, and nothing of the killed process holds the record.
 void KillTest::killedTypistLeavesEveryChangeWithItsLine()
 {
     constexpr int Kills = 100;
@@ -178,6 +179,8 @@ void KillTest::killedTypistLeavesEveryChangeWithItsLine()
 
         std::unique_ptr<Database> db = files.reopen();
         QVERIFY(db);
+        if (files.onServer())
+            QVERIFY2(db->tableSums(), qPrintable(db->lastError()));
         // A field left open is pending, no fault; the killed run's edits are this workstation's to close.
         const HistoryChain::Check before = db->checkHistory();
         QVERIFY2(before.fits(), qPrintable(before.message()));
@@ -211,6 +214,13 @@ void KillTest::killedTypistLeavesEveryChangeWithItsLine()
         QCOMPARE(visitLines.size(), visits->recordCount());
         for (bool more = visits->moveFirst(); more; more = visits->moveNext())
             QVERIFY(visitLines.contains(visits->text(QStringLiteral("id"))));
+
+        // Another workstation saves the card at once, its line going on the chain.
+        std::unique_ptr<RecordSet> card = db->openRecordSet(QStringLiteral("Pacjenci"));
+        QVERIFY(card && card->moveFirst() && card->edit());
+        QVERIFY(card->setValue(QStringLiteral("Kasa"), QString::number(round)));
+        QStringList conflicts;
+        QVERIFY2(card->updateKeepingOthers(&conflicts, false), qPrintable(card->lastError()));
     }
     qInfo("%d kills left a field open", openSeen);
     QVERIFY2(openSeen > 0, "no kill came while a field was open");
