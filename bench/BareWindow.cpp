@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -13,8 +14,21 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
+
+namespace {
+
+// A bare window knows its boxes by name, as a form knows its bound controls:
+// filling it costs a look-up per field, not a search through its children.
+class ShownWindow : public QWidget
+{
+public:
+    QHash<QString, QWidget *> byName;
+};
+
+} // namespace
 
 BareWindow BareWindow::of(const QWidget &window)
 {
@@ -43,10 +57,17 @@ BareWindow BareWindow::of(const QWidget &window)
             kind = Kind::List;
         } else if (qobject_cast<const QTextEdit *>(child) || qobject_cast<const QPlainTextEdit *>(child)) {
             kind = Kind::TextEdit;
+        } else if (const auto *tabs = qobject_cast<const QTabBar *>(child)) {
+            kind = Kind::TabBar;
+            QStringList captions;
+            for (int i = 0; i < tabs->count(); ++i)
+                captions << tabs->tabText(i);
+            text = captions.join(QLatin1Char('\n'));
         } else {
             continue;
         }
-        bare.m_widgets << Widget{kind, child->objectName(), text, QRect(child->mapTo(&window, QPoint()), child->size())};
+        bare.m_widgets << Widget{kind, child->objectName(), text, QRect(child->mapTo(&window, QPoint()), child->size()),
+                                 child->isVisibleTo(&window)};
     }
     if (const auto *main = qobject_cast<const QMainWindow *>(&window); main && main->menuBar()) {
         for (QAction *menu : main->menuBar()->actions()) {
@@ -63,7 +84,7 @@ BareWindow BareWindow::of(const QWidget &window)
 
 std::unique_ptr<QWidget> BareWindow::build() const
 {
-    auto window = std::make_unique<QWidget>();
+    auto window = std::make_unique<ShownWindow>();
     window->setWindowTitle(m_title);
     window->resize(m_size);
     if (!m_menus.isEmpty()) {
@@ -83,6 +104,13 @@ std::unique_ptr<QWidget> BareWindow::build() const
         case Kind::Label: made = new QLabel(w.text, window.get()); break;
         case Kind::Button: made = new QPushButton(w.text, window.get()); break;
         case Kind::TextEdit: made = new QTextEdit(window.get()); break;
+        case Kind::TabBar: {
+            auto *tabs = new QTabBar(window.get());
+            for (const QString &caption : w.text.split(QLatin1Char('\n')))
+                tabs->addTab(caption);
+            made = tabs;
+            break;
+        }
         case Kind::List: {
             auto *list = new QListView(window.get());
             list->setUniformItemSizes(true);
@@ -99,6 +127,10 @@ std::unique_ptr<QWidget> BareWindow::build() const
         }
         made->setObjectName(w.name);
         made->setGeometry(w.geometry);
+        if (!w.name.isEmpty() && !window->byName.contains(w.name))
+            window->byName.insert(w.name, made);
+        if (!w.visible)
+            made->hide();
     }
     window->show();
     return window;
@@ -106,13 +138,22 @@ std::unique_ptr<QWidget> BareWindow::build() const
 
 void BareWindow::fill(QWidget &window, const QSqlQuery &record)
 {
+    const auto &byName = static_cast<ShownWindow &>(window).byName;
+    // A box that shows its value already is left alone, as the program's windows leave it.
     const QSqlRecord columns = record.record();
     for (int i = 0; i < columns.count(); ++i) {
-        const QString name = columns.fieldName(i);
-        if (auto *box = window.findChild<QLineEdit *>(name, Qt::FindDirectChildrenOnly))
-            box->setText(record.value(i).toString());
-        else if (auto *check = window.findChild<QCheckBox *>(name, Qt::FindDirectChildrenOnly))
+        QWidget *widget = byName.value(columns.fieldName(i));
+        if (auto *box = qobject_cast<QLineEdit *>(widget)) {
+            const QString text = record.value(i).toString();
+            if (box->text() != text)
+                box->setText(text);
+        } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
             check->setChecked(record.value(i).toBool());
+        } else if (auto *edit = qobject_cast<QTextEdit *>(widget)) {
+            const QString text = record.value(i).toString();
+            if (edit->toPlainText() != text)
+                edit->setPlainText(text);
+        }
     }
 }
 
@@ -124,6 +165,19 @@ void BareWindow::showRows(QWidget &window, const QList<QStringList> &rows)
     if (!view)
         return;
     auto *model = static_cast<QStandardItemModel *>(view->model());
+    // Rows the table has already take the new texts in place, as a view over
+    // a model that moves keeps its lines; only a change of shape resets it.
+    const int columns = rows.isEmpty() ? 0 : int(rows.first().size());
+    if (model->rowCount() == rows.size() && model->columnCount() == columns) {
+        for (int r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < columns; ++c) {
+                QStandardItem *item = model->item(r, c);
+                if (item->text() != rows[r].value(c))
+                    item->setText(rows[r].value(c));
+            }
+        }
+        return;
+    }
     model->clear();
     for (const QStringList &row : rows) {
         QList<QStandardItem *> items;

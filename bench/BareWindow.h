@@ -23,7 +23,8 @@ public:
 
     // A new plain window, shown (not yet painted: run the event loop).
     std::unique_ptr<QWidget> build() const;
-    // The record's values into the boxes and check boxes named by its columns.
+    // The record's values into the boxes and check boxes named by its columns
+    // (`window` made by build()).
     static void fill(QWidget &window, const QSqlQuery &record);
     // The list or table of the window shows `rows` lines of `columns` texts.
     static void showRows(QWidget &window, const QList<QStringList> &rows);
@@ -31,13 +32,14 @@ public:
     int widgetCount() const { return int(m_widgets.size()); }
 
 private:
-    enum class Kind { LineEdit, CheckBox, ComboBox, Label, Button, List, Table, TextEdit };
+    enum class Kind { LineEdit, CheckBox, ComboBox, Label, Button, List, Table, TextEdit, TabBar };
     struct Widget
     {
-        Kind kind;
+        Kind kind = Kind::Label;
         QString name;
-        QString text;
+        QString text; // a tab bar's captions joined by newlines
         QRect geometry;
+        bool visible = true; // false on a tab page not shown
     };
     QList<Widget> m_widgets;
     QList<QPair<QString, QStringList>> m_menus; // title, action texts

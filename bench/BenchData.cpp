@@ -1,12 +1,18 @@
 #include "BenchData.h"
 
 #include "store/Database.h"
+#include "store/HistoryEvents.h"
+#include "store/HistoryLine.h"
 #include "store/Schema.h"
 
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QDateTime>
+#include <QSysInfo>
+
+#include <algorithm>
 
 namespace BenchData {
 
@@ -145,6 +151,70 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
     query.setForwardOnly(true);
     query.prepare(sql);
     return query;
+}
+
+PlainHistory::PlainHistory(const QSqlDatabase &db)
+    : m_db(db),
+      m_last(prepared(db, QStringLiteral("SELECT (SELECT Id FROM Historia ORDER BY Id DESC LIMIT 1), "
+                                         "(SELECT Hash FROM Historia ORDER BY Id DESC LIMIT 1), "
+                                         "(SELECT seq FROM sqlite_sequence WHERE name = 'Historia')"))),
+      m_insert(prepared(db, QStringLiteral("INSERT INTO Historia (Id, CzasUTC, CzasLok, Uzytkownik, Stanowisko, "
+                                           "Zdarzenie, Tabela, Klucz, Pacjent, Pole, Przed, Po, Hash) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))),
+      m_workstation(QSysInfo::machineHostName())
+{
+}
+
+HistoryLine PlainHistory::line(const QString &event, const QString &table, qint64 key, qint64 patient,
+                               const QString &field, const QString &before, const QString &after)
+{
+    HistoryLine line;
+    line.event = event;
+    line.table = table;
+    line.key = QString::number(key);
+    line.patient = patient;
+    line.field = field;
+    line.before = before;
+    line.after = after;
+    return line;
+}
+
+bool PlainHistory::append(QList<HistoryLine> lines)
+{
+    if (!m_last.exec() || !m_last.next())
+        return false;
+    qint64 id = std::max(m_last.value(0).toLongLong(), m_last.value(2).toLongLong());
+    QString previousHash = m_last.value(1).toString();
+    m_last.finish();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString timeUtc = now.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+    const QString timeLocal = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    for (HistoryLine &line : lines) {
+        line.id = ++id;
+        line.timeUtc = timeUtc;
+        line.timeLocal = timeLocal;
+        line.user = QStringLiteral("Admin");
+        line.workstation = m_workstation;
+        line.hash = line.chainedHash(previousHash);
+        previousHash = line.hash;
+        const QStringList values = line.hashedValues();
+        for (int i = 0; i < values.size(); ++i)
+            m_insert.bindValue(i, i == 0 ? QVariant(line.id) : i == 8 ? QVariant(line.patient) : QVariant(values[i]));
+        m_insert.bindValue(int(values.size()), line.hash);
+        if (!m_insert.exec())
+            return false;
+    }
+    return true;
+}
+
+bool PlainHistory::appendOpening(const QString &table, qint64 key, qint64 patient)
+{
+    QSqlQuery begin(m_db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    const bool written = append({line(HistoryEvent::Opened, table, key, patient)});
+    QSqlQuery end(m_db);
+    return end.exec(written ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")) && written;
 }
 
 } // namespace BenchData

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/HistoryLine.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -31,5 +33,28 @@ QString rareSurnamePart();
 QSqlDatabase plainConnection(const QString &name, const QString &path);
 // A forward-only statement prepared on `db`.
 QSqlQuery prepared(const QSqlDatabase &db, const QString &sql);
+
+// The history lines the store writes with a save or where a window opens a
+// record, appended in plain SQL as the store chains them: the last line's key
+// and hash (and the counter's mark) read, each line hashed onto the one before
+// and written.
+class PlainHistory
+{
+public:
+    explicit PlainHistory(const QSqlDatabase &db);
+    // A line of `event` about the record `key` of `table` (and its `field`).
+    static HistoryLine line(const QString &event, const QString &table, qint64 key, qint64 patient,
+                            const QString &field = {}, const QString &before = {}, const QString &after = {});
+    // Inside the caller's write transaction.
+    bool append(QList<HistoryLine> lines);
+    // In a write of its own: the line of a window opening the record.
+    bool appendOpening(const QString &table, qint64 key, qint64 patient);
+
+private:
+    QSqlDatabase m_db;
+    QSqlQuery m_last;
+    QSqlQuery m_insert;
+    QString m_workstation;
+};
 
 } // namespace BenchData

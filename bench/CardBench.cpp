@@ -21,13 +21,17 @@
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringListModel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdio>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -44,6 +48,7 @@ struct Side
     Practice *practice = nullptr;
     QString plainName;
     QSqlDatabase plain;
+    std::unique_ptr<BenchData::PlainHistory> plainHistory; // over `plain`
     std::unique_ptr<Foto> foto;
     BareWindow bareCard;
     BareWindow bareLookup;
@@ -90,7 +95,10 @@ void showOnBareCard(Side *side, QSqlQuery &record, qint64 id)
         BareWindow::fill(card, record);
     record.finish();
     if (id != side->bareCardId) {
+        // Another patient shown is an opening, which the history notes.
         side->bareCardId = id;
+        if (!side->plainHistory->appendOpening(QStringLiteral("Pacjenci"), id, id))
+            std::fprintf(stderr, "the opening's history line cannot be written\n");
         auto *list = card.findChild<QAbstractItemView *>(QStringLiteral("visitList"));
         static_cast<VisitListModel *>(list->model())
             ->setVisits(VisitList::scan(VisitList::fileName(side->program().AppDir, int(id))));
@@ -105,14 +113,18 @@ QSqlQuery recordQuery(Side *side)
 
 // The next key after `current` that `find` gives (bound: the key, then
 // `values`), or the first from the start when none follows, as the card's
-// searches wrap round; 1 (the card's first patient) when nothing matches.
-qint64 plainFindNext(QSqlQuery &find, qint64 current, const QVariantList &values)
+// searches wrap round; 1 (the card's first patient) when nothing matches;
+// nothing when the statement fails.
+std::optional<qint64> plainFindNext(QSqlQuery &find, qint64 current, const QVariantList &values)
 {
     for (qint64 from : {current, qint64(0)}) {
         find.bindValue(0, from);
         for (int i = 0; i < values.size(); ++i)
             find.bindValue(i + 1, values[i]);
-        find.exec();
+        if (!find.exec()) {
+            std::fprintf(stderr, "%s\n", qPrintable(find.lastError().text()));
+            return std::nullopt;
+        }
         const qint64 found = find.next() ? find.value(0).toLongLong() : 0;
         find.finish();
         if (found > 0)
@@ -154,7 +166,12 @@ void searchSql(benchmark::State &state, Side *side, const QString &findSql, cons
     QSqlQuery record = recordQuery(side);
     qint64 current = 1;
     for (auto _ : state) {
-        current = plainFindNext(find, current, values);
+        const std::optional<qint64> found = plainFindNext(find, current, values);
+        if (!found) {
+            state.SkipWithError("the search's statement failed");
+            break;
+        }
+        current = *found;
         showOnBareCard(side, record, current);
     }
 }
@@ -242,13 +259,24 @@ void lookupKeystrokeStore(benchmark::State &state, Side *side, const QString &wo
 }
 
 // The first patient in key order whose folded surname begins with the typed
-// letters, through the folded index of the same file (the planner chooses),
-// shown in the bare lookup: the box, the found row in the table.
+// letters, shown in the bare lookup: the box, and the table's rows down to the
+// found one, as the lookup's list scrolls to it (nothing found leaves the list
+// as it was). A common beginning is met at once among the first records; any
+// other is the smallest key in its range of the folded index, however many
+// records lie before it.
 void lookupKeystrokeSql(benchmark::State &state, Side *side, const QString &word)
 {
-    QSqlQuery find = prepared(side->plain, QStringLiteral("SELECT Id, Nazwisko, Imie FROM Pacjenci WHERE "
-                                                          "kurandis_folded_Nazwisko >= ? AND kurandis_folded_Nazwisko < ? "
-                                                          "ORDER BY Id LIMIT 1"));
+    QSqlQuery find = prepared(
+        side->plain,
+        QStringLiteral("WITH found(id) AS (SELECT COALESCE("
+                       "(SELECT Id FROM Pacjenci NOT INDEXED WHERE Id < 65 AND kurandis_folded_Nazwisko >= ? "
+                       "AND kurandis_folded_Nazwisko < ? ORDER BY Id LIMIT 1), "
+                       "(SELECT min(Id) FROM Pacjenci INDEXED BY Pacjenci_by_folded_Nazwisko "
+                       "WHERE kurandis_folded_Nazwisko >= ? AND kurandis_folded_Nazwisko < ?))) "
+                       "SELECT Nazwisko, Imie FROM Pacjenci, found WHERE Pacjenci.Id BETWEEN max(1, found.id - %1) "
+                       "AND max(found.id, %2) ORDER BY Pacjenci.Id")
+            .arg(ShownRows - 1)
+            .arg(ShownRows));
     std::unique_ptr<QWidget> window = side->bareLookup.build();
     auto *box = window->findChild<QLineEdit *>();
     QCoreApplication::processEvents();
@@ -257,15 +285,23 @@ void lookupKeystrokeSql(benchmark::State &state, Side *side, const QString &word
     for (auto _ : state) {
         const QString prefix = prefixes[i++ % prefixes.size()];
         const QString folded = TextFolding::foldedText(prefix);
-        find.bindValue(0, folded);
-        find.bindValue(1, TextFolding::prefixEnd(folded));
-        find.exec();
+        const QString end = TextFolding::prefixEnd(folded);
+        for (int pair = 0; pair < 2; ++pair) {
+            find.bindValue(2 * pair, folded);
+            find.bindValue(2 * pair + 1, end);
+        }
+        if (!find.exec()) {
+            std::fprintf(stderr, "%s\n", qPrintable(find.lastError().text()));
+            state.SkipWithError("the lookup's statement failed");
+            break;
+        }
         QList<QStringList> shown;
-        if (find.next())
-            shown << QStringList{find.value(1).toString(), find.value(2).toString()};
+        while (find.next())
+            shown << QStringList{find.value(0).toString(), find.value(1).toString()};
         find.finish();
         box->setText(prefix);
-        BareWindow::showRows(*window, shown);
+        if (!shown.isEmpty())
+            BareWindow::showRows(*window, shown);
         QCoreApplication::processEvents();
     }
 }
@@ -297,11 +333,17 @@ void cardOpenSql(benchmark::State &state, Side *side)
             QSqlDatabase db = BenchData::plainConnection(name, path);
             QSqlQuery first = prepared(db, QStringLiteral("SELECT * FROM Pacjenci ORDER BY Id LIMIT 1"));
             first.exec();
+            int shown = 0;
             if (first.next()) {
                 BareWindow::fill(*window, first);
-                visits->setVisits(VisitList::scan(VisitList::fileName(side->program().AppDir, first.value(0).toInt())));
+                shown = first.value(0).toInt();
             }
             first.finish();
+            // The first patient shown is an opening, which the history notes.
+            if (shown > 0 && !BenchData::PlainHistory(db).appendOpening(QStringLiteral("Pacjenci"), shown, shown))
+                std::fprintf(stderr, "the opening's history line cannot be written\n");
+            if (shown > 0)
+                visits->setVisits(VisitList::scan(VisitList::fileName(side->program().AppDir, shown)));
             QSqlQuery count = prepared(db, QStringLiteral("SELECT max(Id) FROM Pacjenci"));
             count.exec();
             if (count.next())
@@ -346,14 +388,24 @@ void nextPatientSql(benchmark::State &state, Side *side, int firstPatient)
     }
 }
 
+constexpr int Rounds = 5;
+
 template<typename... Args>
 void measure(const std::string &name, Args &&...args)
 {
     benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)
-        ->Repetitions(5)
+        ->Repetitions(Rounds)
         ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
         ->DisplayAggregatesOnly(true)
         ->Unit(benchmark::kMicrosecond);
+}
+
+// One round of an operation that takes turns with another: registered once
+// for each round, the reporter keeps the fastest.
+template<typename... Args>
+void measureRound(const std::string &name, Args &&...args)
+{
+    benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)->Unit(benchmark::kMicrosecond);
 }
 
 // Registers `<operation>, N patients/store` and `/sql` at both sizes, and the
@@ -382,6 +434,7 @@ void registerCardBenchmarks(Practice &small, Practice &large, RatioReporter &rep
         side.practice = practice;
         side.plainName = QStringLiteral("card-plain-%1").arg(plainCounter.fetchAndAddRelaxed(1));
         side.plain = BenchData::plainConnection(side.plainName, practice->mainDatabasePath());
+        side.plainHistory = std::make_unique<BenchData::PlainHistory>(side.plain);
         side.bareCard = BareWindow::of(shownCard(&side));
         BazaNazw &lookup = side.program().window<BazaNazw>();
         lookup.open(Schema::mainDatabase(), QStringLiteral("pacjenci"));
@@ -409,10 +462,12 @@ void registerCardBenchmarks(Practice &small, Practice &large, RatioReporter &rep
                 plain(QStringLiteral("SELECT min(Id) FROM Pacjenci INDEXED BY Pacjenci_by_folded_Nazwisko "
                                      "WHERE Id > ? AND instr(kurandis_folded_Nazwisko, ?) > 0"),
                       {QStringLiteral("qx")}));
-    const QString nowakInTown = QStringLiteral(
-        "SELECT rowid FROM kurandis_substrings_Pacjenci_Nazwisko AS s WHERE rowid > ? AND "
-        "kurandis_substrings_Pacjenci_Nazwisko MATCH '\"nowak\"' AND EXISTS (SELECT 1 FROM Pacjenci "
-        "WHERE Id = s.rowid AND instr(kurandis_folded_Miasto, ?) > 0) ORDER BY rowid LIMIT 1");
+    // Led by the rarer part: the town's substring index, each key it gives
+    // checked for the surname.
+    const QString townThenNowak = QStringLiteral(
+        "SELECT rowid FROM kurandis_substrings_Pacjenci_Miasto AS s WHERE rowid > ? AND "
+        "kurandis_substrings_Pacjenci_Miasto MATCH ? AND EXISTS (SELECT 1 FROM Pacjenci "
+        "WHERE Id = s.rowid AND instr(kurandis_folded_Nazwisko, 'nowak') > 0) ORDER BY rowid LIMIT 1");
     atBothSizes(
         reporter, "combined search (Nowak i Toruń)",
         [](benchmark::State &state, Side *side) { combinedSearchStore(state, side, nowakIn(QStringLiteral("Toruń"))); },
@@ -422,7 +477,7 @@ void registerCardBenchmarks(Practice &small, Practice &large, RatioReporter &rep
     atBothSizes(
         reporter, "combined search with no match (Nowak i Zakopane)",
         [](benchmark::State &state, Side *side) { combinedSearchStore(state, side, nowakIn(QStringLiteral("Zakopane"))); },
-        plain(nowakInTown, {QStringLiteral("zakopane")}));
+        plain(townThenNowak, {phrase(QStringLiteral("zakopane"))}));
     atBothSizes(reporter, "name lookup (F2) open", lookupOpenStore, lookupOpenSql);
     for (const QString &word : {QStringLiteral("Kowal"), QStringLiteral("Żółk"), QStringLiteral("Wrona")}) {
         const std::string label = word == QLatin1String("Wrona") ? " (no such patient)"
@@ -434,21 +489,37 @@ void registerCardBenchmarks(Practice &small, Practice &large, RatioReporter &rep
             [word](benchmark::State &state, Side *side) { lookupKeystrokeSql(state, side, word); });
     }
     atBothSizes(reporter, "card open after login", cardOpenStore, cardOpenSql);
-    const auto longList = [](auto f) {
-        return [f](benchmark::State &state, Side *side) { f(state, side, Practice::FirstLongListPatient); };
-    };
-    atBothSizes(reporter, "next patient, 10 000 visits", longList(nextPatientStore), longList(nextPatientSql));
 
+    // At 100 000 patients the long lists and the short ones take turns, round
+    // by round, each round with its own warm-up: a busy spell of the machine
+    // then falls on both alike, not on whichever ran first.
+    Side *small1k = &sides.front();
     Side *large100k = &sides.back();
+    const std::string longOperation = "next patient, 10 000 visits";
     const std::string shortOperation = "next patient, 10 visits, 100 000 patients";
-    measure(shortOperation + "/store", [large100k](benchmark::State &state) {
-        nextPatientStore(state, large100k, Practice::FirstShortListPatient);
+    const std::string longAtSmall = longOperation + ", " + small1k->patients + " patients";
+    const std::string longAtLarge = longOperation + ", " + large100k->patients + " patients";
+    measure(longAtSmall + "/store", [small1k](benchmark::State &state) {
+        nextPatientStore(state, small1k, Practice::FirstLongListPatient);
     });
-    measure(shortOperation + "/sql", [large100k](benchmark::State &state) {
-        nextPatientSql(state, large100k, Practice::FirstShortListPatient);
+    measure(longAtSmall + "/sql", [small1k](benchmark::State &state) {
+        nextPatientSql(state, small1k, Practice::FirstLongListPatient);
     });
-    reporter.compare("next patient, 10 000 vs 10 visits (100 000 patients)", "next patient, 10 000 visits, 100 000 patients",
-                     shortOperation);
+    const std::pair<std::string, int> longLists{longAtLarge, Practice::FirstLongListPatient};
+    const std::pair<std::string, int> shortLists{shortOperation, Practice::FirstShortListPatient};
+    for (int round = 0; round < Rounds; ++round) {
+        // Which goes first changes from round to round.
+        for (const auto &[name, patient] : round % 2 == 0 ? std::array{longLists, shortLists}
+                                                          : std::array{shortLists, longLists}) {
+            measureRound(name + "/store",
+                         [large100k, patient](benchmark::State &state) { nextPatientStore(state, large100k, patient); });
+            measureRound(name + "/sql",
+                         [large100k, patient](benchmark::State &state) { nextPatientSql(state, large100k, patient); });
+        }
+    }
+    reporter.compare(longOperation + ", " + large100k->patients + " vs " + small1k->patients + " patients", longAtLarge,
+                     longAtSmall);
+    reporter.compare("next patient, 10 000 vs 10 visits (100 000 patients)", longAtLarge, shortOperation);
 }
 
 void closeCardBenchmarks()
@@ -456,6 +527,7 @@ void closeCardBenchmarks()
     for (Side &side : sides) {
         side.bareCardShown.reset();
         side.foto.reset();
+        side.plainHistory.reset();
         side.plain.close();
         side.plain = QSqlDatabase();
         QSqlDatabase::removeDatabase(side.plainName);

@@ -25,10 +25,13 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
             / benchmark::GetTimeUnitMultiplier(run.time_unit);
         if (side == "large" || side == "small")
             m_sizePairs.insert(operation);
+        // An operation measured in rounds registered one by one (to take turns
+        // with another) keeps its fastest round too.
+        const auto keepFastest = [ns](double &kept) { kept = kept < 0 ? ns : std::min(kept, ns); };
         if (side == "store" || side == "large")
-            m_pairs[operation].storeNs = ns;
+            keepFastest(m_pairs[operation].storeNs);
         else if (side == "sql" || side == "small")
-            m_pairs[operation].sqlNs = ns;
+            keepFastest(m_pairs[operation].sqlNs);
     }
 }
 

@@ -10,7 +10,8 @@
 // the store's time, the plain-SQL time and their ratio. Benchmarks are named
 // "<operation>/store" and "<operation>/sql"; a comparison of two sizes is
 // named "<operation>/large" and "<operation>/small" and its ratio is large over
-// small. With repetitions, the "min" aggregate is taken.
+// small. With repetitions, the "min" aggregate is taken; a name registered
+// once for each of several rounds keeps its fastest.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:

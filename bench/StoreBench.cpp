@@ -22,7 +22,9 @@
 #include "appointments/DaySlots.h"
 #include "store/Criterion.h"
 #include "store/Database.h"
+#include "store/HistoryEvents.h"
 #include "store/RecordSet.h"
+#include "store/TextFolding.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +41,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <regex>
+#include <string>
 
 namespace {
 
@@ -59,6 +63,7 @@ struct Files
     std::unique_ptr<RecordSet> patientsWithoutHistory;
     QSqlDatabase plainLarge;
     QSqlDatabase plainSmall;
+    std::unique_ptr<BenchData::PlainHistory> plainHistory; // the large file's, over plainLarge
     Program *program = nullptr; // the large practice's, for the search rule
 };
 Files *files = nullptr;
@@ -228,29 +233,7 @@ void timedSaves(benchmark::State &state, Side side, const Saves &saves)
     }
 }
 
-// One keystroke saved: edit, one field, update.
-Saves keystrokeSaves()
-{
-    auto storeNotes = std::make_shared<QString>(QStringLiteral("Kontrola"));
-    auto sqlNotes = std::make_shared<QString>(QStringLiteral("Kontrola"));
-    auto query = std::make_shared<QSqlQuery>(
-        prepared(files->plainLarge, QStringLiteral("UPDATE Pacjenci SET Uwagi = ? WHERE Id = ?")));
-    RecordSet &set = *files->patients;
-    set.moveFirst();
-    set.move(4999);
-    return {[&set, storeNotes] {
-                *storeNotes += QLatin1Char('x');
-                return set.edit() && set.setValue(QStringLiteral("Uwagi"), *storeNotes) && set.update();
-            },
-            [query, sqlNotes] {
-                *sqlNotes += QLatin1Char('y');
-                query->bindValue(0, *sqlNotes);
-                query->bindValue(1, 5001);
-                return query->exec();
-            }};
-}
-
-// Runs `statements` in order inside one write transaction; false when one fails.
+// Runs `work` inside one write transaction, committed when it succeeds; false when it fails.
 bool inOneWrite(QSqlDatabase &db, const std::function<bool()> &work)
 {
     QSqlQuery begin(db);
@@ -261,10 +244,47 @@ bool inOneWrite(QSqlDatabase &db, const std::function<bool()> &work)
     return end.exec(done ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")) && done;
 }
 
+// One keystroke saved: edit, one field, update. The store writes the field
+// and its history line (the value before, read inside the write, and after)
+// in one write; the plain SQL does the same.
+Saves keystrokeSaves()
+{
+    auto storeNotes = std::make_shared<QString>(QStringLiteral("Kontrola"));
+    auto sqlNotes = std::make_shared<QString>(QStringLiteral("Kontrola"));
+    auto before = std::make_shared<QSqlQuery>(
+        prepared(files->plainLarge, QStringLiteral("SELECT Uwagi FROM Pacjenci WHERE Id = ?")));
+    auto query = std::make_shared<QSqlQuery>(
+        prepared(files->plainLarge, QStringLiteral("UPDATE Pacjenci SET Uwagi = ? WHERE Id = ?")));
+    RecordSet &set = *files->patients;
+    set.moveFirst();
+    set.move(4999);
+    return {[&set, storeNotes] {
+                *storeNotes += QLatin1Char('x');
+                return set.edit() && set.setValue(QStringLiteral("Uwagi"), *storeNotes) && set.update();
+            },
+            [before, query, sqlNotes] {
+                *sqlNotes += QLatin1Char('y');
+                constexpr int key = 5001;
+                return inOneWrite(files->plainLarge, [&] {
+                    before->bindValue(0, key);
+                    if (!before->exec() || !before->next())
+                        return false;
+                    const QString was = before->value(0).toString();
+                    before->finish();
+                    query->bindValue(0, *sqlNotes);
+                    query->bindValue(1, key);
+                    return query->exec()
+                        && files->plainHistory->append({BenchData::PlainHistory::line(
+                            HistoryEvent::Changed, QStringLiteral("Pacjenci"), key, key, QStringLiteral("Uwagi"), was,
+                            *sqlNotes)});
+                });
+            }};
+}
+
 // One keystroke saved as the patient card saves it: the changed field only,
 // in one transaction that reads the record again so that fields written by
 // another workstation are kept and shown. The plain SQL does the same: read,
-// write, read again, in one write transaction.
+// write and its history line, read again, in one write transaction.
 Saves cardKeystrokeSaves()
 {
     auto storeFund = std::make_shared<QString>(QStringLiteral("Kasa"));
@@ -282,25 +302,38 @@ Saves cardKeystrokeSaves()
                     && set.updateKeepingOthers(&conflicts) && conflicts.isEmpty();
             },
             [update, read, sqlFund] {
-                *sqlFund = sqlFund->size() < 200 ? *sqlFund + QLatin1Char('y') : QStringLiteral("Kasa");
-                const auto readRecord = [&read] {
-                    read->bindValue(0, 7002);
+                constexpr int key = 7002; // another record: the store's one would see a change by another hand
+                const QString fund = sqlFund->size() < 200 ? *sqlFund + QLatin1Char('y') : QStringLiteral("Kasa");
+                // The fund as stored, from the record read.
+                const auto readRecord = [&read](QString *stored) {
+                    read->bindValue(0, key);
                     const bool ok = read->exec() && read->next();
                     if (ok)
-                        benchmark::DoNotOptimize(read->value(14));
+                        *stored = read->value(QStringLiteral("Kasa")).toString();
                     read->finish();
                     return ok;
                 };
-                return inOneWrite(files->plainLarge, [&] {
-                    update->bindValue(0, *sqlFund);
-                    update->bindValue(1, 7002); // another record: the store's one would see a change by another hand
-                    return readRecord() && update->exec() && readRecord();
+                QString was;
+                QString is;
+                const bool saved = inOneWrite(files->plainLarge, [&] {
+                    if (!readRecord(&was))
+                        return false;
+                    update->bindValue(0, fund);
+                    update->bindValue(1, key);
+                    return update->exec()
+                        && files->plainHistory->append({BenchData::PlainHistory::line(
+                            HistoryEvent::Changed, QStringLiteral("Pacjenci"), key, key, QStringLiteral("Kasa"), was,
+                            fund)})
+                        && readRecord(&is);
                 });
+                *sqlFund = fund;
+                return saved && is == fund;
             }};
 }
 
 // A new record: AddNew, two fields, Update. The plain SQL writes the same
-// columns: the two fields and their folded copies.
+// columns (the two fields and their folded copies) and the same history lines
+// (the record added, each field's value) in one write.
 Saves addNewSaves()
 {
     auto query = std::make_shared<QSqlQuery>(
@@ -312,11 +345,23 @@ Saves addNewSaves()
                     && set.setValue(QStringLiteral("Imie"), QStringLiteral("Pacjent")) && set.update();
             },
             [query] {
-                query->bindValue(0, QStringLiteral("Nowy"));
-                query->bindValue(1, QStringLiteral("Pacjent"));
-                query->bindValue(2, QStringLiteral("Nowy").toCaseFolded());
-                query->bindValue(3, QStringLiteral("Pacjent").toCaseFolded());
-                return query->exec();
+                return inOneWrite(files->plainLarge, [&] {
+                    const QString surname = QStringLiteral("Nowy");
+                    const QString firstName = QStringLiteral("Pacjent");
+                    query->bindValue(0, surname);
+                    query->bindValue(1, firstName);
+                    query->bindValue(2, TextFolding::foldedText(surname));
+                    query->bindValue(3, TextFolding::foldedText(firstName));
+                    if (!query->exec())
+                        return false;
+                    const qint64 key = query->lastInsertId().toLongLong();
+                    using BenchData::PlainHistory;
+                    const QString table = QStringLiteral("Pacjenci");
+                    return files->plainHistory->append(
+                        {PlainHistory::line(HistoryEvent::Added, table, key, key),
+                         PlainHistory::line(HistoryEvent::Added, table, key, key, QStringLiteral("Nazwisko"), {}, surname),
+                         PlainHistory::line(HistoryEvent::Added, table, key, key, QStringLiteral("Imie"), {}, firstName)});
+                });
             }};
 }
 
@@ -495,6 +540,21 @@ int main(int argc, char **argv)
     // The journal's clean-up alone: half a minute instead of the whole run.
     if (argc > 1 && std::strcmp(argv[1], "--journal-clean-up") == 0)
         return JournalCleanUpBench::run() ? 0 : 1;
+    // The server engine's lines alone: no practice files are made.
+    if (argc > 1 && std::strcmp(argv[1], "--server") == 0) {
+        std::copy(argv + 2, argv + argc, argv + 1);
+        --argc;
+        benchmark::Initialize(&argc, argv);
+        RatioReporter reporter;
+        const bool made = registerServerBenchmarks(reporter);
+        if (made) {
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            reporter.printSummary();
+        }
+        finishServerBenchmarks();
+        benchmark::Shutdown();
+        return made ? 0 : 1;
+    }
     // Start-up alone: its paired launches without the practices the other lines need.
     if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) {
         RatioReporter reporter;
@@ -503,6 +563,24 @@ int main(int argc, char **argv)
         reporter.printSummary();
         return 0;
     }
+    // The start-up, the clean-up and the practices of the backup and history
+    // lines are outside the library's loop: a filter that does not name them
+    // leaves them out too.
+    std::string filter;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--benchmark_filter=", 0) == 0)
+            filter = arg.substr(std::strlen("--benchmark_filter="));
+    }
+    // As the library reads a filter: a regular expression, or one after "-" that leaves out what it matches.
+    const auto named = [&filter](std::initializer_list<const char *> lines) {
+        if (filter.empty())
+            return true;
+        const bool leaveOut = filter.front() == '-';
+        const std::regex expression(leaveOut ? filter.substr(1) : filter);
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const char *line) { return std::regex_search(line, expression) != leaveOut; });
+    };
     benchmark::Initialize(&argc, argv);
 
     std::printf("Making two practices: %d patients and %d appointments, 1 000 and %d ...\n", Patients, LargeJournal,
@@ -542,6 +620,7 @@ int main(int argc, char **argv)
         opened.program = &largePractice.program();
         opened.plainLarge = plainConnection(QStringLiteral("plain-large"), largePath);
         opened.plainSmall = plainConnection(QStringLiteral("plain-small"), smallPath);
+        opened.plainHistory = std::make_unique<BenchData::PlainHistory>(opened.plainLarge);
 
         measure("reach patient by key (100 000)/store", reachByKeyStore);
         measure("reach patient by key (100 000)/sql", reachByKeySql);
@@ -578,20 +657,24 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the visit benchmarks' installation cannot be made\n");
 
         registerRichTextBenchmarks(withOfficeSuite);
-        if (!registerBackupBenchmarks(largePractice))
+        if (named({"backup vs plain copy (100 000 patients)/store", "backup vs plain copy (100 000 patients)/sql"})
+            && !registerBackupBenchmarks(largePractice))
             std::fprintf(stderr, "the backup benchmark's installation cannot be made\n");
         RatioReporter reporter;
         registerCardBenchmarks(smallPractice, largePractice, reporter);
-        if (!registerHistoryBenchmarks())
+        if (named({"history window open, 1 000 000 vs 1 000 lines/large", "history window open, 1 000 000 vs 1 000 lines/small"})
+            && !registerHistoryBenchmarks())
             std::fprintf(stderr, "the histories of the history window's benchmark cannot be written\n");
         registerServerBenchmarks(reporter);
-        std::printf("Start-up: %s ...\n", "10 paired launches");
-        std::fflush(stdout);
-        if (!StartupBench::measure(reporter, argv[0]))
-            std::fprintf(stderr, "the start-up runs failed\n");
+        if (named({"start-up to the login window vs a bare window", "peak memory at the login window"})) {
+            std::printf("Start-up: %s ...\n", "10 paired launches");
+            std::fflush(stdout);
+            if (!StartupBench::measure(reporter, argv[0]))
+                std::fprintf(stderr, "the start-up runs failed\n");
+        }
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.printSummary();
-        if (!JournalCleanUpBench::run())
+        if (named({"remove replaced appointments"}) && !JournalCleanUpBench::run())
             std::fprintf(stderr, "the journal clean-up benchmark failed\n");
         finishServerBenchmarks();
         finishVisitBenchmarks();
@@ -602,6 +685,7 @@ int main(int argc, char **argv)
         closeCardBenchmarks();
         opened.patients.reset();
         opened.patientsWithoutHistory.reset();
+        opened.plainHistory.reset();
         opened.plainLarge.close();
         opened.plainSmall.close();
         opened.plainLarge = QSqlDatabase();

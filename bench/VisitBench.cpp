@@ -1,5 +1,8 @@
 #include "VisitBench.h"
 
+#include "BareWindow.h"
+#include "BenchData.h"
+
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/InstallationSettings.h"
@@ -22,11 +25,13 @@
 #include "visits/ExaminationTab.h"
 #include "visits/Wizyta.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QVariant>
 #include <benchmark/benchmark.h>
 
@@ -57,6 +62,9 @@ struct Practice
     SystemPrinterFactory printers{clock};
     std::unique_ptr<Program> program;
     QSqlDatabase plain;
+    std::unique_ptr<BenchData::PlainHistory> plainHistory;
+    BareWindow bareVisit; // the visit window's widgets, taken once it has shown a visit
+    std::unique_ptr<QWidget> bareShown;
     QList<int> small; // the visit ids of patient 1, 10 visits
     QList<int> large; // of patient 2, 1 000 visits
     QString bigText;  // a visit file of 100 KB
@@ -121,13 +129,17 @@ bool make(Practice &p)
     if (!FileReplace::writeWhole(p.bigText, RtfWriter::write(big)))
         return false;
 
-    p.plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain-visits"));
-    p.plain.setDatabaseName(made.dataDir + Schema::mainDatabase());
-    if (!p.plain.open())
+    p.plain = BenchData::plainConnection(QStringLiteral("plain-visits"), made.dataDir + Schema::mainDatabase());
+    if (!p.plain.isOpen())
         return false;
+    p.plainHistory = std::make_unique<BenchData::PlainHistory>(p.plain);
 
     program.loadMainWindows();
     program.completeLogin(QStringLiteral("Admin"), QStringLiteral("2"));
+    program.window<Foto>().moveFirst();
+    program.window<Foto>().visitClicked(0);
+    QCoreApplication::processEvents();
+    p.bareVisit = BareWindow::of(program.window<Wizyta>());
     return true;
 }
 
@@ -145,21 +157,39 @@ void showPatient(int patient)
 
 QSqlQuery visitQuery()
 {
-    QSqlQuery query(practice->plain);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT * FROM wizyta WHERE id = ?"));
-    return query;
+    return BenchData::prepared(practice->plain, QStringLiteral("SELECT * FROM wizyta WHERE id = ?"));
 }
 
-void readVisitSql(QSqlQuery &query, const QList<int> &ids, int index)
+// The bare visit window, made once as the program's window is.
+QWidget &bareVisit()
 {
+    if (!practice->bareShown) {
+        practice->bareShown = practice->bareVisit.build();
+        QCoreApplication::processEvents();
+    }
+    return *practice->bareShown;
+}
+
+// The visit `ids[index]` of `patient` shown from plain SQL as the window shows
+// it: the record into the bare window's boxes, its caption, the opening's
+// history line, laid out and painted.
+void showVisitSql(QSqlQuery &query, int patient, const QList<int> &ids, int index)
+{
+    QWidget &window = bareVisit();
     query.bindValue(0, ids.at(index));
     query.exec();
-    if (query.next())
-        benchmark::DoNotOptimize(query.value(QStringLiteral("Rozpoznanie")));
+    if (query.next()) {
+        BareWindow::fill(window, query);
+        window.setWindowTitle(QStringLiteral("Wizyta z dnia ") + query.value(QStringLiteral("data")).toString().left(8));
+    }
     query.finish();
+    if (!practice->plainHistory->appendOpening(QStringLiteral("wizyta"), ids.at(index), patient))
+        std::fprintf(stderr, "the opening's history line cannot be written\n");
+    QCoreApplication::processEvents();
 }
 
+// The general tab is in front, as the window opens and pages: no examination
+// text is read (the tab reads its file when it is chosen).
 void openVisitStore(benchmark::State &state, int patient)
 {
     showPatient(patient);
@@ -167,6 +197,7 @@ void openVisitStore(benchmark::State &state, int patient)
     int position = 0;
     for (auto _ : state) {
         card().visitClicked(position);
+        QCoreApplication::processEvents();
         position = (position + 7) % count;
     }
 }
@@ -177,7 +208,7 @@ void openVisitSql(benchmark::State &state, int patient)
     QSqlQuery query = visitQuery();
     int position = 0;
     for (auto _ : state) {
-        readVisitSql(query, ids, position);
+        showVisitSql(query, patient, ids, position);
         position = (position + 7) % int(ids.size());
     }
 }
@@ -187,12 +218,14 @@ void pageStore(benchmark::State &state, int patient)
 {
     showPatient(patient);
     card().visitClicked(int(card().visits().size()) / 2);
+    QCoreApplication::processEvents();
     bool forward = true;
     for (auto _ : state) {
         if (forward)
             window().nextVisit();
         else
             window().previousVisit();
+        QCoreApplication::processEvents();
         forward = !forward;
     }
 }
@@ -204,7 +237,7 @@ void pageSql(benchmark::State &state, int patient)
     QSqlQuery query = visitQuery();
     bool forward = true;
     for (auto _ : state) {
-        readVisitSql(query, ids, forward ? middle + 1 : middle);
+        showVisitSql(query, patient, ids, forward ? middle + 1 : middle);
         forward = !forward;
     }
 }
@@ -220,12 +253,17 @@ void loadTextStore(benchmark::State &state)
         state.SkipWithError("the 100 KB text did not load");
 }
 
-// The same work as the tab's: the RTF reader into a document, undo off while it loads.
+// The same work as the tab's: the RTF reader into the document of a bare
+// editor of the tab's editor's size (hidden, as the tab is behind the general
+// one here), undo off while it loads. An editor lays out what is read into it;
+// a document of no editor would leave that out.
 void loadTextReader(benchmark::State &state)
 {
-    QTextDocument document;
+    const RichTextEdit *shown = window().examinationTab(ExaminationFiles::Text::Interview)->findChild<RichTextEdit *>();
+    QTextEdit editor;
+    editor.resize(shown->size());
     for (auto _ : state)
-        RtfReader::load(practice->bigText, document);
+        RtfReader::load(practice->bigText, *editor.document());
 }
 
 template<typename... Args>
@@ -265,8 +303,8 @@ bool registerVisitBenchmarks()
     measure("open a visit, 1 000 vs 10 visits/small", openVisitStore, 1);
     measure("page < >, 1 000 vs 10 visits/large", pageStore, 2);
     measure("page < >, 1 000 vs 10 visits/small", pageStore, 1);
-    measure("load a 100 KB text (baseline: RTF reader)/store", loadTextStore);
-    measure("load a 100 KB text (baseline: RTF reader)/sql", loadTextReader);
+    measure("load a 100 KB text (baseline: RTF reader into an editor)/store", loadTextStore);
+    measure("load a 100 KB text (baseline: RTF reader into an editor)/sql", loadTextReader);
     return true;
 }
 
@@ -274,7 +312,9 @@ void finishVisitBenchmarks()
 {
     if (!practice)
         return;
+    practice->bareShown.reset();
     practice->program.reset();
+    practice->plainHistory.reset();
     practice->plain.close();
     practice->plain = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("plain-visits"));

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace FormBoxes {
 
@@ -65,6 +66,54 @@ QWidget *row(QWidget *parent, const QList<QWidget *> &widgets, int spacing, RowE
     if (end == RowEnd::Packed)
         layout->addStretch();
     return holder;
+}
+
+ButtonRow::ButtonRow(QWidget *parent, Place place) : m_parent(parent), m_layout(new QHBoxLayout), m_place(place)
+{
+    if (place != Place::Spread)
+        m_layout->addStretch();
+}
+
+QPushButton *ButtonRow::make(const QString &caption, const QString &name) const
+{
+    auto *button = new QPushButton(caption, m_parent);
+    button->setObjectName(name.isEmpty() ? caption : name);
+    return button;
+}
+
+QPushButton *ButtonRow::add(const QString &caption, const QString &name)
+{
+    QPushButton *button = make(caption, name);
+    // Before the gap at the row's end when the buttons start the row.
+    m_layout->insertWidget(m_place == Place::Start ? m_layout->count() - 1 : m_layout->count(), button);
+    return button;
+}
+
+QPushButton *ButtonRow::addDefault(const QString &caption, const QString &name)
+{
+    QPushButton *button = add(caption, name);
+    button->setDefault(true);
+    return button;
+}
+
+QPushButton *ButtonRow::addSave(const QString &name)
+{
+    return add(QStringLiteral("Zapisz"), name);
+}
+
+QPushButton *ButtonRow::addCancel(const QString &name)
+{
+    return add(QStringLiteral("Anuluj"), name);
+}
+
+QPushButton *ButtonRow::addApart(const QString &caption, const QString &name)
+{
+    QPushButton *button = make(caption, name);
+    if (m_place == Place::End)
+        m_layout->insertWidget(m_apart++, button);
+    else
+        m_layout->addWidget(button);
+    return button;
 }
 
 namespace {

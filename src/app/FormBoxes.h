@@ -6,9 +6,11 @@
 class DateBox;
 class QCheckBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 
 // The boxes the record windows are built of; a box's object name is the
@@ -48,6 +50,42 @@ public:
 private:
     QGridLayout *m_grid;
     int m_rows = 0;
+};
+
+// The row of push buttons under a dialog ("Zapisz", "Anuluj", ...), built the
+// one way every dialog builds it: the buttons in the order they are added,
+// the spacing of the layout the row is placed in, and the gap on the side
+// the place says. A button's object name is `name`, else its caption. The
+// window connects the buttons and places the layout.
+class ButtonRow
+{
+public:
+    enum class Place {
+        End, // after a gap, at the row's end (the usual)
+        Start, // at the row's start, the gap after them
+        Spread, // no gap: the buttons share the row's width
+    };
+
+    explicit ButtonRow(QWidget *parent, Place place = Place::End);
+
+    QPushButton *add(const QString &caption, const QString &name = {});
+    // The button drawn as the dialog's default.
+    QPushButton *addDefault(const QString &caption, const QString &name = {});
+    QPushButton *addSave(const QString &name = {}); // "Zapisz"
+    QPushButton *addCancel(const QString &name = {}); // "Anuluj": Escape presses it (DialogKeys)
+    // A button apart from the others, on the other side of the gap ("Zakończ"
+    // at the start of a row that ends in "Zapisz", "Anuluj").
+    QPushButton *addApart(const QString &caption, const QString &name = {});
+
+    QHBoxLayout *layout() const { return m_layout; }
+
+private:
+    QPushButton *make(const QString &caption, const QString &name) const;
+
+    QWidget *m_parent = nullptr;
+    QHBoxLayout *m_layout = nullptr;
+    Place m_place = Place::End;
+    int m_apart = 0; // the buttons apart, before the gap
 };
 
 // A text box that takes no typing looks so: its ground is the window's, as a

@@ -1,6 +1,7 @@
 #include "app/Siec.h"
 
 #include "app/DirectoryPicker.h"
+#include "app/FormBoxes.h"
 #include "app/PathsFile.h"
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
@@ -14,19 +15,17 @@
 
 Siec::Siec(Program &program, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_program(program),
-      m_application(new DirectoryPicker(this)), m_database(new DirectoryPicker(this)), m_reason(new QLabel(this)),
-      m_end(new QPushButton(QStringLiteral("Zakończ"), this))
+      m_application(new DirectoryPicker(this)), m_database(new DirectoryPicker(this)), m_reason(new QLabel(this))
 {
     setObjectName(QStringLiteral("Siec"));
     setWindowTitle(QStringLiteral("Sieć"));
     m_application->setObjectName(QStringLiteral("Dir1"));
     m_database->setObjectName(QStringLiteral("Dir2"));
 
-    auto *save = new QPushButton(QStringLiteral("Zapisz"), this);
-    save->setObjectName(QStringLiteral("Zapisz"));
-    auto *cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("Anuluj"));
-    m_end->setObjectName(QStringLiteral("Zakoncz"));
+    FormBoxes::ButtonRow buttons(this);
+    m_end = buttons.addApart(QStringLiteral("Zakończ"), QStringLiteral("Zakoncz"));
+    QPushButton *save = buttons.addSave();
+    QPushButton *cancel = buttons.addCancel();
     m_reason->setObjectName(QStringLiteral("Powod"));
     m_reason->setWordWrap(true);
     m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -38,12 +37,7 @@ Siec::Siec(Program &program, QWidget *parent)
     layout->addWidget(m_application, 2, 0);
     layout->addWidget(new QLabel(QStringLiteral("Ścieżka dostępu do istniejących baz danych:"), this), 1, 1);
     layout->addWidget(m_database, 2, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_end);
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons, 3, 0, 1, 2);
+    layout->addLayout(buttons.layout(), 3, 0, 1, 2);
 
     connect(save, &QPushButton::clicked, this, &Siec::save);
     connect(cancel, &QPushButton::clicked, this, &Siec::cancel);

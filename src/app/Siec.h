@@ -44,5 +44,5 @@ private:
     DirectoryPicker *m_application;
     DirectoryPicker *m_database;
     QLabel *m_reason;
-    QPushButton *m_end;
+    QPushButton *m_end = nullptr;
 };

@@ -4,11 +4,33 @@
 
 #include <QFile>
 #include <algorithm>
+#include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The first double quote in [p, end), or end. The fields are short: sixteen
+// bytes compared at once find the quote without a branch a byte.
+const char *findQuote(const char *p, const char *end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; end - p >= 16; p += 16) {
+        const int found =
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), quote));
+        if (found)
+            return p + __builtin_ctz(unsigned(found));
+    }
+#endif
+    while (p < end && *p != '"')
+        ++p;
+    return p;
+}
 
 // The fields of the comma-separated input form (see CommaInput), found in the
 // bytes: the code page has one byte a letter, and every byte that separates is
@@ -70,38 +92,42 @@ private:
 
 // The group the visit window writes, `"date","kind",key` on one line or its
 // three fields on three lines, read at `pos` in one quick pass: the same
-// fields the scanner gives for it. Anything else (blanks, a key in quotes, a
-// damaged group) gives -1 and is left to the scanner; otherwise the position
-// after the key.
-qsizetype regularGroup(const char *data, qsizetype size, qsizetype pos, std::pair<qsizetype, qsizetype> *fields,
-                       int *key)
+// fields the scanner gives for it (`spans`: the date's start and end, the
+// kind's). Anything else (blanks, a key in quotes, a damaged group) gives -1
+// and is left to the scanner; otherwise the position after the key.
+qsizetype regularGroup(const char *data, qsizetype size, qsizetype pos, qsizetype spans[4], int *key)
 {
-    while (pos < size && isLineEnd(data[pos]))
-        ++pos;
+    const char *const end = data + size;
+    const char *p = data + pos;
+    while (p < end && isLineEnd(*p))
+        ++p;
     for (int i = 0; i < 2; ++i) {
-        if (pos >= size || data[pos] != '"')
+        if (p >= end || *p != '"')
             return -1;
-        const auto *close = static_cast<const char *>(memchr(data + pos + 1, '"', size_t(size - pos - 1)));
-        if (!close)
+        const char *open = ++p;
+        p = findQuote(p, end);
+        if (p == end)
             return -1;
-        fields[i] = {pos + 1, close - data};
-        pos = close - data + 1;
-        if (pos < size && data[pos] == ',')
-            ++pos;
-        else if (pos < size && isLineEnd(data[pos]))
-            while (pos < size && isLineEnd(data[pos]))
-                ++pos;
-        else
+        spans[2 * i] = open - data;
+        spans[2 * i + 1] = p - data;
+        ++p;
+        if (p < end && *p == ',') {
+            ++p;
+        } else if (p < end && isLineEnd(*p)) {
+            while (p < end && isLineEnd(*p))
+                ++p;
+        } else {
             return -1;
+        }
     }
-    const qsizetype start = pos;
+    const char *digits = p;
     int number = 0;
-    while (pos < size && pos - start < 9 && data[pos] >= '0' && data[pos] <= '9')
-        number = number * 10 + (data[pos++] - '0');
-    if (pos == start || (pos < size && !isLineEnd(data[pos])))
+    while (p < end && p - digits < 9 && *p >= '0' && *p <= '9')
+        number = number * 10 + (*p++ - '0');
+    if (p == digits || (p < end && !isLineEnd(*p)))
         return -1;
     *key = number;
-    return pos;
+    return p - data;
 }
 
 // A whole number as QString::toInt() reads the trimmed text; plain digits,
@@ -131,6 +157,13 @@ VisitListRows::VisitListRows(const QByteArray &bytes) : m_bytes(bytes)
 {
     using Field = std::pair<qsizetype, qsizetype>;
     FieldScanner scanner(m_bytes);
+    // A line the visit window writes is 25 bytes or more.
+    std::vector<Group> groups;
+    groups.reserve(size_t(m_bytes.size() / 25 + 1));
+    QHash<qsizetype, Fields> otherGroups;
+    // A regular group is kept as its start alone, which 32 bits hold in any
+    // file but a giant one.
+    const bool startsFit = m_bytes.size() <= qsizetype(std::numeric_limits<quint32>::max());
     const auto holdsDigit = [this](Field field) {
         const QString text = TextFile::decode(m_bytes.mid(field.first, field.second - field.first));
         return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
@@ -150,24 +183,28 @@ VisitListRows::VisitListRows(const QByteArray &bytes) : m_bytes(bytes)
     // kind and a whole-number key.
     bool resyncing = false;
     for (;;) {
-        if (held == 0 && !resyncing) {
-            Field regular[2];
+        if (held == 0 && !resyncing && startsFit) {
+            qsizetype pos = scanner.position();
+            qsizetype spans[4];
             int key = 0;
-            const qsizetype after = regularGroup(m_bytes.constData(), m_bytes.size(), scanner.position(), regular, &key);
-            if (after >= 0) {
-                m_groups << Group{{regular[0].first, regular[0].second}, {regular[1].first, regular[1].second}, key};
-                scanner.moveTo(after);
+            for (qsizetype after; (after = regularGroup(m_bytes.constData(), m_bytes.size(), pos, spans, &key)) >= 0;
+                 pos = after)
+                groups.push_back({quint32(pos), key});
+            if (pos != scanner.position()) {
+                scanner.moveTo(pos);
                 continue;
             }
         }
         if (!fill())
             break;
-        Group group{{window[0].first, window[0].second}, {window[1].first, window[1].second}, 0};
-        const bool keyFits = wholeNumber(m_bytes, window[2].first, window[2].second, &group.visitId);
+        int key = 0;
+        const bool keyFits = wholeNumber(m_bytes, window[2].first, window[2].second, &key);
         const bool dateFits = !resyncing
             || (holdsDigit(window[0]) && !isWholeNumber(window[0]) && !isWholeNumber(window[1]));
         if (keyFits && dateFits) {
-            m_groups << group;
+            otherGroups.insert(qsizetype(groups.size()),
+                               Fields{{window[0].first, window[0].second}, {window[1].first, window[1].second}});
+            groups.push_back({0, key});
             resyncing = false;
             held = 0;
         } else {
@@ -177,6 +214,9 @@ VisitListRows::VisitListRows(const QByteArray &bytes) : m_bytes(bytes)
             held = 2;
         }
     }
+    m_groups = std::make_shared<const std::vector<Group>>(std::move(groups));
+    if (!otherGroups.isEmpty())
+        m_otherGroups = std::make_shared<const QHash<qsizetype, Fields>>(std::move(otherGroups));
     m_lines = std::make_shared<QHash<qsizetype, QString>>();
 }
 
@@ -185,10 +225,23 @@ QString VisitListRows::text(Span span) const
     return TextFile::decode(m_bytes.mid(span.start, span.end - span.start));
 }
 
+VisitListRows::Fields VisitListRows::fields(qsizetype i) const
+{
+    if (m_otherGroups) {
+        const auto other = m_otherGroups->constFind(i);
+        if (other != m_otherGroups->cend())
+            return *other;
+    }
+    qsizetype spans[4] = {};
+    int key = 0;
+    regularGroup(m_bytes.constData(), m_bytes.size(), (*m_groups)[size_t(i)].start, spans, &key);
+    return {{spans[0], spans[1]}, {spans[2], spans[3]}};
+}
+
 VisitListEntry VisitListRows::at(qsizetype i) const
 {
-    const Group &group = m_groups.at(i);
-    return {text(group.date), text(group.kind), group.visitId};
+    const Fields found = fields(i);
+    return {text(found.date), text(found.kind), visitId(i)};
 }
 
 QString VisitListRows::lineText(qsizetype i) const
@@ -202,8 +255,8 @@ QString VisitListRows::lineText(qsizetype i) const
 QList<VisitListEntry> VisitListRows::all() const
 {
     QList<VisitListEntry> entries;
-    entries.reserve(m_groups.size());
-    for (qsizetype i = 0; i < m_groups.size(); ++i)
+    entries.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
         entries << at(i);
     return entries;
 }

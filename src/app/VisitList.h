@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <vector>
 
 // One line of a patient's visit list file: the visit's date, its kind and the
 // key of its record in `wizyta`.
@@ -19,7 +20,7 @@ struct VisitListEntry
 };
 
 // The visits of one visit list file, read as a scan of its bytes: where each
-// visit's fields lie and its key. The texts of a visit are decoded when first
+// visit's group starts and its key. The texts of a visit are decoded when first
 // asked for and kept, so a list of 10 000 visits costs what the rows shown
 // cost. Copies share what was decoded.
 class VisitListRows
@@ -29,9 +30,9 @@ public:
     // The visits of the file's bytes (code page 1250), read as VisitList::read() does.
     explicit VisitListRows(const QByteArray &bytes);
 
-    qsizetype size() const { return m_groups.size(); }
-    bool isEmpty() const { return m_groups.isEmpty(); }
-    int visitId(qsizetype i) const { return m_groups.at(i).visitId; }
+    qsizetype size() const { return m_groups ? qsizetype(m_groups->size()) : 0; }
+    bool isEmpty() const { return size() == 0; }
+    int visitId(qsizetype i) const { return (*m_groups)[size_t(i)].visitId; }
     // The visit at position i (0 <= i < size()).
     VisitListEntry at(qsizetype i) const;
     // The visit at position i, or an empty entry (visit id 0) outside the list.
@@ -46,16 +47,26 @@ private:
         qsizetype start = 0;
         qsizetype end = 0;
     };
-    struct Group
+    struct Fields
     {
         Span date;
         Span kind;
+    };
+    // A visit as the scan found it: where its group starts (read again when
+    // its texts are asked for) and its key. Eight bytes a visit.
+    struct Group
+    {
+        quint32 start = 0;
         int visitId = 0;
     };
+    Fields fields(qsizetype i) const;
     QString text(Span span) const;
 
     QByteArray m_bytes;
-    QList<Group> m_groups;
+    std::shared_ptr<const std::vector<Group>> m_groups;
+    // By position, the groups the quick pass left to the field scanner
+    // (blanks, other quoting, what follows damage), with their fields.
+    std::shared_ptr<const QHash<qsizetype, Fields>> m_otherGroups;
     std::shared_ptr<QHash<qsizetype, QString>> m_lines; // by position, the lines decoded so far
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/FieldSize.h"
+#include "app/FormBoxes.h"
 #include "app/Program.h"
 #include "app/Twips.h"
 #include "app/WindowPlacement.h"
@@ -79,23 +80,13 @@ DaneTer::DaneTer(Program &program)
     }
     layout->setRowStretch(3, 1);
 
-    auto *buttons = new QHBoxLayout;
-    auto *saveButton = new QPushButton(QStringLiteral("Zapisz"), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
-    connect(saveButton, &QPushButton::clicked, this, &DaneTer::save);
-    auto *cancelButton = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
-    m_patientData = new QPushButton(QStringLiteral("Dane pacjenta"), this);
-    m_patientData->setObjectName(QStringLiteral("patientDataButton"));
+    FormBoxes::ButtonRow buttons(this, FormBoxes::ButtonRow::Place::Start);
+    connect(buttons.addSave(QStringLiteral("saveButton")), &QPushButton::clicked, this, &DaneTer::save);
+    connect(buttons.addCancel(QStringLiteral("cancelButton")), &QPushButton::clicked, this, &QWidget::close);
+    m_patientData = buttons.add(QStringLiteral("Dane pacjenta"), QStringLiteral("patientDataButton"));
     m_patientData->setVisible(false);
     connect(m_patientData, &QPushButton::clicked, this, &DaneTer::showPatientData);
-    for (QPushButton *button : {saveButton, cancelButton, m_patientData}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch(1);
-    layout->addLayout(buttons, 4, 0, 1, 2);
+    layout->addLayout(buttons.layout(), 4, 0, 1, 2);
 
     setFixedSize(twipsToPixels(6750, 3345));
 }

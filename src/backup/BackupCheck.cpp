@@ -3,6 +3,7 @@
 #include "backup/BackupArchive.h"
 #include "backup/BackupCipher.h"
 #include "backup/OwnerOnly.h"
+#include "backup/Sha256.h"
 #include "store/DatabaseFileCheck.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QSet>
 
 #include <cstring>
-#include <sodium.h>
 
 namespace BackupCheck {
 
@@ -38,11 +38,6 @@ Result failure(const QString &problem)
     Result result;
     result.problem = problem;
     return result;
-}
-
-QByteArray hex(const unsigned char *digest)
-{
-    return QByteArray(reinterpret_cast<const char *>(digest), crypto_hash_sha256_BYTES).toHex();
 }
 
 Result unpackAndCheck(QFile &in, const BackupCipher::Header &header, const SecretBytes &key,
@@ -100,12 +95,11 @@ Result unpackAndCheck(QFile &in, const BackupCipher::Header &header, const Secre
         QFile out(target);
         if (unpacking && !OwnerOnly::createFile(out))
             return failure(QStringLiteral("Nie można zapisać %1: %2").arg(target, out.errorString()));
-        crypto_hash_sha256_state hash;
-        crypto_hash_sha256_init(&hash);
+        Sha256 hash;
         qint64 written = 0;
         QString writeError;
         const bool read = archive.readMember([&](const char *data, qint64 length) {
-            crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char *>(data), size_t(length));
+            hash.add(data, length);
             written += length;
             if (unpacking && out.write(data, length) != length) {
                 writeError = QStringLiteral("Nie można zapisać %1: %2").arg(target, out.errorString());
@@ -119,9 +113,7 @@ Result unpackAndCheck(QFile &in, const BackupCipher::Header &header, const Secre
             return failure(archive.error());
         if (unpacking && !out.flush())
             return failure(QStringLiteral("Nie można zapisać %1: %2").arg(target, out.errorString()));
-        unsigned char digest[crypto_hash_sha256_BYTES];
-        crypto_hash_sha256_final(&hash, digest);
-        unpacked.insert(path, {written, hex(digest)});
+        unpacked.insert(path, {written, hash.hex()});
     }
     if (!archive.atEnd())
         return failure(archive.error());

@@ -8,6 +8,7 @@
 #include "backup/BackupRules.h"
 #include "backup/OwnerOnly.h"
 #include "backup/PracticeFiles.h"
+#include "backup/Sha256.h"
 #include "store/Database.h"
 #include "store/DatabaseFileCheck.h"
 #include "store/FileReplace.h"
@@ -21,21 +22,12 @@
 #include <future>
 #include <vector>
 
-#include <sodium.h>
-
 namespace BackupMaker {
 
 namespace {
 
 // A file another workstation keeps changing is read again this many times.
 constexpr int readAttempts = 5;
-
-QByteArray sha256Hex(crypto_hash_sha256_state &state)
-{
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&state, digest);
-    return QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex();
-}
 
 struct Stamp {
     qint64 size;
@@ -86,19 +78,19 @@ QByteArray sha256Of(const QString &path)
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return {};
-    crypto_hash_sha256_state hash;
-    crypto_hash_sha256_init(&hash);
+    Sha256 hash;
     QByteArray buffer(BackupCipher::chunkSize, Qt::Uninitialized);
     qint64 got;
     while ((got = in.read(buffer.data(), buffer.size())) > 0)
-        crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char *>(buffer.constData()), size_t(got));
-    return got < 0 ? QByteArray() : sha256Hex(hash);
+        hash.add(buffer.constData(), got);
+    return got < 0 ? QByteArray() : hash.hex();
 }
 
 // What runs on a database's copy beside the archive's writing; each only
 // reads the copy, which nobody changes.
 struct CopyWork {
     std::future<QByteArray> sha256;
+    std::future<DatabaseFileCheck> counts; // the manifest's row counts
     std::future<DatabaseFileCheck> check; // the engine's integrity check
 };
 
@@ -126,10 +118,10 @@ private:
         return true;
     }
     bool copyDatabases(const QString &staging, std::vector<CopyWork> &work);
-    bool countRows();
+    bool takeHashesAndCounts(std::vector<CopyWork> &work);
     bool takeChecks(std::vector<CopyWork> &work);
     bool addMember(ArchiveWriter &archive, const QString &member, const QByteArray &contents, qint64 modified);
-    bool addFileMember(ArchiveWriter &archive, const QString &member, const QString &path, CopyWork &work);
+    bool addFileMember(ArchiveWriter &archive, const QString &member, const QString &path);
     bool writeArchive(QFile &out, BackupCipher::Writer &cipher, std::vector<CopyWork> &work);
     QString writeError(const QFile &out) const
     {
@@ -163,6 +155,7 @@ bool Writing::copyDatabases(const QString &staging, std::vector<CopyWork> &work)
         m_location, fileNames, m_request.databasePassword, folder, [&](const QString &fileName, const QString &copy) {
             QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
             work.push_back({std::async(std::launch::async, sha256Of, copy),
+                            std::async(std::launch::async, DatabaseFileCheck::countsOf, copy),
                             std::async(std::launch::async, DatabaseFileCheck::of, copy)});
             return step(PracticeFiles::dataFolder() + QLatin1Char('/') + fileName);
         });
@@ -182,12 +175,18 @@ bool Writing::copyDatabases(const QString &staging, std::vector<CopyWork> &work)
     }
 }
 
-// The manifest's row counts, read from the copies at once; the integrity
-// check that runs on meanwhile counts them again.
-bool Writing::countRows()
+// The databases' hashes and row counts for the manifest, taken on their
+// own threads while the archive was written; the integrity check that runs
+// on meanwhile counts the rows again.
+bool Writing::takeHashesAndCounts(std::vector<CopyWork> &work)
 {
-    for (const PracticeFiles::Entry &entry : m_databases) {
-        const DatabaseFileCheck counted = DatabaseFileCheck::countsOf(QDir(m_staging).filePath(entry.member));
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        const PracticeFiles::Entry &entry = m_databases.at(int(i));
+        BackupManifest::Member &member = m_manifest.members[qsizetype(i)];
+        member.sha256 = work[i].sha256.get();
+        if (member.sha256.isEmpty())
+            return fail(QStringLiteral("Nie można odczytać kopii bazy %1").arg(entry.member));
+        const DatabaseFileCheck counted = work[i].counts.get();
         if (!counted.ok)
             return fail(QStringLiteral("Kopia bazy %1 jest uszkodzona: %2").arg(entry.member, counted.problem));
         m_manifest.databases.append({entry.member, counted.rowCounts});
@@ -211,19 +210,17 @@ bool Writing::takeChecks(std::vector<CopyWork> &work)
 
 bool Writing::addMember(ArchiveWriter &archive, const QString &member, const QByteArray &contents, qint64 modified)
 {
-    crypto_hash_sha256_state hash;
-    crypto_hash_sha256_init(&hash);
-    crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char *>(contents.constData()),
-                              size_t(contents.size()));
+    Sha256 hash;
+    hash.add(contents.constData(), contents.size());
     if (!archive.beginMember(member, contents.size(), modified) || !archive.write(contents.constData(), contents.size()))
         return false;
-    m_manifest.members.append({member, contents.size(), sha256Hex(hash)});
+    m_manifest.members.append({member, contents.size(), hash.hex()});
     return true;
 }
 
 // A database copy of our own, which nobody changes: streamed, not held
-// whole; its hash is taken beside.
-bool Writing::addFileMember(ArchiveWriter &archive, const QString &member, const QString &path, CopyWork &work)
+// whole; its hash is taken beside, and put in the manifest at its end.
+bool Writing::addFileMember(ArchiveWriter &archive, const QString &member, const QString &path)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
@@ -241,10 +238,7 @@ bool Writing::addFileMember(ArchiveWriter &archive, const QString &member, const
             return false;
         left -= got;
     }
-    const QByteArray sha256 = work.sha256.get();
-    if (sha256.isEmpty())
-        return fail(QStringLiteral("Nie można odczytać kopii bazy %1").arg(member));
-    m_manifest.members.append({member, size, sha256});
+    m_manifest.members.append({member, size, {}});
     return true;
 }
 
@@ -262,7 +256,7 @@ bool Writing::writeArchive(QFile &out, BackupCipher::Writer &cipher, std::vector
         const PracticeFiles::Entry &entry = m_databases.at(i);
         if (!step(entry.member))
             return false;
-        if (!addFileMember(archive, entry.member, QDir(m_staging).filePath(entry.member), work[std::size_t(i)]))
+        if (!addFileMember(archive, entry.member, QDir(m_staging).filePath(entry.member)))
             return m_result.problem.isEmpty() ? archiveFailed() : false;
     }
     for (const PracticeFiles::Entry &entry : m_files) {
@@ -277,7 +271,7 @@ bool Writing::writeArchive(QFile &out, BackupCipher::Writer &cipher, std::vector
     }
     m_result.databases = int(m_databases.size());
     m_result.files = int(m_files.size());
-    if (!countRows())
+    if (!takeHashesAndCounts(work))
         return false;
     const QByteArray manifest = m_manifest.toJson();
     if (!archive.beginMember(BackupManifest::memberName(), manifest.size(), m_request.time.toSecsSinceEpoch())
@@ -357,6 +351,8 @@ Result Writing::run()
     for (CopyWork &pending : work) {
         if (pending.sha256.valid())
             pending.sha256.wait();
+        if (pending.counts.valid())
+            pending.counts.wait();
         if (pending.check.valid())
             pending.check.wait();
     }

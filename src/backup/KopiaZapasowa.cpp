@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/Dialogs.h"
+#include "app/FormBoxes.h"
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
 #include "backup/BackupKeys.h"
@@ -21,17 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton *button(QWidget *owner, const QString &caption, const QString &name)
-{
-    auto *made = new QPushButton(caption, owner);
-    made->setObjectName(name);
-    return made;
-}
-
-} // namespace
 
 KopiaZapasowa::KopiaZapasowa(Program &program, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_program(program),
@@ -53,7 +43,8 @@ KopiaZapasowa::KopiaZapasowa(Program &program, QWidget *parent)
     m_state->setObjectName(QStringLiteral("Stan"));
     m_state->setWordWrap(true);
 
-    auto *choose = button(this, QStringLiteral("Wybierz..."), QStringLiteral("Wybierz"));
+    auto *choose = new QPushButton(QStringLiteral("Wybierz..."), this);
+    choose->setObjectName(QStringLiteral("Wybierz"));
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(choose);
@@ -77,14 +68,10 @@ KopiaZapasowa::KopiaZapasowa(Program &program, QWidget *parent)
     passphrases->addRow(QStringLiteral("Powtórz hasło:"), m_repeated);
     passphrases->addRow(warning);
 
-    auto *now = button(this, QStringLiteral("Wykonaj teraz"), QStringLiteral("WykonajTeraz"));
-    auto *save = button(this, QStringLiteral("Zapisz"), QStringLiteral("Zapisz"));
-    auto *close = button(this, QStringLiteral("Zamknij"), QStringLiteral("Zamknij"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(now);
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(close);
+    FormBoxes::ButtonRow buttons(this);
+    QPushButton *now = buttons.addApart(QStringLiteral("Wykonaj teraz"), QStringLiteral("WykonajTeraz"));
+    QPushButton *save = buttons.addSave();
+    QPushButton *close = buttons.add(QStringLiteral("Zamknij"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -93,7 +80,7 @@ KopiaZapasowa::KopiaZapasowa(Program &program, QWidget *parent)
     layout->addWidget(m_keyState);
     layout->addWidget(m_passphraseBox);
     layout->addWidget(m_state);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout());
 
     connect(choose, &QPushButton::clicked, this, &KopiaZapasowa::chooseFolder);
     connect(m_folder, &QLineEdit::textEdited, this, [this](const QString &text) {

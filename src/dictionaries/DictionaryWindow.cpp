@@ -3,6 +3,7 @@
 #include "app/BusyPointer.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
+#include "app/FormBoxes.h"
 #include "app/Program.h"
 #include "app/Twips.h"
 #include "app/WindowPlacement.h"
@@ -30,7 +31,8 @@ QFont windowFont(const QString &family, qreal points, bool bold)
 DictionaryWindow::DictionaryWindow(Program &program, const Shape &shape)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::MSWindowsFixedSizeDialogHint),
-      m_program(program), m_list(new DictionaryList(shape.list, this)), m_buttonRow(new QWidget(this))
+      m_program(program), m_list(new DictionaryList(shape.list, this)), m_buttonRow(new QWidget(this)),
+      m_buttons(m_buttonRow, FormBoxes::ButtonRow::Place::Spread)
 {
     setWindowTitle(QStringLiteral("Dane"));
     setFixedSize(twipsToPixels(WidthTwips, HeightTwips));
@@ -51,8 +53,8 @@ DictionaryWindow::DictionaryWindow(Program &program, const Shape &shape)
     if (QLineEdit *value = m_list->valueBox())
         value->setFont(windowFont(QStringLiteral("MS Sans Serif"), 12, false));
 
-    auto *buttons = new QHBoxLayout(m_buttonRow);
-    buttons->setContentsMargins(0, 0, 0, 0);
+    m_buttonRow->setLayout(m_buttons.layout());
+    m_buttons.layout()->setContentsMargins(0, 0, 0, 0);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(searchRow);
@@ -62,11 +64,8 @@ DictionaryWindow::DictionaryWindow(Program &program, const Shape &shape)
 
 QPushButton *DictionaryWindow::addButton(const QString &caption)
 {
-    auto *button = new QPushButton(caption, m_buttonRow);
-    button->setObjectName(caption);
+    QPushButton *button = m_buttons.add(caption);
     button->setFont(windowFont(QStringLiteral("Arial"), 12, true));
-    button->setAutoDefault(false);
-    m_buttonRow->layout()->addWidget(button);
     return button;
 }
 

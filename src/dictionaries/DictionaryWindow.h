@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FormBoxes.h"
 #include "dictionaries/DictionaryList.h"
 
 #include <QList>
@@ -80,4 +81,5 @@ private:
     QList<QLineEdit *> m_boxes;
     DictionaryList *m_list;
     QWidget *m_buttonRow;
+    FormBoxes::ButtonRow m_buttons;
 };

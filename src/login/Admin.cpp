@@ -1,6 +1,7 @@
 #include "login/Admin.h"
 
 #include "app/Dialogs.h"
+#include "app/FormBoxes.h"
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
 #include "app/AccessLevel.h"
@@ -28,12 +29,11 @@ QString badData() { return QStringLiteral("Złe dane"); }
 } // namespace
 
 Admin::Admin(Program &program, QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_program(program),
-      m_user(new QLineEdit(this)), m_password(new QLineEdit(this)), m_repeated(new QLineEdit(this)),
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_program(program), m_user(new QLineEdit(this)),
+      m_password(new QLineEdit(this)), m_repeated(new QLineEdit(this)),
       m_readOnly(new QCheckBox(QStringLiteral("Tylko do odczytu"), this)),
       m_readWrite(new QCheckBox(QStringLiteral("Odczyt i zapis"), this)),
-      m_administrator(new QCheckBox(QStringLiteral("Administrator"), this)),
-      m_checkHistory(new QPushButton(QStringLiteral("Sprawdź historię"), this))
+      m_administrator(new QCheckBox(QStringLiteral("Administrator"), this))
 {
     setObjectName(QStringLiteral("Admin"));
     setWindowTitle(QStringLiteral("Administrator"));
@@ -46,13 +46,11 @@ Admin::Admin(Program &program, QWidget *parent)
     m_readWrite->setObjectName(QStringLiteral("Check2"));
     m_administrator->setObjectName(QStringLiteral("Check3"));
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    auto *cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("Anuluj"));
-    auto *help = new QPushButton(QStringLiteral("Pomoc"), this);
-    help->setObjectName(QStringLiteral("Pomoc"));
-    m_checkHistory->setObjectName(QStringLiteral("SprawdzHistorie"));
+    FormBoxes::ButtonRow buttons(this);
+    m_checkHistory = buttons.addApart(QStringLiteral("Sprawdź historię"), QStringLiteral("SprawdzHistorie"));
+    QPushButton *ok = buttons.add(QStringLiteral("OK"));
+    QPushButton *cancel = buttons.addCancel();
+    QPushButton *help = buttons.add(QStringLiteral("Pomoc"));
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Użytkownik"), this), 0, 0);
@@ -66,13 +64,7 @@ Admin::Admin(Program &program, QWidget *parent)
     levels->addWidget(m_readWrite);
     levels->addWidget(m_administrator);
     layout->addLayout(levels, 0, 2, 3, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_checkHistory);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    layout->addLayout(buttons, 3, 0, 1, 3);
+    layout->addLayout(buttons.layout(), 3, 0, 1, 3);
 
     connect(ok, &QPushButton::clicked, this, &Admin::accept);
     // A plain widget has no default button: Enter in any box presses "OK".

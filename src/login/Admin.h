@@ -50,6 +50,6 @@ private:
     QCheckBox *m_readOnly;
     QCheckBox *m_readWrite;
     QCheckBox *m_administrator;
-    QPushButton *m_checkHistory;
+    QPushButton *m_checkHistory = nullptr;
     std::unique_ptr<UserTable> m_users;
 };

@@ -1,6 +1,7 @@
 #include "login/BazaHas.h"
 
 #include "app/Dialogs.h"
+#include "app/FormBoxes.h"
 #include "app/Program.h"
 #include "app/RecordNavigator.h"
 #include "app/Twips.h"
@@ -54,28 +55,21 @@ BazaHas::BazaHas(Program &program, QWidget *parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    auto *remove = new QPushButton(QStringLiteral("Usuń"), this);
-    remove->setObjectName(QStringLiteral("Usuń"));
-    auto *cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("Anuluj"));
-    auto *rename = new QPushButton(QStringLiteral("Zmień"), this);
-    rename->setObjectName(QStringLiteral("Zmień"));
+    FormBoxes::ButtonRow buttons(this);
+    QPushButton *remove = buttons.add(QStringLiteral("Usuń"));
+    QPushButton *cancel = buttons.addCancel();
+    QPushButton *rename = buttons.add(QStringLiteral("Zmień"));
 
     auto *searches = new QHBoxLayout;
     searches->addWidget(m_nameSearch, NameColumnWidth);
     searches->addWidget(m_levelSearch, LevelColumnWidth);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(remove);
-    buttons->addWidget(cancel);
-    buttons->addWidget(rename);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(searches);
     layout->addWidget(m_levelLine);
     layout->addWidget(m_navigator);
     layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout());
 
     connect(m_nameSearch, &QLineEdit::textChanged, this, &BazaHas::findByName);
     connect(m_levelSearch, &QLineEdit::textChanged, this, &BazaHas::findByLevel);

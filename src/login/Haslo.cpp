@@ -4,6 +4,7 @@
 #include "app/DataCheck.h"
 #include "app/Dialogs.h"
 #include "app/FileSystem.h"
+#include "app/FormBoxes.h"
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
 #include "app/AccessLevel.h"
@@ -37,13 +38,10 @@ Haslo::Haslo(Program &program, QWidget *parent)
     QAction *paths = menu->addAction(QStringLiteral("Ścieżki"));
     paths->setObjectName(QStringLiteral("mnuSciezki"));
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("Anuluj"));
-    auto *help = new QPushButton(QStringLiteral("Pomoc"), this);
-    help->setObjectName(QStringLiteral("Pomoc"));
+    FormBoxes::ButtonRow buttons(this);
+    QPushButton *ok = buttons.addDefault(QStringLiteral("OK"));
+    QPushButton *cancel = buttons.addCancel();
+    QPushButton *help = buttons.add(QStringLiteral("Pomoc"));
 
     auto *layout = new QGridLayout(this);
     layout->setMenuBar(menu);
@@ -51,12 +49,7 @@ Haslo::Haslo(Program &program, QWidget *parent)
     layout->addWidget(m_user, 0, 1);
     layout->addWidget(new QLabel(QStringLiteral("Hasło:"), this), 1, 0);
     layout->addWidget(m_password, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    layout->addLayout(buttons, 2, 0, 1, 2);
+    layout->addLayout(buttons.layout(), 2, 0, 1, 2);
 
     connect(ok, &QPushButton::clicked, this, &Haslo::logIn);
     connect(m_user, &QLineEdit::returnPressed, this, &Haslo::logIn);

@@ -1,5 +1,6 @@
 #include "patients/DrukOpisu.h"
 
+#include "app/FormBoxes.h"
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
 #include "patients/Foto.h"
@@ -32,14 +33,10 @@ DrukOpisu::DrukOpisu(Program &program)
         m_levels << box;
         connect(box, &QCheckBox::clicked, this, [this, box] { levelClicked(box); });
     }
-    auto *buttons = new QHBoxLayout;
-    m_print = new QPushButton(QStringLiteral("Drukuj"), this);
-    m_print->setObjectName(QStringLiteral("Drukuj"));
-    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    m_cancel->setObjectName(QStringLiteral("Anuluj"));
-    buttons->addWidget(m_print);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
+    FormBoxes::ButtonRow buttons(this, FormBoxes::ButtonRow::Place::Spread);
+    m_print = buttons.add(QStringLiteral("Drukuj"));
+    m_cancel = buttons.addCancel();
+    layout->addLayout(buttons.layout());
     connect(m_print, &QPushButton::clicked, this, &DrukOpisu::print);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Wide enough for the whole caption in a title bar, whose font is often larger.

@@ -200,9 +200,11 @@ void Foto::readVisitList()
     const int id = currentId();
     m_visits = id > 0 ? VisitList::scan(VisitList::fileName(m_program.AppDir, id)) : VisitListRows();
     // The visit window pages by position; at least the classic hundred positions are there.
-    m_program.VisitListIds = QList<int>(qMax<qsizetype>(100, m_visits.size()), 0);
-    for (int i = 0; i < m_visits.size(); ++i)
-        m_program.VisitListIds[i] = m_visits.visitId(i);
+    QList<int> ids(qMax<qsizetype>(100, m_visits.size()), 0);
+    int *slot = ids.data();
+    for (qsizetype i = 0; i < m_visits.size(); ++i)
+        slot[i] = m_visits.visitId(i);
+    m_program.VisitListIds = std::move(ids);
     m_visitModel->setVisits(m_visits);
 }
 

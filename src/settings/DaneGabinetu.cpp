@@ -1,6 +1,7 @@
 #include "settings/DaneGabinetu.h"
 
 #include "app/Dialogs.h"
+#include "app/FormBoxes.h"
 #include "app/PracticeDetails.h"
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
@@ -32,22 +33,14 @@ DaneGabinetu::DaneGabinetu(Program &program, QWidget *parent)
     box(QStringLiteral("Kod"))->setMaximumWidth(160);
     box(QStringLiteral("NIP"))->setMaximumWidth(160);
 
-    auto *save = new QPushButton(QStringLiteral("Zapisz"), this);
-    save->setObjectName(QStringLiteral("Zapisz"));
-    save->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("Anuluj"));
-    connect(save, &QPushButton::clicked, this, &DaneGabinetu::save);
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    FormBoxes::ButtonRow buttons(this);
+    connect(buttons.addDefault(QStringLiteral("Zapisz")), &QPushButton::clicked, this, &DaneGabinetu::save);
+    connect(buttons.addCancel(), &QPushButton::clicked, this, &QWidget::close);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout());
 }
 
 QLineEdit *DaneGabinetu::box(const QString &key) const

@@ -1,5 +1,6 @@
 #include "settings/PrintSelectionWindow.h"
 
+#include "app/FormBoxes.h"
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
 #include "settings/SettingsChange.h"
@@ -36,18 +37,14 @@ PrintSelectionWindow::PrintSelectionWindow(Program &program, const QString &prin
     }
     grid->setRowStretch(grid->rowCount(), 1);
 
-    auto *save = new QPushButton(QStringLiteral("Zapisz"), this);
-    save->setObjectName(QStringLiteral("Zapisz"));
-    connect(save, &QPushButton::clicked, this, &PrintSelectionWindow::save);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
+    FormBoxes::ButtonRow buttons(this);
+    connect(buttons.addSave(), &QPushButton::clicked, this, &PrintSelectionWindow::save);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_levelLabel);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout());
 }
 
 void PrintSelectionWindow::open(int level)

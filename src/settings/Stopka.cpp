@@ -1,5 +1,6 @@
 #include "settings/Stopka.h"
 
+#include "app/FormBoxes.h"
 #include "app/Program.h"
 #include "app/WindowPlacement.h"
 #include "settings/SettingsChange.h"
@@ -24,21 +25,14 @@ Stopka::Stopka(Program &program, QWidget *parent)
     fields->addRow(QStringLiteral("1. Wiersz:"), m_first);
     fields->addRow(QStringLiteral("2. Wiersz:"), m_second);
 
-    auto *save = new QPushButton(QStringLiteral("Zapisz"), this);
-    save->setObjectName(QStringLiteral("Zapisz"));
-    auto *cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("Anuluj"));
-    connect(save, &QPushButton::clicked, this, &Stopka::save);
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    FormBoxes::ButtonRow buttons(this);
+    connect(buttons.addSave(), &QPushButton::clicked, this, &Stopka::save);
+    connect(buttons.addCancel(), &QPushButton::clicked, this, &QWidget::close);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout());
 }
 
 void Stopka::open()

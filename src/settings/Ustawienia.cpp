@@ -1,4 +1,5 @@
 #include "settings/Ustawienia.h"
+#include "app/FormBoxes.h"
 #include "app/StandardIcons.h"
 
 #include "app/Dialogs.h"
@@ -64,19 +65,14 @@ Ustawienia::Ustawienia(Program &program, QWidget *parent)
     fields->setColumnStretch(1, 1);
     fields->setColumnMinimumWidth(1, 260);
 
-    auto *save = new QPushButton(QStringLiteral("Zapisz"), this);
-    save->setObjectName(QStringLiteral("Zapisz"));
-    auto *cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("Anuluj"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    FormBoxes::ButtonRow buttons(this);
+    QPushButton *save = buttons.addSave();
+    QPushButton *cancel = buttons.addCancel();
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout());
 
     connect(m_fontButton, &QToolButton::clicked, this, &Ustawienia::chooseFont);
     connect(save, &QPushButton::clicked, this, &Ustawienia::save);

@@ -163,8 +163,9 @@ public:
     // file each under its own name in `folder`, for a backup that reads them
     // at once (so they are not flushed to the disk). On a server all of them
     // are of one moment: every schema is read in one snapshot, shared by the
-    // connections of all of them. Files are copied one at a time, each of its
-    // own moment. `copied` hears of each copy as it is made; false stops the rest.
+    // connections of all of them. Files are copied one at a time, page for
+    // page by the engine's online backup, each of its own moment. `copied`
+    // hears of each copy as it is made; false stops the rest.
     struct CopiesResult {
         bool ok = false;
         bool stopped = false;

@@ -1,12 +1,15 @@
 // The keys people press in the program's dialogs: Escape does what "Anuluj"
 // does and saves nothing; Enter presses the focused button.
 #include "app/AccessLevel.h"
+#include "app/FormBoxes.h"
 #include "app/HelpWindow.h"
 #include "app/Siec.h"
 #include "appointments/AppointmentJournal.h"
 #include "appointments/DaneTer.h"
 #include "appointments/Termin.h"
+#include "appointments/UstDat.h"
 #include "backup/KopiaZapasowa.h"
+#include "dictionaries/BazaChor.h"
 #include "dictionaries/BazaNazw.h"
 #include "dictionaries/DictionaryOpeners.h"
 #include "dictionaries/ULICA1.h"
@@ -14,12 +17,15 @@
 #include "login/BazaHas.h"
 #include "login/Haslo.h"
 #include "login/UserTable.h"
+#include "patients/DrukOpisu.h"
+#include "patients/Foto.h"
 #include "settings/DaneGabinetu.h"
 #include "settings/PrintSelectionWindow.h"
 #include "settings/Stopka.h"
 #include "settings/Ustawienia.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "support/Screenshots.h"
 #include "support/TestInstallation.h"
 #include "support/WindowDriver.h"
 
@@ -28,8 +34,10 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 
@@ -121,6 +129,7 @@ void afterTheFirstRun(TestInstallation &installation)
 } // namespace
 
 Q_DECLARE_METATYPE(DialogOpener)
+Q_DECLARE_METATYPE(std::function<void(FormBoxes::ButtonRow &)>)
 
 class DialogKeysTest : public QObject
 {
@@ -132,6 +141,10 @@ private slots:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void escapeLeavesRecordWindowsAndOpenListsAlone();
+    void buttonRowsStandInTheirOrder_data();
+    void buttonRowsStandInTheirOrder();
+    void pictures_data();
+    void pictures();
 };
 
 void DialogKeysTest::escapeCancelsAndSavesNothing_data()
@@ -349,6 +362,106 @@ void DialogKeysTest::escapeLeavesRecordWindowsAndOpenListsAlone()
     QVERIFY(settings.isVisible());
     pressOnFocus(settings, Qt::Key_Escape);
     QVERIFY(!settings.isVisible());
+}
+
+// The maker of the dialogs' button rows: the buttons in the order added, the
+// gap where the place puts it, "name=caption" and "*" for the default.
+void DialogKeysTest::buttonRowsStandInTheirOrder_data()
+{
+    using Place = FormBoxes::ButtonRow::Place;
+    QTest::addColumn<Place>("place");
+    QTest::addColumn<std::function<void(FormBoxes::ButtonRow &)>>("build");
+    QTest::addColumn<QStringList>("row");
+    using Build = std::function<void(FormBoxes::ButtonRow &)>;
+
+    QTest::newRow("save and cancel at the end") << Place::End << Build([](FormBoxes::ButtonRow &row) {
+        row.addSave();
+        row.addCancel();
+    }) << QStringList{"|", "Zapisz=Zapisz", "Anuluj=Anuluj"};
+    QTest::newRow("a default first, names of their own") << Place::End << Build([](FormBoxes::ButtonRow &row) {
+        row.addDefault(QStringLiteral("OK"));
+        row.addCancel(QStringLiteral("cancelButton"));
+        row.add(QStringLiteral("Pomoc"));
+    }) << QStringList{"|", "OK=OK*", "cancelButton=Anuluj", "Pomoc=Pomoc"};
+    QTest::newRow("buttons apart before the gap, whenever added") << Place::End << Build([](FormBoxes::ButtonRow &row) {
+        row.addApart(QStringLiteral("Zakończ"), QStringLiteral("Zakoncz"));
+        row.addSave();
+        row.addApart(QStringLiteral("Pomoc"));
+        row.addCancel();
+    }) << QStringList{"Zakoncz=Zakończ", "Pomoc=Pomoc", "|", "Zapisz=Zapisz", "Anuluj=Anuluj"};
+    QTest::newRow("at the start") << Place::Start << Build([](FormBoxes::ButtonRow &row) {
+        row.addSave(QStringLiteral("saveButton"));
+        row.addCancel();
+        row.addApart(QStringLiteral("Pomoc"));
+    }) << QStringList{"saveButton=Zapisz", "Anuluj=Anuluj", "|", "Pomoc=Pomoc"};
+    QTest::newRow("spread over the row") << Place::Spread << Build([](FormBoxes::ButtonRow &row) {
+        row.add(QStringLiteral("Drukuj"));
+        row.addCancel();
+    }) << QStringList{"Drukuj=Drukuj", "Anuluj=Anuluj"};
+}
+
+void DialogKeysTest::buttonRowsStandInTheirOrder()
+{
+    using Build = std::function<void(FormBoxes::ButtonRow &)>;
+    QFETCH(FormBoxes::ButtonRow::Place, place);
+    QFETCH(Build, build);
+    QFETCH(QStringList, row);
+
+    QWidget window;
+    FormBoxes::ButtonRow buttons(&window, place);
+    build(buttons);
+    window.setLayout(buttons.layout());
+    QStringList stands;
+    for (int at = 0; at < buttons.layout()->count(); ++at) {
+        auto *button = qobject_cast<QPushButton *>(buttons.layout()->itemAt(at)->widget());
+        if (!button) {
+            stands << QStringLiteral("|");
+            continue;
+        }
+        QCOMPARE(button->parentWidget(), &window);
+        stands << button->objectName() + QLatin1Char('=') + button->text()
+                      + (button->isDefault() ? QStringLiteral("*") : QString());
+    }
+    QCOMPARE(stands, row);
+}
+
+// Every dialog of the tables above and the other dialogs with a row of
+// buttons, as a person sees them.
+void DialogKeysTest::pictures_data()
+{
+    escapeCancelsAndSavesNothing_data();
+    QTest::newRow("Druk informacji o pacjencie")
+        << AccessLevel::administrator() << DialogOpener([](TestInstallation &i) {
+               i.program().window<DrukOpisu>().open();
+               return shown(i.program().window<DrukOpisu>());
+           })
+        << false;
+    QTest::newRow("the diseases") << AccessLevel::administrator() << DialogOpener([](TestInstallation &i) {
+        DictionaryOpeners::openForCardField(i.program(), QStringLiteral("choroby"), i.program().window<Foto>());
+        return shown(i.program().window<BazaChor>());
+    }) << false;
+    QTest::newRow("another day of the book") << AccessLevel::administrator() << DialogOpener([](TestInstallation &i) {
+        bookAt(i);
+        i.program().window<UstDat>().openFor(QStringLiteral("15.06.2009"));
+        return shown(i.program().window<UstDat>());
+    }) << false;
+}
+
+void DialogKeysTest::pictures()
+{
+    KURANDIS_SCREENSHOTS_WANTED();
+    QFETCH(QString, level);
+    QFETCH(DialogOpener, open);
+
+    TestInstallation installation;
+    QVERIFY2(installation.isValid(), qPrintable(installation.error()));
+    if (!level.isEmpty())
+        installation.logIn(level);
+    QWidget *dialog = open(installation);
+    QVERIFY(dialog);
+    QString name = QString::fromUtf8(QTest::currentDataTag());
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+    QVERIFY(Screenshots::save(*dialog, QStringLiteral("dialog-") + name));
 }
 
 QTEST_MAIN(DialogKeysTest)

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +42,21 @@ private slots:
         QCOMPARE(bytes, QByteArray("Za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1\r\n\r\n\xa3\xd3" "D\x8f\r\n"));
         QCOMPARE(*TextFile::readLines(path),
                  (QStringList{QStringLiteral("Zażółć gęślą jaźń"), QString(), QStringLiteral("ŁÓDŹ")}));
+    }
+
+    // Every byte reads as the converter library reads the code page, and every
+    // letter it holds is written back as the byte it came from.
+    void textFileReadsEveryByteOfTheCodePage()
+    {
+        QByteArray bytes;
+        for (int b = 0; b < 0x100; ++b)
+            bytes += char(b);
+        const QString read = TextFile::decode(bytes);
+        QStringDecoder library("windows-1250");
+        QVERIFY(library.isValid());
+        QCOMPARE(read, library.decode(bytes));
+        QCOMPARE(TextFile::encode(read), bytes);
+        QCOMPARE(TextFile::decode(QByteArray()), QString());
     }
 
     void textFileLineEnds_data()

@@ -1,11 +1,14 @@
 #include "backup/BackupArchive.h"
 #include "backup/BackupRules.h"
 #include "backup/BackupRun.h"
+#include "backup/Sha256.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sodium.h>
 
 namespace {
 
@@ -40,6 +43,8 @@ private slots:
     void defaultFolderLiesOutsideBothDirectories();
     void memberPaths_data();
     void memberPaths();
+    void sha256_data();
+    void sha256();
 };
 
 // Every weekday at 19:00 from 1 January 2025, and on Mondays also at 8:00,
@@ -229,6 +234,45 @@ void RulesTest::memberPaths()
     QFETCH(QString, path);
     QFETCH(bool, safe);
     QCOMPARE(isSafeMemberPath(path), safe);
+}
+
+// The manifest's hash, whichever code computes it: libsodium's for every
+// length around the 64-byte blocks and the padding's 56 bytes, added whole or
+// in uneven pieces that straddle the blocks.
+void RulesTest::sha256_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("piece");
+    for (int length : {0, 1, 55, 56, 63, 64, 65, 119, 120, 127, 128, 1000, (1 << 20) + 13}) {
+        QTest::addRow("%d bytes whole", length) << length << length;
+        if (length > 1)
+            QTest::addRow("%d bytes in pieces of 7 and 61", length) << length << 7;
+    }
+}
+
+void RulesTest::sha256()
+{
+    QFETCH(int, length);
+    QFETCH(int, piece);
+    QVERIFY(sodium_init() >= 0);
+    QByteArray data(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i)
+        data[i] = char((i * 131 + i / 256) & 0xff);
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char *>(data.constData()), quint64(length));
+    const QByteArray expected = QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex();
+
+    Sha256 hash;
+    for (int at = 0, next = piece; at < length; next = next == 7 ? 61 : 7) {
+        const int size = qMin(next, length - at);
+        hash.add(data.constData() + at, size);
+        at += size;
+    }
+    QCOMPARE(hash.hex(), expected);
+
+    Sha256 abc;
+    abc.add("abc", 3);
+    QCOMPARE(abc.hex(), QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
 }
 
 QTEST_GUILESS_MAIN(RulesTest)

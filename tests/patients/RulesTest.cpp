@@ -173,6 +173,13 @@ void RulesTest::visitListReading_data()
     QTest::newRow("keys of ten and nine digits after quoted fields")
         << QByteArray("\"05.05.98\",\"Badanie\",1234567890\r\n\"07.05.98\",\"Porada\",123456789\r\n")
         << QStringList{"05.05.98      Badanie", "07.05.98      Porada"} << QList<int>{1234567890, 123456789};
+    QTest::newRow("kinds longer than sixteen bytes, the last quote at the end of the file")
+        << QByteArray("\"05.05.98\",\"Badanie kontrolne po leczeniu szpitalnym\",3\r\n\"07.05.98\",\"Porada\",4")
+        << QStringList{"05.05.98      Badanie kontrolne po leczeniu szpitalnym", "07.05.98      Porada"} << QList<int>{3, 4};
+    QTest::newRow("quoted groups after unquoted and damaged ones")
+        << QByteArray("05.05.98,Badanie,3\r\n\"06.05.98\",\"Porada\",x\r\n\"07.05.98\",\"Porada\",4\r\n"
+                      "\"08.05.98\",\"Dom\",5\r\n")
+        << QStringList{"05.05.98      Badanie", "07.05.98      Porada", "08.05.98      Dom"} << QList<int>{3, 4, 5};
     QTest::newRow("empty file") << QByteArray() << QStringList{} << QList<int>{};
     QTest::newRow("blanks around a quoted key, no line end at the end")
         << QByteArray("  \"05.05.98\" , \"Badanie\",\" 12 \"") << QStringList{"05.05.98      Badanie"}
