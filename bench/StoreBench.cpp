@@ -367,22 +367,31 @@ Saves addNewSaves()
 
 void keystrokeStore(benchmark::State &state) { timedSaves(state, Side::Store, keystrokeSaves()); }
 void keystrokeSql(benchmark::State &state) { timedSaves(state, Side::Sql, keystrokeSaves()); }
-// The card's keystroke save with its history line against the same save of
-// the same store with the history turned off (two records side by side).
+// A word typed into the card's field and left, as the card saves it: a
+// keystroke save per letter (the first opens the field's open edit, the
+// others find it open) and the leaving, which closes it into the one history
+// line. Against the same typing of the same store with the history turned
+// off (two records side by side), whose leaving has nothing to write.
 Saves historySaves()
 {
-    const auto saveOn = [](RecordSet &set, int key) {
+    const auto typeOn = [](RecordSet &set, int key) {
         set.moveFirst();
         set.move(key - 1);
-        auto fund = std::make_shared<QString>(QStringLiteral("Kasa"));
-        return [&set, fund] {
-            *fund = fund->size() < 200 ? *fund + QLatin1Char('x') : QStringLiteral("Kasa");
-            QStringList conflicts;
-            return set.edit() && set.setValue(QStringLiteral("Kasa"), *fund) && set.updateKeepingOthers(&conflicts)
-                && conflicts.isEmpty();
+        auto words = std::make_shared<int>(0);
+        return [&set, words] {
+            const QString word = QStringLiteral("Kasa %1").arg(++*words % 100, 2, 10, QLatin1Char('0'));
+            QString fund;
+            for (const QChar letter : word) {
+                fund += letter;
+                QStringList conflicts;
+                if (!set.edit() || !set.setValue(QStringLiteral("Kasa"), fund)
+                    || !set.updateKeepingOthers(&conflicts, false, RecordSet::Change::Typing) || !conflicts.isEmpty())
+                    return false;
+            }
+            return set.closeOpenEdits();
         };
     };
-    return {saveOn(*files->patients, 9001), saveOn(*files->patientsWithoutHistory, 9002)};
+    return {typeOn(*files->patients, 9001), typeOn(*files->patientsWithoutHistory, 9002)};
 }
 
 void historyOnSave(benchmark::State &state) { timedSaves(state, Side::Store, historySaves()); }

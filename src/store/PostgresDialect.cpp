@@ -295,3 +295,8 @@ QVariant PostgresDialect::substringValue(const QString &foldedPart) const
     pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
     return QLatin1Char('%') + pattern + QLatin1Char('%');
 }
+
+QString PostgresDialect::durableCommits(bool durable) const
+{
+    return durable ? QStringLiteral("SET synchronous_commit = on") : QStringLiteral("SET synchronous_commit = off");
+}

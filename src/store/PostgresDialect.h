@@ -47,6 +47,7 @@ public:
     QString beginRead() const override { return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
     QString lockingRead() const override { return QStringLiteral(" FOR UPDATE"); }
     QString lockWait(bool wait) const override;
+    QString durableCommits(bool durable) const override;
     StoreFailure failureOf(const QSqlError &error) const override;
     QString textTest(Criterion::Test test, const QString &quotedColumn) const override;
     QVariant textTestValue(Criterion::Test test, const QString &text) const override;

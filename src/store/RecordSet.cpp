@@ -1093,6 +1093,25 @@ bool RecordSet::closeOpenEdits()
         return fail(QStringLiteral("a record is being changed"));
     m_connection->settleAppend(this);
     const QSet<qint64> keys = m_openEditKeys;
+    // The line of a field left waits for no disk: a power cut that takes it
+    // leaves the open edit as it was, on the disk since the first keystroke,
+    // and the next start closes it.
+    struct LazyCommit {
+        StoreConnection &connection;
+        bool lazy;
+        LazyCommit(StoreConnection &c) : connection(c), lazy(!c.inWrite() && !c.dialect().durableCommits(false).isEmpty())
+        {
+            QString ignored;
+            if (lazy)
+                connection.execute(connection.dialect().durableCommits(false), {}, &ignored);
+        }
+        ~LazyCommit()
+        {
+            QString ignored;
+            if (lazy)
+                connection.execute(connection.dialect().durableCommits(true), {}, &ignored);
+        }
+    } lazyCommit(*m_connection);
     const bool closed = withinWrite([&] {
         QString error;
         const std::optional<QList<OpenEdits::Edit>> edits =

@@ -74,6 +74,10 @@ public:
     // A statement setting how long a write waits for another connection's
     // lock: the engine's usual wait, or only briefly (a save while typing).
     virtual QString lockWait(bool wait) const = 0;
+    // A statement making the commits that follow wait for the disk (true, as
+    // every save does) or not: for a write that the next start makes good
+    // when a power cut takes it. Empty where the engine cannot leave it out safely.
+    virtual QString durableCommits(bool) const { return {}; }
     // The kind of failure an error of the driver reports.
     virtual StoreFailure failureOf(const QSqlError &error) const = 0;
 

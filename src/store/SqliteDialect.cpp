@@ -225,3 +225,12 @@ QList<std::pair<QString, QVariantList>> SqliteDialect::setCounterMark(const QStr
          {table, mark, mark, table}},
     };
 }
+
+QString SqliteDialect::durableCommits(bool durable) const
+{
+    // Under WAL a commit that skips the sync is still whole or not there at
+    // all after a power cut; the rollback journal gives no such promise.
+    if (m_journalMode != JournalMode::Wal)
+        return {};
+    return durable ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = NORMAL");
+}

@@ -25,6 +25,7 @@ public:
     QStringList beginWrite() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
     QString beginRead() const override { return QStringLiteral("BEGIN"); }
     QString lockWait(bool wait) const override;
+    QString durableCommits(bool durable) const override;
     StoreFailure failureOf(const QSqlError &error) const override;
     QString textTest(Criterion::Test test, const QString &quotedColumn) const override;
     QVariant textTestValue(Criterion::Test test, const QString &text) const override;
