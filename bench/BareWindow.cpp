@@ -165,6 +165,19 @@ void BareWindow::showRows(QWidget &window, const QList<QStringList> &rows)
     if (!view)
         return;
     auto *model = static_cast<QStandardItemModel *>(view->model());
+    // Rows the table has already take the new texts in place, as a view over
+    // a model that moves keeps its lines; only a change of shape resets it.
+    const int columns = rows.isEmpty() ? 0 : int(rows.first().size());
+    if (model->rowCount() == rows.size() && model->columnCount() == columns) {
+        for (int r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < columns; ++c) {
+                QStandardItem *item = model->item(r, c);
+                if (item->text() != rows[r].value(c))
+                    item->setText(rows[r].value(c));
+            }
+        }
+        return;
+    }
     model->clear();
     for (const QStringList &row : rows) {
         QList<QStandardItem *> items;

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringListModel>
 #include <QTableView>
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -111,14 +113,18 @@ QSqlQuery recordQuery(Side *side)
 
 // The next key after `current` that `find` gives (bound: the key, then
 // `values`), or the first from the start when none follows, as the card's
-// searches wrap round; 1 (the card's first patient) when nothing matches.
-qint64 plainFindNext(QSqlQuery &find, qint64 current, const QVariantList &values)
+// searches wrap round; 1 (the card's first patient) when nothing matches;
+// nothing when the statement fails.
+std::optional<qint64> plainFindNext(QSqlQuery &find, qint64 current, const QVariantList &values)
 {
     for (qint64 from : {current, qint64(0)}) {
         find.bindValue(0, from);
         for (int i = 0; i < values.size(); ++i)
             find.bindValue(i + 1, values[i]);
-        find.exec();
+        if (!find.exec()) {
+            std::fprintf(stderr, "%s\n", qPrintable(find.lastError().text()));
+            return std::nullopt;
+        }
         const qint64 found = find.next() ? find.value(0).toLongLong() : 0;
         find.finish();
         if (found > 0)
@@ -160,7 +166,12 @@ void searchSql(benchmark::State &state, Side *side, const QString &findSql, cons
     QSqlQuery record = recordQuery(side);
     qint64 current = 1;
     for (auto _ : state) {
-        current = plainFindNext(find, current, values);
+        const std::optional<qint64> found = plainFindNext(find, current, values);
+        if (!found) {
+            state.SkipWithError("the search's statement failed");
+            break;
+        }
+        current = *found;
         showOnBareCard(side, record, current);
     }
 }
@@ -258,10 +269,10 @@ void lookupKeystrokeSql(benchmark::State &state, Side *side, const QString &word
     QSqlQuery find = prepared(
         side->plain,
         QStringLiteral("WITH found(id) AS (SELECT COALESCE("
-                       "(SELECT Id FROM Pacjenci NOT INDEXED WHERE Id < 65 AND kurandis_folded_Nazwisko >= ?1 "
-                       "AND kurandis_folded_Nazwisko < ?2 ORDER BY Id LIMIT 1), "
+                       "(SELECT Id FROM Pacjenci NOT INDEXED WHERE Id < 65 AND kurandis_folded_Nazwisko >= ? "
+                       "AND kurandis_folded_Nazwisko < ? ORDER BY Id LIMIT 1), "
                        "(SELECT min(Id) FROM Pacjenci INDEXED BY Pacjenci_by_folded_Nazwisko "
-                       "WHERE kurandis_folded_Nazwisko >= ?1 AND kurandis_folded_Nazwisko < ?2))) "
+                       "WHERE kurandis_folded_Nazwisko >= ? AND kurandis_folded_Nazwisko < ?))) "
                        "SELECT Nazwisko, Imie FROM Pacjenci, found WHERE Pacjenci.Id BETWEEN max(1, found.id - %1) "
                        "AND max(found.id, %2) ORDER BY Pacjenci.Id")
             .arg(ShownRows - 1)
@@ -274,9 +285,16 @@ void lookupKeystrokeSql(benchmark::State &state, Side *side, const QString &word
     for (auto _ : state) {
         const QString prefix = prefixes[i++ % prefixes.size()];
         const QString folded = TextFolding::foldedText(prefix);
-        find.bindValue(0, folded);
-        find.bindValue(1, TextFolding::prefixEnd(folded));
-        find.exec();
+        const QString end = TextFolding::prefixEnd(folded);
+        for (int pair = 0; pair < 2; ++pair) {
+            find.bindValue(2 * pair, folded);
+            find.bindValue(2 * pair + 1, end);
+        }
+        if (!find.exec()) {
+            std::fprintf(stderr, "%s\n", qPrintable(find.lastError().text()));
+            state.SkipWithError("the lookup's statement failed");
+            break;
+        }
         QList<QStringList> shown;
         while (find.next())
             shown << QStringList{find.value(0).toString(), find.value(1).toString()};

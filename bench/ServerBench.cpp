@@ -10,6 +10,8 @@
 #include "store/Schema.h"
 #include "support/TestServer.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -139,15 +141,96 @@ void saveStore(benchmark::State &state, ServerPractice **practice)
     }
 }
 
+// The history line of a save by hand: the next key past the last line and
+// the counter's mark, the line's values chained on the hash before it.
+class PlainHistory
+{
+public:
+    explicit PlainHistory(QSqlDatabase &db)
+        : m_tail(BenchData::prepared(db, QStringLiteral("SELECT (SELECT value::bigint FROM kurandis_store WHERE key = ?),"
+                                                        " last.\"Id\", last.\"Hash\" FROM (SELECT 1) AS one LEFT JOIN"
+                                                        " (SELECT \"Id\", \"Hash\" FROM \"Historia\" ORDER BY \"Id\" DESC"
+                                                        " LIMIT 1) AS last ON 1 = 1")))
+        , m_insert(BenchData::prepared(db, QStringLiteral("INSERT INTO \"Historia\" (\"Id\", \"CzasUTC\", \"CzasLok\","
+                                                          " \"Uzytkownik\", \"Stanowisko\", \"Zdarzenie\", \"Tabela\","
+                                                          " \"Klucz\", \"Pacjent\", \"Pole\", \"Przed\", \"Po\", \"Hash\")"
+                                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+    {
+    }
+    // Reads the last line: once per transaction, the lines after it follow on.
+    bool readTail()
+    {
+        m_tail.bindValue(0, QStringLiteral("counter Historia"));
+        if (!m_tail.exec() || !m_tail.next())
+            return false;
+        m_nextId = std::max(m_tail.value(0).toLongLong(), m_tail.value(1).toLongLong()) + 1;
+        m_hash = m_tail.value(2).toString();
+        m_tail.finish();
+        return true;
+    }
+    bool append(const QString &event, qint64 key, const QString &field, const QString &before, const QString &after)
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QStringList values{QString::number(m_nextId), now.toUTC().toString(Qt::ISODateWithMs),
+                                 now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QString(),
+                                 QStringLiteral("bench"), event, QStringLiteral("Pacjenci"), QString::number(key),
+                                 QString::number(key), field, before, after};
+        m_hash = QString::fromLatin1(QCryptographicHash::hash((QStringList{m_hash} + values).join(QChar(0x1F)).toUtf8(),
+                                                              QCryptographicHash::Sha256)
+                                         .toHex());
+        for (int i = 0; i < values.size(); ++i)
+            m_insert.bindValue(i, values[i]);
+        m_insert.bindValue(0, m_nextId++);
+        m_insert.bindValue(8, key);
+        m_insert.bindValue(12, m_hash);
+        return m_insert.exec();
+    }
+
+private:
+    QSqlQuery m_tail;
+    QSqlQuery m_insert;
+    qint64 m_nextId = 0;
+    QString m_hash;
+};
+
+// One round trip, as the store begins every write: the transaction and the
+// write lock that all workstations take.
+bool beginWrite(QSqlQuery &direct)
+{
+    for (const QString &sql : PostgresDialect(QStringLiteral("lekovia")).beginWrite()) {
+        if (!direct.exec(sql))
+            return false;
+        while (direct.nextResult()) {
+        }
+    }
+    return !direct.lastError().isValid();
+}
+
+// The same save by hand: in one write, the field's value read with the record
+// locked (the history's value before), the UPDATE, its history line.
 void saveSql(benchmark::State &state, ServerPractice **practice)
 {
-    QSqlQuery query = BenchData::prepared((*practice)->plain,
-                                          QStringLiteral("UPDATE \"Pacjenci\" SET \"Uwagi\" = ? WHERE \"Id\" = ?"));
+    QSqlDatabase &db = (*practice)->plain;
+    QSqlQuery read = BenchData::prepared(db, QStringLiteral("SELECT \"Uwagi\" FROM \"Pacjenci\" WHERE \"Id\" = ? FOR UPDATE"));
+    QSqlQuery update = BenchData::prepared(db, QStringLiteral("UPDATE \"Pacjenci\" SET \"Uwagi\" = ? WHERE \"Id\" = ?"));
+    PlainHistory history(db);
+    QSqlQuery direct(db);
     int n = 0;
     for (auto _ : state) {
-        query.bindValue(0, QString::number(++n));
-        query.bindValue(1, randomKey(**practice));
-        benchmark::DoNotOptimize(query.exec());
+        const int key = randomKey(**practice);
+        const QString notes = QString::number(++n);
+        bool done = beginWrite(direct);
+        read.bindValue(0, key);
+        done = done && read.exec() && read.next();
+        const QString before = done ? read.value(0).toString() : QString();
+        read.finish();
+        update.bindValue(0, notes);
+        update.bindValue(1, key);
+        done = done && update.exec() && history.readTail()
+            && history.append(QStringLiteral("zmiana"), key, QStringLiteral("Uwagi"), before, notes);
+        done = direct.exec(done ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")) && done;
+        if (!done)
+            state.SkipWithError("the plain save failed");
     }
 }
 
@@ -162,29 +245,32 @@ void appendStore(benchmark::State &state, ServerPractice **practice)
     }
 }
 
-// The statements the store sends for an append, sent by hand.
+// The same append by hand: in one write, the record and its line, the two
+// fields with their folded copies and a line each.
 void appendSql(benchmark::State &state, ServerPractice **practice)
 {
     QSqlDatabase &db = (*practice)->plain;
-    const PostgresDialect dialect(QStringLiteral("lekovia"));
-    const QStringList begin = dialect.beginWrite();
     QSqlQuery insert = BenchData::prepared(db, QStringLiteral("INSERT INTO \"Pacjenci\" DEFAULT VALUES RETURNING \"Id\""));
     QSqlQuery update = BenchData::prepared(
         db, QStringLiteral("UPDATE \"Pacjenci\" SET \"Nazwisko\" = ?, \"%1\" = ?, \"Imie\" = ?, \"%2\" = ? WHERE \"Id\" = ?")
                 .arg(Schema::foldedColumn(QStringLiteral("Nazwisko")), Schema::foldedColumn(QStringLiteral("Imie"))));
+    PlainHistory history(db);
     QSqlQuery direct(db);
     for (auto _ : state) {
-        for (const QString &sql : begin)
-            direct.exec(sql);
-        insert.exec();
-        insert.next();
+        bool done = beginWrite(direct) && insert.exec() && insert.next();
+        const qint64 key = done ? insert.value(0).toLongLong() : 0;
+        insert.finish();
         update.bindValue(0, QStringLiteral("Nowy"));
         update.bindValue(1, QStringLiteral("nowy"));
         update.bindValue(2, QStringLiteral("Jan"));
         update.bindValue(3, QStringLiteral("jan"));
-        update.bindValue(4, insert.value(0));
-        update.exec();
-        benchmark::DoNotOptimize(direct.exec(QStringLiteral("COMMIT")));
+        update.bindValue(4, key);
+        done = done && history.readTail() && history.append(QStringLiteral("dodanie"), key, QString(), QString(), QString())
+            && update.exec() && history.append(QStringLiteral("dodanie"), key, QStringLiteral("Nazwisko"), QString(), QStringLiteral("Nowy"))
+            && history.append(QStringLiteral("dodanie"), key, QStringLiteral("Imie"), QString(), QStringLiteral("Jan"));
+        done = direct.exec(done ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")) && done;
+        if (!done)
+            state.SkipWithError("the plain append failed");
     }
 }
 

@@ -531,6 +531,21 @@ int main(int argc, char **argv)
     // The journal's clean-up alone: half a minute instead of the whole run.
     if (argc > 1 && std::strcmp(argv[1], "--journal-clean-up") == 0)
         return JournalCleanUpBench::run() ? 0 : 1;
+    // The server engine's lines alone: no practice files are made.
+    if (argc > 1 && std::strcmp(argv[1], "--server") == 0) {
+        std::copy(argv + 2, argv + argc, argv + 1);
+        --argc;
+        benchmark::Initialize(&argc, argv);
+        RatioReporter reporter;
+        const bool made = registerServerBenchmarks(reporter);
+        if (made) {
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            reporter.printSummary();
+        }
+        finishServerBenchmarks();
+        benchmark::Shutdown();
+        return made ? 0 : 1;
+    }
     // Start-up alone: its paired launches without the practices the other lines need.
     if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) {
         RatioReporter reporter;
@@ -539,16 +554,23 @@ int main(int argc, char **argv)
         reporter.printSummary();
         return 0;
     }
-    // The start-up and the clean-up run outside the library's loop: a filter
-    // that does not name them leaves them out too.
+    // The start-up, the clean-up and the practices of the backup and history
+    // lines are outside the library's loop: a filter that does not name them
+    // leaves them out too.
     std::string filter;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--benchmark_filter=", 0) == 0)
             filter = arg.substr(std::strlen("--benchmark_filter="));
     }
-    const auto named = [&filter](const char *line) {
-        return filter.empty() || std::regex_search(line, std::regex(filter));
+    // As the library reads a filter: a regular expression, or one after "-" that leaves out what it matches.
+    const auto named = [&filter](std::initializer_list<const char *> lines) {
+        if (filter.empty())
+            return true;
+        const bool leaveOut = filter.front() == '-';
+        const std::regex expression(leaveOut ? filter.substr(1) : filter);
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const char *line) { return std::regex_search(line, expression) != leaveOut; });
     };
     benchmark::Initialize(&argc, argv);
 
@@ -626,14 +648,16 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the visit benchmarks' installation cannot be made\n");
 
         registerRichTextBenchmarks(withOfficeSuite);
-        if (!registerBackupBenchmarks(largePractice))
+        if (named({"backup vs plain copy (100 000 patients)/store", "backup vs plain copy (100 000 patients)/sql"})
+            && !registerBackupBenchmarks(largePractice))
             std::fprintf(stderr, "the backup benchmark's installation cannot be made\n");
         RatioReporter reporter;
         registerCardBenchmarks(smallPractice, largePractice, reporter);
-        if (!registerHistoryBenchmarks())
+        if (named({"history window open, 1 000 000 vs 1 000 lines/large", "history window open, 1 000 000 vs 1 000 lines/small"})
+            && !registerHistoryBenchmarks())
             std::fprintf(stderr, "the histories of the history window's benchmark cannot be written\n");
         registerServerBenchmarks(reporter);
-        if (named("start-up to the login window vs a bare window") || named("peak memory at the login window")) {
+        if (named({"start-up to the login window vs a bare window", "peak memory at the login window"})) {
             std::printf("Start-up: %s ...\n", "10 paired launches");
             std::fflush(stdout);
             if (!StartupBench::measure(reporter, argv[0]))
@@ -641,7 +665,7 @@ int main(int argc, char **argv)
         }
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.printSummary();
-        if (named("remove replaced appointments") && !JournalCleanUpBench::run())
+        if (named({"remove replaced appointments"}) && !JournalCleanUpBench::run())
             std::fprintf(stderr, "the journal clean-up benchmark failed\n");
         finishServerBenchmarks();
         finishVisitBenchmarks();

@@ -50,6 +50,35 @@ bool readCounterMark(StoreConnection &connection, qint64 *mark, QString *error)
     return true;
 }
 
+// The key the next line gets and the hash it chains on, in one read: the
+// last line and the counter's mark. Keys go on past the mark: a last line
+// taken out leaves its key unused for good, so the gap it leaves stays for
+// the check to find.
+bool readTail(StoreConnection &connection, qint64 *nextId, QString *previousHash, QString *error)
+{
+    QVariantList values;
+    const QString mark = connection.dialect().counterMarkQuery(Schema::historyTable(), QStringLiteral("Id"), &values);
+    const auto query = connection.prepared(QStringLiteral("SELECT (") + mark
+                                               + QStringLiteral("), last.\"Id\", last.\"Hash\" FROM (SELECT 1) AS one"
+                                                                " LEFT JOIN (SELECT \"Id\", \"Hash\" FROM ")
+                                               + quotedHistory()
+                                               + QStringLiteral(" ORDER BY \"Id\" DESC LIMIT 1) AS last ON 1 = 1"),
+                                           error);
+    if (!query)
+        return false;
+    StatementUse use(*query);
+    for (int i = 0; i < values.size(); ++i)
+        query->bindValue(i, values[i]);
+    if (!query->exec() || !query->next()) {
+        connection.noteFailure(query->lastError());
+        setError(error, query->lastError().text());
+        return false;
+    }
+    *nextId = std::max(query->value(0).toLongLong(), query->value(1).toLongLong()) + 1;
+    *previousHash = query->value(2).toString();
+    return true;
+}
+
 } // namespace
 
 namespace HistoryChain {
@@ -58,39 +87,14 @@ bool append(StoreConnection &connection, QList<HistoryLine> lines, QString *erro
 {
     if (lines.isEmpty())
         return true;
-    // The last line and the counter's mark in one statement. Keys go on past
-    // the mark: a last line taken out leaves its key unused for good, so the
-    // gap it leaves stays for the check to find.
-    qint64 lastId = 0;
-    qint64 mark = 0;
+    qint64 nextId = 0;
     QString previousHash;
-    {
-        QVariantList markValues;
-        const QString markQuery =
-            connection.dialect().counterMarkQuery(Schema::historyTable(), QStringLiteral("Id"), &markValues);
-        const auto query = connection.prepared(QStringLiteral("SELECT last.\"Id\", last.\"Hash\", (") + markQuery
-                                                   + QStringLiteral(") FROM (SELECT 1 AS one) AS here LEFT JOIN"
-                                                                    " (SELECT \"Id\", \"Hash\" FROM ")
-                                                   + quotedHistory()
-                                                   + QStringLiteral(" ORDER BY \"Id\" DESC LIMIT 1) AS last ON 1 = 1"),
-                                               error);
-        if (!query)
-            return false;
-        StatementUse use(*query);
-        for (int i = 0; i < markValues.size(); ++i)
-            query->bindValue(i, markValues[i]);
-        if (!query->exec()) {
-            connection.noteFailure(query->lastError());
-            setError(error, query->lastError().text());
-            return false;
-        }
-        if (query->next()) {
-            lastId = query->value(0).toLongLong();
-            previousHash = query->value(1).toString();
-            mark = query->value(2).toLongLong();
-        }
+    if (const auto &tail = connection.historyTail()) {
+        nextId = tail->lastId + 1;
+        previousHash = tail->hash;
+    } else if (!readTail(connection, &nextId, &previousHash, error)) {
+        return false;
     }
-    qint64 nextId = std::max(lastId, mark) + 1;
 
     const HistoryContext &context = connection.history();
     const QDateTime now = context.currentTime();
@@ -141,6 +145,7 @@ bool append(StoreConnection &connection, QList<HistoryLine> lines, QString *erro
             setError(error, insert->lastError().text());
             return false;
         }
+        connection.setHistoryTail({line.id, line.hash});
     }
     return true;
 }

@@ -141,9 +141,10 @@ QString PostgresDialect::columnDefinition(const FieldDef &field, bool isKey) con
 
 QString PostgresDialect::insertEmptyRow(const TableInfo &table) const
 {
-    // A counter or key gets its value from the table's trigger.
+    // A counter or key gets its value from the table's trigger; the record
+    // comes back as stored, so its save need not read it again.
     return QStringLiteral("INSERT INTO ") + table.quotedName + QStringLiteral(" DEFAULT VALUES RETURNING ")
-        + table.rowKey;
+        + table.rowKey + QStringLiteral(", ") + table.columnList;
 }
 
 QString PostgresDialect::keyTrigger(const QString &quotedTable, const QString &keyField) const
@@ -161,7 +162,8 @@ QString PostgresDialect::counterMarkKey(const QString &table)
 
 QStringList PostgresDialect::beginWrite() const
 {
-    return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(writeLockKey())};
+    // One round trip: the lock is the transaction's first statement either way.
+    return {QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(writeLockKey())};
 }
 
 QString PostgresDialect::lockWait(bool wait) const
@@ -256,7 +258,10 @@ QList<std::pair<QString, QVariantList>> PostgresDialect::setCounterMark(const QS
 // The substring index is a trigram index (pg_trgm) over the folded copy; a
 // LIKE on the copy, which is compared code point by code point, reads it.
 // OFFSET 0 keeps the planner from walking the key index in order instead,
-// hoping for an early match, which for a rare part reads half the table.
+// hoping for an early match, which for a rare part reads half the table. The
+// fence fixes the plan whatever the part, so the part is read through a
+// sub-select the planner cannot look into: the plan is made once per
+// connection instead of again at every search.
 QStringList PostgresDialect::createSubstringIndex(const QString &table, const QString &field) const
 {
     return {
@@ -279,7 +284,7 @@ QString PostgresDialect::substringKeys(const QString &table, const QString &fiel
     }
     return QStringLiteral("SELECT ") + rowKeyOf(key.isEmpty() ? QString() : quoteIdentifier(key))
         + QStringLiteral(" AS kurandis_key FROM ") + quoteIdentifier(table) + QStringLiteral(" WHERE ")
-        + quoteIdentifier(Schema::foldedColumn(field)) + QStringLiteral(" LIKE ? OFFSET 0");
+        + quoteIdentifier(Schema::foldedColumn(field)) + QStringLiteral(" LIKE (SELECT ?::text) OFFSET 0");
 }
 
 QVariant PostgresDialect::substringValue(const QString &foldedPart) const

@@ -9,6 +9,7 @@
 #include "store/TextFolding.h"
 
 #include <QSet>
+#include <QSqlRecord>
 #include <QSqlError>
 #include <algorithm>
 
@@ -370,12 +371,20 @@ bool RecordSet::addNew()
             m_connection->rollbackAppend(this);
             return fail(error, failure);
         }
-        if (!dialect.insertReturnsKey())
+        m_appendedRow.reset();
+        if (!dialect.insertReturnsKey()) {
             key = query->lastInsertId().toLongLong();
-        else if (query->next())
+        } else if (query->next()) {
             key = query->value(0).toLongLong();
-        else
+            if (query->record().count() == m_table->fields.size() + 1) {
+                QList<QVariant> row(m_table->fields.size());
+                for (int c = 0; c < row.size(); ++c)
+                    row[c] = query->value(c + 1);
+                m_appendedRow = std::move(row);
+            }
+        } else {
             error = QStringLiteral("the new record got no key");
+        }
     }
     if (!error.isEmpty()) {
         m_connection->rollbackAppend(this);
@@ -571,7 +580,9 @@ bool RecordSet::update()
             return writeChanges(key);
         if (m_changes.isEmpty())
             return true;
-        const std::optional<QList<QVariant>> stored = readStoredRow(key, true);
+        // A record appended in the transaction still open is as its append left it.
+        const bool appended = m_editing == Editing::Adding && m_connection->appendOpen(this) && m_appendedRow;
+        const std::optional<QList<QVariant>> stored = appended ? m_appendedRow : readStoredRow(key, true);
         QSet<int> stillOpen;
         return stored && (event != HistoryEvent::Changed || settleOpenEdits(key, Change::Whole, &stillOpen))
             && writeChanges(key) && writeHistory(fieldLines(event, key, *stored, m_changes));

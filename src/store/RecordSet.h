@@ -224,6 +224,8 @@ private:
     Editing m_editing = Editing::None;
     qint64 m_editKey = 0;
     QMap<int, QVariant> m_changes; // stored values by field index
+    // The record being appended as the engine stored it, where the append gave it back.
+    std::optional<QList<QVariant>> m_appendedRow;
 
     mutable qint64 m_rowKey = 0;
     mutable bool m_rowLoaded = false;

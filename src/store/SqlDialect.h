@@ -49,7 +49,8 @@ public:
     virtual QString foldedColumnType() const { return QStringLiteral("TEXT"); }
     // Appends a record to `table` with every field at its default and makes
     // its key known: when insertReturnsKey(), the statement gives the key as
-    // its one row. Run inside a write transaction, so that a cancelled append
+    // the first column of its one row, and may give every field after it, in
+    // table order, as stored. Run inside a write transaction, so that a cancelled append
     // gives its key back.
     virtual QString insertEmptyRow(const TableInfo &table) const = 0;
     // A statement run after CREATE TABLE that gives a record appended without
@@ -62,7 +63,8 @@ public:
     virtual bool insertReturnsKey() const { return false; }
     // Statements starting a transaction that holds the right to write the
     // database until it ends; every connection to the database takes the
-    // same right, so writers take turns as on one file.
+    // same right, so writers take turns as on one file. One of them may be
+    // several joined by ";", sent at once where the engine allows it.
     virtual QStringList beginWrite() const = 0;
     // Starts a transaction that reads one consistent state of the whole database.
     virtual QString beginRead() const = 0;

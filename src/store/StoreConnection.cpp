@@ -129,6 +129,7 @@ bool StoreConnection::reconnect()
     m_appendOwner = nullptr;
     m_lockWait = true;
     m_inWrite = false;
+    m_historyTail.reset();
     m_db.close();
     if (!m_db.open()) {
         m_lastFailure = StoreFailure::Unreachable;
@@ -152,9 +153,12 @@ void StoreConnection::noteFailure(const QSqlError &error)
 
 bool StoreConnection::beginWrite(QString *error)
 {
-    for (const QString &sql : m_dialect->beginWrite()) {
+    m_historyTail.reset();
+    const QStringList statements = m_dialect->beginWrite();
+    for (const QString &sql : statements) {
         if (!execute(sql, {}, error)) {
-            if (sql != m_dialect->beginWrite().constFirst()) {
+            // Past a BEGIN of its own the transaction stands open: end it.
+            if (sql != statements.constFirst() || sql.contains(QLatin1Char(';'))) {
                 QString ignored;
                 execute(QStringLiteral("ROLLBACK"), {}, &ignored);
             }
@@ -184,6 +188,7 @@ void StoreConnection::close()
     }
     m_open = false;
     m_inWrite = false;
+    m_historyTail.reset();
 }
 
 std::shared_ptr<QSqlQuery> StoreConnection::prepared(const QString &sql, QString *error)
@@ -220,6 +225,8 @@ bool StoreConnection::execute(const QString &sql, const QVariantList &values, QS
     // A failed COMMIT leaves the transaction open until its ROLLBACK.
     if (sql == QLatin1String("ROLLBACK") || (done && sql == QLatin1String("COMMIT")))
         m_inWrite = false;
+    if (sql == QLatin1String("ROLLBACK") || sql == QLatin1String("COMMIT"))
+        m_historyTail.reset();
     return done;
 }
 
@@ -236,13 +243,20 @@ bool StoreConnection::run(const QString &sql, const QVariantList &values, QStrin
             return false;
         }
         QSqlQuery direct(m_db);
-        if (!direct.exec(sql)) {
+        // Statements sent together (SqlDialect::beginWrite) answer one by one:
+        // each answer is looked at, so a later one's failure is not missed.
+        bool done = direct.exec(sql);
+        const int affected = done ? direct.numRowsAffected() : 0;
+        while (done && direct.nextResult()) {
+        }
+        done = done && !direct.lastError().isValid();
+        if (!done) {
             noteFailure(direct.lastError());
             setError(error, errorText(direct.lastError()));
             return false;
         }
         if (rowsAffected)
-            *rowsAffected = direct.numRowsAffected();
+            *rowsAffected = affected;
         return true;
     }
     const std::shared_ptr<QSqlQuery> query = prepared(sql, error);

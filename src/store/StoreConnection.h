@@ -92,6 +92,21 @@ public:
     void settleAppend(const void *writer = nullptr);
     // A write transaction (beginWrite) is open and not yet committed or rolled back.
     bool inWrite() const { return m_inWrite; }
+    // The history's last line as the open write transaction left it: the
+    // next lines of the same transaction go on from it without reading it
+    // again (no other writer appends while the transaction holds the right
+    // to write). Forgotten when the transaction ends.
+    struct HistoryTail
+    {
+        qint64 lastId = 0;
+        QString hash;
+    };
+    const std::optional<HistoryTail> &historyTail() const { return m_historyTail; }
+    void setHistoryTail(const HistoryTail &tail)
+    {
+        if (m_inWrite)
+            m_historyTail = tail;
+    }
 
     // --- the history (HistoryChain)
     // Who writes the lines; a default context (no user, this host) until set.
@@ -125,6 +140,7 @@ private:
     bool m_lockWait = true;
     bool m_lost = false;
     bool m_inWrite = false;
+    std::optional<HistoryTail> m_historyTail;
     std::shared_ptr<HistoryContext> m_history = std::make_shared<HistoryContext>();
     bool m_hasHistoryTable = false;
     bool m_hasOpenEditsTable = false;

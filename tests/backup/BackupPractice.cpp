@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <limits>
 
 namespace {
 
@@ -28,7 +29,7 @@ QVariant sampleValue(const FieldDef &field, int record)
     case FieldKind::Date:
         return QStringLiteral("12.03.98");
     case FieldKind::Memo:
-        return QStringLiteral("Wywiad: %1, ból głowy\r\nod tygodnia").arg(BackupPractice::surname());
+        return BackupPractice::memo();
     case FieldKind::Text:
         break;
     }
@@ -168,6 +169,24 @@ QMap<QString, QList<QVariantList>> allRows(const QString &databasePath)
         }
     }
     QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+QMap<QString, QList<QVariantList>> storedRows(Database &database)
+{
+    QMap<QString, QList<QVariantList>> rows;
+    for (const QString &table : database.tableNames()) {
+        const std::unique_ptr<RecordSet> records = database.openRecordSet(table, RecordSet::Snapshot);
+        QStringList fields;
+        for (int i = 0; records && i < records->fieldCount(); ++i)
+            fields << records->fieldName(i);
+        const std::optional<QList<QVariantList>> read =
+            database.readRecords(table, fields, 0, std::numeric_limits<int>::max());
+        QList<QVariantList> &values = rows[table];
+        // Each record without its row key, which the engines give alike only to tables with a key field.
+        for (const QVariantList &record : read.value_or(QList<QVariantList>{{QStringLiteral("unreadable")}}))
+            values << record.mid(1);
+    }
     return rows;
 }
 

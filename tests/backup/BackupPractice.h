@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
+class Database;
+
 // A test installation filled as a practice at work leaves it: a record in
 // every table of every database (the patients' surnames include `surname`),
 // texts in every folder of the practice, pictures, a removed note, and the
@@ -21,6 +23,8 @@ class BackupPractice
 public:
     static QString passphrase() { return QStringLiteral("Zielona łąka nad Wisłą 1998"); }
     static QString surname() { return QStringLiteral("Żółkiewska-Przybyszewska"); }
+    // What every memo field holds.
+    static QString memo() { return QStringLiteral("Wywiad: %1, ból głowy\r\nod tygodnia").arg(surname()); }
     // A former version of the visit text, kept under historia/.
     static QByteArray keptVersion() { return QByteArrayLiteral("Badanie: wersja pierwsza"); }
 
@@ -54,5 +58,8 @@ private:
 
 // Every row of every table of a database file, in key order, as plain values.
 QMap<QString, QList<QVariantList>> allRows(const QString &databasePath);
+// Every row of every table of the program in a database, whichever engine
+// holds it, in key order, as the store reads its fields.
+QMap<QString, QList<QVariantList>> storedRows(Database &database);
 // Every file under `folder` (relative path → contents), temporary ones included.
 QMap<QString, QByteArray> allFiles(const QString &folder);

@@ -459,16 +459,18 @@ void BackupTest::backupOnAServerIsRestoredWithItsDatabasesAsFiles()
         const std::unique_ptr<Database> copy =
             Database::open(restored + QStringLiteral("/dane/") + definition.fileName, settings.databasePassword);
         QVERIFY2(server && copy, qPrintable(definition.fileName));
-        const auto serverSums = server->tableSums();
-        const auto copySums = copy->tableSums();
-        QVERIFY(serverSums && copySums);
-        // The history: the server's got the backup's line after the copy, the
-        // copy the restore's; everything else is equal.
-        QList<StoreCopy::TableSum> others = *serverSums, copiedOthers = *copySums;
-        for (auto *sums : {&others, &copiedOthers})
-            sums->removeIf([](const StoreCopy::TableSum &sum) { return sum.table == Schema::historyTable(); });
-        QCOMPARE(copiedOthers, others);
-        QCOMPARE(copySums->size(), serverSums->size());
+        QMap<QString, QList<QVariantList>> source = storedRows(*server);
+        QMap<QString, QList<QVariantList>> copied = storedRows(*copy);
+        if (definition.fileName == Schema::mainDatabase()) {
+            // The practice's texts are on the server as they were typed.
+            const QVariantList patient = source.value(QStringLiteral("Pacjenci")).value(0);
+            QVERIFY(patient.contains(QVariant(BackupPractice::surname())));
+            QVERIFY(patient.contains(QVariant(BackupPractice::memo())));
+        }
+        takeRestoredHistory(definition.fileName, copied, source);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(copied, source);
     }
     ScriptedDialogs dialogs;
     FixedClock clock;

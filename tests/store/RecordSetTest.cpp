@@ -555,6 +555,12 @@ void RecordSetTest::valuesByKind_data()
     QTest::newRow("number into text") << "NrKart" << QVariant(17) << true << QVariant(QStringLiteral("17"));
     QTest::newRow("long memo") << "Uwagi" << QVariant(QString(70000, QLatin1Char('m'))) << true
                                << QVariant(QString(70000, QLatin1Char('m')));
+    // Every character a statement could take for its own, and Polish letters.
+    const QString awkward = QStringLiteral("Żółć 'ząb' \"ŁÓDŹ\"\r\nC:\\dane\\%_?; $1 -- \\'");
+    QTest::newRow("memo with quotes, backslashes and lines") << "Uwagi" << QVariant(awkward) << true << QVariant(awkward);
+    QTest::newRow("long memo of Polish letters") << "Uwagi" << QVariant(awkward.repeated(3000)) << true
+                                                 << QVariant(awkward.repeated(3000));
+    QTest::newRow("empty memo stays text") << "Uwagi" << QVariant(QString()) << true << QVariant(QString());
     QTest::newRow("date from a day") << "DataUtw" << QVariant(QDate(2009, 6, 5)) << true
                                      << QVariant(QStringLiteral("05.06.09"));
     QTest::newRow("date as typed") << "DataUtw" << QVariant(QStringLiteral("5.6.09")) << true
