@@ -507,7 +507,9 @@ void registerCardBenchmarks(Practice &small, Practice &large, RatioReporter &rep
     });
     const std::pair<std::string, int> longLists{longAtLarge, Practice::FirstLongListPatient};
     const std::pair<std::string, int> shortLists{shortOperation, Practice::FirstShortListPatient};
-    for (int round = 0; round < Rounds; ++round) {
+    // Twice the usual rounds: a move waits for its history line on the disk,
+    // and the fastest of more rounds is less often a lucky one.
+    for (int round = 0; round < 2 * Rounds; ++round) {
         // Which goes first changes from round to round.
         for (const auto &[name, patient] : round % 2 == 0 ? std::array{longLists, shortLists}
                                                           : std::array{shortLists, longLists}) {
