@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSaveFile>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -130,7 +131,9 @@ HistoriaZmian::HistoriaZmian(Program &program, QWidget *parent)
     layout->addLayout(filters);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-    resize(1100, 640);
+    // Its columns like 1 100 pixels, but a practice's screen may be smaller: never larger than the screen.
+    const QRect room = screen()->availableGeometry();
+    resize(qMin(1100, room.width()), qMin(640, room.height()));
 
     connect(show, &QPushButton::clicked, this, &HistoriaZmian::applyFromBoxes);
     connect(m_file, &QComboBox::activated, this, &HistoriaZmian::applyFromBoxes);

@@ -32,6 +32,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QScreen>
 #include <QTest>
 #include <QTimeZone>
 
@@ -382,6 +383,10 @@ private slots:
         practice.choose("mnuHistoriaZmian");
         HistoriaZmian &window = practice.window();
         QVERIFY(window.isVisible());
+        // The offscreen screen is 800 x 600: the window is no larger.
+        const QRect room = window.screen()->availableGeometry();
+        QVERIFY2(window.width() <= room.width() && window.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(window.width()).arg(window.height())));
         QCOMPARE(shownKeys(window), (QList<qint64>{8, 7, 6, 5, 4, 3, 2, 1}));
         auto *list = practice.driver().box<QTableView>("Lista");
         const auto cell = [&](int row, int column) { return list->model()->index(row, column).data().toString(); };
