@@ -157,6 +157,16 @@ std::optional<PathsFile::Paths> installationPaths(const QString &appDirGiven, QT
     return PathsFile::Paths{appDir, ownData};
 }
 
+std::optional<InstallationSettings> installationSettings(const QString &appDir, QTextStream &err)
+{
+    InstallationSettings installation;
+    if (!installation.read(InstallationSettings::fileName(appDir))) {
+        err << "Nie można odczytać pliku " << InstallationSettings::fileName(appDir) << "\n";
+        return std::nullopt;
+    }
+    return installation;
+}
+
 const char *backupUsage()
 {
     return backupUsageText;
@@ -182,11 +192,10 @@ int backup(const QStringList &argumentList, QTextStream &out, QTextStream &err)
     const std::optional<PathsFile::Paths> paths = installationPaths(arguments, err);
     if (!paths)
         return 1;
-    InstallationSettings installation;
-    if (!installation.read(InstallationSettings::fileName(paths->appDir))) {
-        err << "Nie można odczytać pliku " << InstallationSettings::fileName(paths->appDir) << "\n";
+    const std::optional<InstallationSettings> read = installationSettings(paths->appDir, err);
+    if (!read)
         return 1;
-    }
+    const InstallationSettings &installation = *read;
     const QString dataDir = withTrailingSeparator(paths->dataDir);
     const BackupRun::Installation where{paths->appDir, dataDir, installation.databasePassword,
                                         installation.databaseEngine == StoreLocation::Engine::Server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/InstallationSettings.h"
 #include "app/PathsFile.h"
 
 #include <QString>
@@ -20,6 +21,9 @@ int restore(const QStringList &arguments, QTextStream &out, QTextStream &err);
 // file names for it (else its own "dane"), or both from the paths file when
 // `appDir` is empty; nullopt, and why on `err`, when they cannot be told.
 std::optional<PathsFile::Paths> installationPaths(const QString &appDir, QTextStream &err);
+
+// The installation settings file of `appDir`; nullopt, and why on `err`, when it cannot be read.
+std::optional<InstallationSettings> installationSettings(const QString &appDir, QTextStream &err);
 
 // The options of each command, in Polish, as --help prints them.
 const char *backupUsage();

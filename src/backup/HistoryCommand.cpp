@@ -36,11 +36,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const std::optional<PathsFile::Paths> paths = BackupCommands::installationPaths(arguments.value(1), err);
     if (!paths)
         return 1;
-    InstallationSettings installation;
-    if (!installation.read(InstallationSettings::fileName(paths->appDir))) {
-        err << "Nie można odczytać pliku " << InstallationSettings::fileName(paths->appDir) << "\n";
+    const std::optional<InstallationSettings> read = BackupCommands::installationSettings(paths->appDir, err);
+    if (!read)
         return 1;
-    }
+    const InstallationSettings &installation = *read;
     const StoreLocation location = installation.databaseEngine == StoreLocation::Engine::Server
         ? StoreLocation::onServer(installation.databaseServer)
         : StoreLocation::files(withTrailingSeparator(paths->dataDir));
